@@ -1,0 +1,49 @@
+#include "app/editor.h"
+
+#include "app/key_commands.h"
+#include "app/startup.h"
+#include "edit/editor_state.h"
+#include "map/map_view.h"
+#include "map/minimap.h"
+#include "platform/display.h"
+#include "platform/platform.h"
+#include "ui/mouse_clicks.h"
+#include "ui/welcome.h"
+
+void init_editor_state(EditorState& state) {
+    state = EditorState();
+    fit_view_to_toolbar(state);
+}
+
+void run_editor_frame(EditorState& s) {
+    poll_mouse_clicks();
+    if (s.show_toolbar) handle_toolbar(s);
+    handle_view_mouse(s);
+    run_key_commands(s);
+    set_tool_colours(s);
+
+    clear_to_color(buffer, kBackground);
+    if (s.draw_all_layers)
+        draw_layers(s.sx, s.sy);
+    else
+        draw_layer(s.sx, s.sy, s.current_layer);
+    draw_solid_markers(s.sx, s.sy);
+    if (s.show_grid) draw_grid();
+    if (s.show_toolbar) draw_toolbar(s);
+
+    present_frame();
+    end_frame_clicks();
+}
+
+int run_editor() {
+    EditorState state;
+    init_editor_state(state);
+    startup();
+    place_minimaps();
+    layout_toolbar(state.toolbar);
+    show_welcome();
+    while (!platform::key_held(KEY_ESC)) run_editor_frame(state);
+    unload_datafile(datafile);
+    datafile = nullptr;
+    return 1;
+}

@@ -1,0 +1,58 @@
+#include "app/key_commands.h"
+
+#include "edit/editor_state.h"
+#include "map/map_file.h"
+#include "map/map_view.h"
+#include "map/minimap.h"
+#include "map/tile_map.h"
+#include "platform/platform.h"
+#include "ui/map_properties.h"
+#include "ui/text_entry.h"
+#include "ui/tile_picker.h"
+
+namespace {
+
+bool held(int scancode) { return platform::key_held(scancode); }
+
+}  // namespace
+
+// Every matching row runs, in this order, so a later row overrides an earlier one. Ctrl is
+// the left Control key only.
+void run_key_commands(EditorState& s) {
+    const int ts = tile_map.tile_size;
+    const bool ctrl = held(KEY_LCONTROL);
+    if (held(KEY_RIGHT)) scroll_step(&s.sx, &s.sy, kScrollRight, ts);
+    if (held(KEY_LEFT)) scroll_step(&s.sx, &s.sy, kScrollLeft, ts);
+    if (held(KEY_DOWN)) scroll_step(&s.sx, &s.sy, kScrollDown, ts);
+    if (held(KEY_UP)) scroll_step(&s.sx, &s.sy, kScrollUp, ts);
+    if (held(KEY_T)) s.current_tile = pick_tile();
+    if (held(KEY_P)) {
+        edit_map_properties();
+        keep_layer_in_range(s);
+    }
+    if (held(KEY_E)) s.tool = EyeDrop;
+    if (held(KEY_F)) s.tool = Fill;
+    if (held(KEY_C) && !ctrl) tile_map.clear();
+    if (held(KEY_1)) s.show_grid = true;
+    if (held(KEY_2)) s.show_grid = false;
+    if (ctrl && held(KEY_C)) s.tool = Copy;
+    if (ctrl && held(KEY_V)) s.tool = Paste;
+    if (ctrl && held(KEY_S)) {
+        prompt_file_name();
+        save_map(entry_text);
+    }
+    if (ctrl && held(KEY_L)) {
+        prompt_file_name();
+        load_map(entry_text);
+        keep_layer_in_range(s);
+    }
+    if (held(KEY_H)) {
+        s.show_toolbar = false;
+        fit_view_to_screen(s);
+    }
+    if (held(KEY_S)) {
+        s.show_toolbar = true;
+        fit_view_to_toolbar(s);
+    }
+    if (held(KEY_M)) run_overview(&s.sx, &s.sy, s.draw_all_layers, s.current_layer);
+}

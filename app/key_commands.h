@@ -1,0 +1,6 @@
+// The editor's keyboard controls, tested every frame in a fixed order.
+#pragma once
+
+struct EditorState;
+
+void run_key_commands(EditorState& state);

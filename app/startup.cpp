@@ -1,0 +1,24 @@
+#include "app/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/display.h"
+#include "platform/platform.h"
+
+void startup() {
+    const char* why = "";
+    if (!platform::init(why)) {
+        std::fprintf(stderr, "tilemap: cannot set a 320x240 8-bit graphics mode: %s\n", why);
+        std::exit(kExitNoGraphics);
+    }
+    buffer = create_bitmap_ex(8, kScreenW, kScreenH);
+    minimap_canvas = create_bitmap_ex(8, kCanvasW, kCanvasH);
+    datafile = load_datafile("data.dat");
+    if (datafile && !datafile_usable(datafile)) {
+        unload_datafile(datafile);
+        datafile = nullptr;
+    }
+    if (!datafile) std::exit(kExitNoDatafile);
+    platform::set_palette(editor_palette());
+}

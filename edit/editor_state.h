@@ -1,0 +1,30 @@
+// The editor frame loop's state: one plain record owned by run_editor.
+#pragma once
+
+#include <cstdint>
+
+#include "edit/toolbar.h"
+#include "edit/tools.h"
+
+struct EditorState {
+    int32_t sx = 0, sy = 0;  // map pixel shown at screen (0, 0)
+    int32_t current_tile = 0;
+    int32_t current_layer = 0;
+    bool draw_all_layers = true;
+    bool show_grid = true;
+    bool show_toolbar = true;
+    int32_t view_w = 0, view_h = 0;  // right and bottom edge of the view, both inside
+
+    ToolMode tool = Draw;
+    Clipboard clipboard;
+    int32_t paste_from_layer = 0;  // a single-layer paste before any Copy click reads layer 0
+    FillRegion fill_region;
+
+    Toolbar toolbar;
+};
+
+// The view rectangle beside a shown toolbar, which follows the map's tile size.
+void fit_view_to_toolbar(EditorState& state);
+void fit_view_to_screen(EditorState& state);
+// Brings current_layer back into range after the layer count dropped.
+void keep_layer_in_range(EditorState& state);

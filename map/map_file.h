@@ -1,0 +1,27 @@
+// Saving and loading the map as a text file.
+//
+// Layout: width, height, layers and tile size, one per line; then for each
+// layer, column by column (x outer, y inner), "index flag0 flag1 " per cell.
+// Stored maps depend on this layout byte for byte.
+#pragma once
+
+#include <string>
+
+#include "map/tile_map.h"
+
+// The tile picker divides by tile_size - 5, so smaller sizes break it.
+constexpr int kMinTileSize = 6;
+// Above this the editor's toolbar leaves no room for the map view.
+constexpr int kMaxTileSize = 64;
+
+// Writes the global tile_map to the file `name`. On failure prints one line
+// on stderr and returns false; the old file, if any, is left as it was.
+bool save_map(const char* name);
+// Replaces the global tile_map with the file `name`, only if all of it is
+// good. On failure prints one line on stderr and returns false.
+bool load_map(const char* name);
+
+// The cores of the two above: no printing; on failure `error` gets the reason.
+bool write_map(const TileMap& map, const std::string& path, std::string& error);
+// `out` is replaced only on success.
+bool read_map(const std::string& path, TileMap& out, std::string& error);

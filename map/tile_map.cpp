@@ -1,0 +1,47 @@
+#include "map/tile_map.h"
+
+TileMap tile_map;
+
+int32_t TileMap::cell_index(int layer, int x, int y) const {
+    return x + width * (y + layer * height);
+}
+
+bool TileMap::contains(int layer, int x, int y) const {
+    return layer >= 0 && layer < layers && x >= 0 && x < width && y >= 0 && y < height;
+}
+
+Tile& TileMap::cell(int layer, int x, int y) {
+    if (contains(layer, x, y)) return tiles[std::size_t(cell_index(layer, x, y))];
+    static Tile outside;
+    outside = Tile();
+    return outside;
+}
+
+bool size_fits(int64_t layers, int64_t width, int64_t height) {
+    if (layers < 1 || width < 1 || height < 1) return false;
+    if (layers > INT16_MAX || width > kMaxCells || height > kMaxCells) return false;
+    return layers * width <= kMaxCells && layers * width * height <= kMaxCells;
+}
+
+bool TileMap::set_size(int new_layers, int new_width, int new_height) {
+    if (!size_fits(new_layers, new_width, new_height)) return false;
+    layers = int16_t(new_layers);
+    width = new_width;
+    height = new_height;
+    tiles.resize(std::size_t(layers) * std::size_t(width) * std::size_t(height));
+    return true;
+}
+
+void TileMap::clear() {
+    for (int k = 0; k < layers; ++k)
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y) {
+                Tile& t = tiles[std::size_t(cell_index(k, x, y))];
+                t.index = -1;
+                t.flags[0] = t.flags[1] = false;
+            }
+}
+
+int32_t TileMap::to_cell(int32_t scroll, int32_t pixel) const {
+    return (scroll + pixel) / tile_size;
+}

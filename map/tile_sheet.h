@@ -1,0 +1,25 @@
+// Where a tile's image lies on the 480x256 tile sheet.
+#pragma once
+
+constexpr int kSheetWidth = 480;
+constexpr int kSheetHeight = 256;
+constexpr int kViewTileSize = 16;  // the map view always takes 16-pixel images
+
+struct SheetRect {
+    int left, top, size;
+};
+
+// Cells of side s (1 <= s <= 480), index >= 0.
+constexpr SheetRect tile_source_rect(int index, int s) {
+    return {s * (index % (kSheetWidth / s)), s * (index / (kSheetWidth / s)), s};
+}
+
+// Tiles the sheet holds at side s: (480 / s) * (256 / s).
+constexpr int tiles_in_sheet(int s) {
+    return (kSheetWidth / s) * (kSheetHeight / s);
+}
+
+// True when the rectangle of tile index at side s lies wholly on the sheet.
+constexpr bool tile_on_sheet(int index, int s) {
+    return index >= 0 && index < tiles_in_sheet(s);
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds and runs every test: behaviour tests, the same built with AddressSanitizer and UBSan,
+# the valgrind session, and the end-to-end tests of the real binary under Xvfb.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+"$root/scripts/setup.sh" "$root/build"
+"$root/scripts/setup.sh" "$root/build-sanitize" -DTILEMAP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+
+echo "== behaviour and end-to-end tests"
+ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+echo "== behaviour tests under AddressSanitizer and UBSan"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs" -LE e2e
+echo "All tests passed."

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/editor.h"
+#include "app/startup.h"
+#include "edit/editor_state.h"
+#include "edit/toolbar.h"
+#include "map/minimap.h"
+#include "map/tile_map.h"
+#include "platform/display.h"
+#include "tests/support/test_display.h"
+
+namespace {
+
+// A started editor with its state as run_editor leaves it before the first frame.
+class EditorFrame : public DisplayTest {
+protected:
+    EditorState s;
+    void SetUp() override {
+        DisplayTest::SetUp();
+        init_editor_state(s);
+        place_minimaps();
+        layout_toolbar(s.toolbar);
+    }
+    // Runs one frame per scripted input frame.
+    void run_frames(int n) {
+        for (int i = 0; i < n; ++i) run_editor_frame(s);
+    }
+};
+
+}  // namespace
+
+TEST_F(EditorFrame, StartsWithTheDefaultState) {
+    EXPECT_EQ(s.sx, 0);
+    EXPECT_EQ(s.sy, 0);
+    EXPECT_EQ(s.current_tile, 0);
+    EXPECT_EQ(s.current_layer, 0);
+    EXPECT_TRUE(s.draw_all_layers && s.show_grid && s.show_toolbar);
+    EXPECT_EQ(s.view_w, 240);
+    EXPECT_EQ(s.view_h, 192);
+    EXPECT_EQ(s.tool, Draw);
+}
+
+TEST_F(EditorFrame, KeysOfSeveralRowsAllRunInTableOrder) {
+    struct Case {
+        std::initializer_list<int> keys;
+        bool grid, toolbar;
+        ToolMode tool;
+    };
+    const Case cases[] = {
+        {{KEY_H, KEY_S}, true, true, Draw},  // row 17 after row 16
+        {{KEY_H}, true, false, Draw},
+        {{KEY_1, KEY_2}, false, true, Draw}, // row 11 after row 10
+        {{KEY_E, KEY_F}, true, true, Fill},
+        {{KEY_LCONTROL, KEY_C, KEY_V}, true, true, Paste},
+    };
+    for (const Case& c : cases) {
+        init_editor_state(s);
+        script::reset();
+        script::hold(c.keys);
+        run_frames(1);
+        EXPECT_EQ(s.show_grid, c.grid);
+        EXPECT_EQ(s.show_toolbar, c.toolbar);
+        EXPECT_EQ(s.tool, c.tool);
+    }
+}
+
+TEST_F(EditorFrame, HideAndShowSetTheViewRectangle) {
+    script::hold({KEY_H});
+    run_frames(1);
+    EXPECT_EQ(s.view_w, 320);
+    EXPECT_EQ(s.view_h, 240);
+    tile_map.tile_size = 8;  // as a loaded map can leave it
+    script::hold({KEY_S});
+    run_frames(1);
+    EXPECT_EQ(s.view_w, 280);
+    EXPECT_EQ(s.view_h, 216);
+}
+
+TEST_F(EditorFrame, ClearKeyHonoursOnlyTheLeftControl) {
+    tile_map.cell(0, 3, 3).index = 4;
+    script::hold({KEY_LCONTROL, KEY_C});
+    run_frames(1);
+    EXPECT_EQ(tile_map.cell(0, 3, 3).index, 4);
+    EXPECT_EQ(s.tool, Copy);
+
+    s.tool = Draw;
+    script::hold({KEY_RCONTROL, KEY_C});
+    run_frames(1);
+    EXPECT_EQ(tile_map.cell(0, 3, 3).index, -1);
+    EXPECT_EQ(s.tool, Draw);
+}
+
+TEST_F(EditorFrame, HeldArrowScrollsOneTilePerFrameUpToTheLimit) {
+    script::hold({KEY_RIGHT}, 40);
+    script::hold({KEY_DOWN, KEY_LEFT}, 3);
+    run_frames(3);
+    EXPECT_EQ(s.sx, 48);
+    run_frames(37);
+    EXPECT_EQ(s.sx, 480);
+    run_frames(3);
+    EXPECT_EQ(s.sx, 432);
+    EXPECT_EQ(s.sy, 48);
+}
+
+TEST_F(EditorFrame, DrawsTheMapGridAndToolbar) {
+    tile_map.cell(0, 1, 1).index = 3;
+    script::mouse(100, 300, 0);  // pointer off the view
+    run_frames(1);
+    EXPECT_EQ(pixel(0, 5), kInk);    // grid
+    EXPECT_EQ(pixel(5, 5), kBackground);
+    EXPECT_EQ(pixel(250, 230), kPanelColour);  // right panel
+    EXPECT_EQ(script::presents_with_pointer(), 1);
+}
+
+class EditorProcess : public ::testing::Test {
+protected:
+    void SetUp() override { reset_globals(); }
+    void TearDown() override { reset_globals(); }
+};
+
+TEST_F(EditorProcess, EscapeAtTheFirstFrameEndsWithOne) {
+    script::hold({KEY_ENTER, KEY_ESC});  // welcome skipped, then Escape at the top of the loop
+    EXPECT_EQ(run_editor(), 1);
+    EXPECT_EQ(script::presents(), 0);
+    EXPECT_EQ(datafile, nullptr);
+    ASSERT_EQ(script::palettes().size(), 3u);  // the editor's, the welcome screen's, the editor's
+    EXPECT_EQ(script::palettes()[1][1].b, 63);
+    DATAFILE* data = load_datafile("data.dat");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::memcmp(script::palettes()[0].data(), data[1].dat, sizeof(PALETTE)), 0);
+    EXPECT_EQ(std::memcmp(script::palettes()[2].data(), data[1].dat, sizeof(PALETTE)), 0);
+    unload_datafile(data);
+}
+
+TEST_F(EditorProcess, RunsFramesUntilEscape) {
+    script::hold({KEY_ENTER});
+    script::hold({}, 2);
+    script::quit();
+    EXPECT_EQ(run_editor(), 1);
+    EXPECT_EQ(script::presents(), 3);
+}
+
+using EditorDeathTest = EditorProcess;
+
+TEST_F(EditorDeathTest, WithoutDatafileExitsWith255BeforeAnyPalette) {
+    char dir[] = "/tmp/tilemap-nodata-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string here = getcwd(nullptr, 0);
+    EXPECT_EXIT(
+        {
+            if (chdir(dir) != 0) std::exit(9);
+            script::hold({KEY_ENTER, KEY_ESC});
+            run_editor();
+            std::exit(script::palettes().empty() ? 0 : 8);
+        },
+        ::testing::ExitedWithCode(255), "");
+    rmdir(dir);
+}
+
+TEST_F(EditorDeathTest, UnusableDatafileExitsWith255) {
+    char dir[] = "/tmp/tilemap-baddata-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/data.dat";
+    FILE* f = fopen(file.c_str(), "wb");
+    fputs("not a datafile", f);
+    fclose(f);
+    EXPECT_EXIT(
+        {
+            if (chdir(dir) != 0) std::exit(9);
+            script::hold({KEY_ENTER, KEY_ESC});
+            run_editor();
+        },
+        ::testing::ExitedWithCode(255), "");
+    unlink(file.c_str());
+    rmdir(dir);
+}
+
+TEST_F(EditorDeathTest, FailedGraphicsModeSaysWhyAndExitsWithTwo) {
+    EXPECT_EXIT(
+        {
+            script::fail_graphics(true);
+            run_editor();
+        },
+        ::testing::ExitedWithCode(kExitNoGraphics), "cannot set a 320x240 8-bit graphics mode");
+}

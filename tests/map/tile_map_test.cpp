@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "map/tile_map.h"
+
+TEST(TileMap, StartsAsFiftyByFiftyByTwoEmpty) {
+    TileMap m;
+    EXPECT_EQ(m.width, 50);
+    EXPECT_EQ(m.height, 50);
+    EXPECT_EQ(m.layers, 2);
+    EXPECT_EQ(m.tile_size, 16);
+    ASSERT_EQ(m.tiles.size(), 5000u);
+    for (const Tile& t : m.tiles) {
+        EXPECT_EQ(t.index, -1);
+        EXPECT_FALSE(t.flags[0] || t.flags[1]);
+    }
+    EXPECT_EQ(m.cell_index(1, 49, 49), 4999);
+    EXPECT_EQ(m.cell_index(0, 1, 0), 1);
+    EXPECT_EQ(m.cell_index(0, 0, 1), 50);
+}
+
+TEST(TileMap, SetSizeKeepsArrayPositions) {
+    TileMap m;
+    m.cell(0, 0, 10).index = 7;  // element 500
+    m.cell(1, 0, 0).index = 9;   // element 2500
+    m.cell(1, 49, 49).index = 3; // element 4999
+    ASSERT_TRUE(m.set_size(2, 60, 50));
+    EXPECT_EQ(m.tiles.size(), 6000u);
+    EXPECT_EQ(m.cell(0, 20, 8).index, 7);
+    EXPECT_EQ(m.cell(0, 40, 41).index, 9);
+    EXPECT_EQ(m.cell(1, 19, 33).index, 3);  // 4999 = 19 + 60 * (33 + 50)
+    for (int e = 5000; e < 6000; ++e) EXPECT_EQ(m.tiles[e].index, -1);
+}
+
+TEST(TileMap, SetSizeWithSameValuesChangesNothing) {
+    TileMap m;
+    m.cell(1, 3, 4).index = 5;
+    m.cell(1, 3, 4).flags[1] = true;
+    ASSERT_TRUE(m.set_size(2, 50, 50));
+    EXPECT_EQ(m.cell(1, 3, 4).index, 5);
+    EXPECT_TRUE(m.cell(1, 3, 4).flags[1]);
+    EXPECT_EQ(m.tiles.size(), 5000u);
+}
+
+TEST(TileMap, RefusesSizesItCannotHold) {
+    struct Case { int layers, width, height; };
+    const Case bad[] = {{0, 50, 50}, {2, 0, 50}, {2, 50, 0}, {-1, 50, 50}, {2, -5, 50},
+                        {2, 100000, 100000}, {40000, 1, 1}, {1, 1 << 25, 1}, {4, 4096, 4097}};
+    for (const Case& c : bad) {
+        TileMap m;
+        m.cell(0, 1, 1).index = 4;
+        EXPECT_FALSE(m.set_size(c.layers, c.width, c.height)) << c.layers << " " << c.width << " " << c.height;
+        EXPECT_EQ(m.width, 50);
+        EXPECT_EQ(m.layers, 2);
+        EXPECT_EQ(m.tiles.size(), 5000u);
+        EXPECT_EQ(m.cell(0, 1, 1).index, 4);
+    }
+    TileMap big;
+    EXPECT_TRUE(big.set_size(4, 1000, 1000));
+    EXPECT_EQ(big.tiles.size(), 4000000u);
+}
+
+TEST(TileMap, ClearEmptiesEveryCell) {
+    TileMap m;
+    m.cell(0, 0, 0) = Tile{5, {true, true}};
+    m.cell(1, 49, 49) = Tile{6, {false, true}};
+    m.clear();
+    for (const Tile& t : m.tiles) {
+        EXPECT_EQ(t.index, -1);
+        EXPECT_FALSE(t.flags[0] || t.flags[1]);
+    }
+}
+
+TEST(TileMap, ToCellTruncatesTowardZero) {
+    TileMap m;
+    EXPECT_EQ(m.to_cell(32, 15), 2);
+    EXPECT_EQ(m.to_cell(0, 16), 1);
+    m.tile_size = 32;
+    EXPECT_EQ(m.to_cell(-16, 5), 0);
+    EXPECT_EQ(m.to_cell(-160, 0), -5);
+}
+
+TEST(TileMap, CellsOutsideTheMapReadEmptyAndSwallowWrites) {
+    TileMap m;
+    const int outside[][3] = {{-1, 0, 0}, {2, 0, 0}, {0, -1, 0}, {0, 50, 0}, {0, 0, -1}, {0, 0, 50},
+                              {0, 49, 50}, {5, 1000, -1000}};
+    for (const auto& o : outside) {
+        EXPECT_FALSE(m.contains(o[0], o[1], o[2]));
+        m.cell(o[0], o[1], o[2]) = Tile{9, {true, true}};
+        EXPECT_EQ(m.cell(o[0], o[1], o[2]).index, -1);
+    }
+    for (const Tile& t : m.tiles) EXPECT_EQ(t.index, -1);
+}

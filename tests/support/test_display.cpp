@@ -1,0 +1,53 @@
+#include "tests/support/test_display.h"
+
+#include <cstring>
+
+#include "app/startup.h"
+#include "map/minimap.h"
+#include "map/tile_map.h"
+#include "platform/display.h"
+#include "ui/mouse_clicks.h"
+#include "ui/text_entry.h"
+
+namespace {
+
+void free_display() {
+    if (buffer) destroy_bitmap(buffer);
+    if (minimap_canvas) destroy_bitmap(minimap_canvas);
+    if (datafile) unload_datafile(datafile);
+    buffer = minimap_canvas = nullptr;
+    datafile = nullptr;
+}
+
+}  // namespace
+
+void reset_globals() {
+    free_display();
+    tile_map = TileMap();
+    mouse_clicks = MouseClickState();
+    std::memset(entry_text, 0, sizeof entry_text);
+    side_minimap = MiniMap();
+    overview_map = MiniMap();
+    script::reset();
+}
+
+int pixel(int x, int y) { return getpixel(buffer, x, y); }
+
+bool all_pixels(int x0, int y0, int x1, int y1, int c) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (getpixel(buffer, x, y) != c) return false;
+    return true;
+}
+
+int sheet_pixel(int index, int dx, int dy) {
+    return getpixel(tile_sheet(), 16 * (index % 30) + dx, 16 * (index / 30) + dy);
+}
+
+void DisplayTest::SetUp() {
+    reset_globals();
+    startup();
+    script::reset();  // drop the palette startup set
+}
+
+void DisplayTest::TearDown() { reset_globals(); }

@@ -1,0 +1,24 @@
+#include "ui/button.h"
+
+#include <cstring>
+
+#include "ui/mouse_clicks.h"
+
+void Button::init(int32_t x_, int32_t y_, int32_t w_, int32_t h_, const char* text) {
+    x = x_;
+    y = y_;
+    w = w_;
+    h = h_;
+    std::strncpy(label, text, sizeof label - 1);
+    label[sizeof label - 1] = '\0';
+}
+
+void Button::draw() const {
+    rectfill(buffer, x, y, x + w, y + h, colour);
+    rect(buffer, x, y, x + w, y + h, kInk);
+    textprintf_centre_ex(buffer, font, x + w / 2, y + h / 2, kInk, -1, "%s", label);
+}
+
+bool Button::clicked() const { return mouse_clicked_in(y, y + h, x, x + w); }
+
+int Button::held() const { return mouse_held_in(y, y + h, x, x + w); }

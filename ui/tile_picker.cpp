@@ -1,0 +1,56 @@
+#include "ui/tile_picker.h"
+
+#include "map/tile_map.h"
+#include "map/tile_sheet.h"
+#include "platform/display.h"
+#include "platform/platform.h"
+#include "ui/mouse_clicks.h"
+
+namespace {
+
+constexpr int kSelectionRow = 30;  // tiles per selection row, whatever the cell size
+constexpr long kClosePause = 20000000;
+
+}  // namespace
+
+// Selection comes from the highlight of the iteration before, so a click lands on the cell the
+// box showed when the button went up.
+int32_t pick_tile() {
+    const int ts = tile_map.tile_size;  // at least 6 for any map the editor holds
+    const int c = ts - 5;
+    const int n = tiles_in_sheet(ts);
+    BITMAP* sheet = tile_sheet();
+    bool running = true;
+    int hx = 0, hy = 0, selection = 0;
+
+    reset_mouse_clicks();
+    while (running) {
+        poll_mouse_clicks();
+        if (platform::key_held(KEY_ESC)) running = false;
+        clear_to_color(buffer, kBackground);
+        int px = 0, py = 0;
+        for (int i = 0; i < n; ++i) {
+            const SheetRect src = tile_source_rect(i, ts);
+            masked_stretch_blit(sheet, buffer, src.left, src.top, ts, ts, px, py, c, c);
+            px += c;
+            if (px >= kScreenW) {
+                px = 0;
+                py += c;
+            }
+        }
+        selection = (hy / c) * kSelectionRow + hx / c;
+        hx = (platform::mouse_x() / c) * c;
+        hy = (platform::mouse_y() / c) * c;
+        rect(buffer, hx, hy, hx + c, hy + c, kInk);
+        if (selection < n) {
+            const SheetRect src = tile_source_rect(selection, ts);
+            masked_blit(sheet, buffer, src.left, src.top, 300, 220, ts, ts);
+        }
+        present_frame();
+        if (mouse_clicked_in(0, kScreenH, 0, kScreenW)) running = false;
+        end_frame_clicks();
+    }
+    if (selection >= n) selection = 0;
+    platform::pause(kClosePause);
+    return selection;
+}

@@ -1,0 +1,4 @@
+// The title screen shown once before the first editor frame.
+#pragma once
+
+void show_welcome();

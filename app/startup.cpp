@@ -9,7 +9,7 @@
 void startup() {
     const char* why = "";
     if (!platform::init(why)) {
-        std::fprintf(stderr, "tilemap: cannot set a 320x240 8-bit graphics mode: %s\n", why);
+        std::fprintf(stderr, "tilemap: cannot open the 320x240 8-bit screen: %s\n", why);
         std::exit(kExitNoGraphics);
     }
     buffer = create_bitmap_ex(8, kScreenW, kScreenH);

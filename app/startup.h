@@ -2,6 +2,6 @@
 #pragma once
 
 constexpr int kExitNoDatafile = -1;  // status 255: "data.dat" missing or unusable
-constexpr int kExitNoGraphics = 2;   // the graphics mode could not be set
+constexpr int kExitNoGraphics = 2;   // no display: the library or the graphics mode failed
 
 void startup();

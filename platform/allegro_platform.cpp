@@ -6,7 +6,11 @@
 namespace platform {
 
 bool init(const char*& error) {
-    install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
+    // Without a display the library does not start, and its devices would crash.
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+        error = allegro_error[0] ? allegro_error : "no system driver (is there an X display?)";
+        return false;
+    }
     install_keyboard();
     install_mouse();
     install_timer();

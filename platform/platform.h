@@ -8,7 +8,7 @@
 namespace platform {
 
 // Installs the library, keyboard, mouse and timer and sets the 320x240 8-bit mode.
-// Returns false, with a reason in `error`, when the graphics mode cannot be set.
+// Returns false, with a reason in `error`, when the library or the mode cannot be set up.
 bool init(const char*& error);
 
 bool key_held(int scancode);  // Allegro KEY_* code

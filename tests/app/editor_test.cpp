@@ -187,5 +187,5 @@ TEST_F(EditorDeathTest, FailedGraphicsModeSaysWhyAndExitsWithTwo) {
             script::fail_graphics(true);
             run_editor();
         },
-        ::testing::ExitedWithCode(kExitNoGraphics), "cannot set a 320x240 8-bit graphics mode");
+        ::testing::ExitedWithCode(kExitNoGraphics), "cannot open the 320x240 8-bit screen");
 }

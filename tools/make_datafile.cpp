@@ -354,7 +354,7 @@ void shaded_ellipse(Tile& t, float cx, float cy, float rx, float ry, Ramp r, int
 }
 
 // Random pixels of a shade over the opaque area, for texture.
-void speckle(Tile& t, Rng& rng, int count, uint8_t c) {
+void sprinkle(Tile& t, Rng& rng, int count, uint8_t c) {
     for (int i = 0; i < count; ++i) {
         int x = rng.range(0, 15), y = rng.range(0, 15);
         if (t.solid(x, y)) t.set(x, y, c);
@@ -446,8 +446,8 @@ void draw_dirt(Tile& t, int v, Rng& rng) {
         }
         return;
     }
-    speckle(t, rng, 10, C(DIRT, base - 2));
-    speckle(t, rng, 8, C(DIRT, base + 2));
+    sprinkle(t, rng, 10, C(DIRT, base - 2));
+    sprinkle(t, rng, 8, C(DIRT, base + 2));
     int pebbles = (v % 5) + 1;
     for (int i = 0; i < pebbles; ++i) pebble(t, rng.range(0, 13), rng.range(0, 12), v % 2 ? COBBLE : STONE, 3);
     if (v >= 5) crack(t, rng, rng.range(2, 12), rng.range(0, 4), 9, C(DIRT, 0), 0);
@@ -466,7 +466,7 @@ void draw_sand(Tile& t, int v, Rng& rng) {
                 else if (k == 1) t.set(x, y, C(SAND, 6));
             }
     }
-    speckle(t, rng, 6, C(SAND, 1));
+    sprinkle(t, rng, 6, C(SAND, 1));
     if (v % 4 == 1) {  // a shell
         int x = rng.range(2, 12), y = rng.range(2, 12);
         t.rect(x, y, x + 2, y + 1, C(PINK, 6));
@@ -669,7 +669,7 @@ void draw_roof(Tile& t, int v, Rng& rng) {
         int x = rng.range(2, 12), y = rng.range(1, 3) * 4 + 1;
         t.line(x, y, x + 1, y + 1, C(DARK, 1));
     }
-    if (v == 14) speckle(t, rng, 10, C(LIME, 3));  // overgrown old roof
+    if (v == 14) sprinkle(t, rng, 10, C(LIME, 3));  // overgrown old roof
 }
 
 void draw_lava(Tile& t, int v, Rng& rng) {
@@ -719,7 +719,7 @@ void draw_ice(Tile& t, int v, Rng& rng) {
         }
     if (v % 5 >= 2) {
         crack(t, rng, rng.range(2, 13), rng.range(0, 5), 6 + v % 5 * 2, C(ICE, 2), 0);
-        speckle(t, rng, 3, C(SNOW, 7));
+        sprinkle(t, rng, 3, C(SNOW, 7));
     }
     if (v >= 10) {  // ice block with bevelled edges
         t.hline(0, 15, 0, C(SNOW, 7));
@@ -736,8 +736,8 @@ void draw_ice(Tile& t, int v, Rng& rng) {
 
 void draw_snow(Tile& t, int v, Rng& rng) {
     ground(t, rng, SNOW, 5, 4, 12);
-    speckle(t, rng, 6, C(SNOW, 7));  // sparkle
-    speckle(t, rng, 5, C(SNOW, 3));
+    sprinkle(t, rng, 6, C(SNOW, 7));  // sparkle
+    sprinkle(t, rng, 5, C(SNOW, 3));
     if (v >= 5 && v < 10) {  // footprints
         int dir = v % 2;
         for (int i = 0; i < 3; ++i) {
@@ -829,7 +829,7 @@ void draw_metal(Tile& t, int v, Rng& rng) {
         }
         break;
     }
-    speckle(t, rng, 3 + v % 3, C(r, 2));
+    sprinkle(t, rng, 3 + v % 3, C(r, 2));
 }
 
 void draw_crate(Tile& t, int v, Rng& rng) {
@@ -1066,7 +1066,7 @@ void draw_grass_dirt(Tile& t, int v, Rng& rng) {
 
 void draw_shore(Tile& t, int v, Rng& rng) {
     Tile sand, water;
-    draw_sand(sand, 12 + v % 2 * 0 + (v % 3 == 0 ? 0 : 0), rng);  // flat sand, no ripples or prints
+    draw_sand(sand, 12, rng);  // flat sand: no ripples
     for (int y = 0; y < kTile; ++y)
         for (int x = 0; x < kTile; ++x) {
             uint8_t c = sand.get(x, y);
@@ -1128,8 +1128,8 @@ void draw_ladder(Tile& t, int v, Rng& rng) {
         }
         if (v == 12) t.set(left + 3, y + 1, kTransparent);
     }
-    if (kind == 1) speckle(t, rng, 4, C(COPPER, 2));  // rust spots
-    if (kind == 0 && v % 2) speckle(t, rng, 3, C(rail, 1));
+    if (kind == 1) sprinkle(t, rng, 4, C(COPPER, 2));  // rust spots
+    if (kind == 0 && v % 2) sprinkle(t, rng, 3, C(rail, 1));
     t.outline();
 }
 
@@ -1144,7 +1144,6 @@ void draw_fence(Tile& t, int v, Rng& rng) {
             t.set(x, 11, C(WOOD, 5)); t.set(x, 12, C(WOOD, 3));
         }
         for (int px : {2, 12}) {
-            if ((piece == 0 && px != 2) || (piece == 2 && px != 12)) {}
             t.rect(px, 3, px + 1, 15, C(WOOD, 4));
             t.vline(px, 3, 15, C(WOOD, 5));
             t.hline(px, px + 1, 3, C(WOOD, 6));
@@ -1222,7 +1221,8 @@ void draw_flowers(Tile& t, int v, Rng& rng) {
         } else {  // big bloom: ring of petals round a seed centre
             shaded_ellipse(t, cx + 0.5f, head + 0.5f, 4.2f, 4.2f, p, 4);
             shaded_ellipse(t, cx + 0.5f, head + 0.5f, 1.8f, 1.8f, v % 2 ? COPPER : GOLD, 3);
-            for (int a = 0; a < 4; ++a) t.set(cx + (a % 2 ? 4 : -4) * (a < 2), head + (a % 2 ? 0 : 4) * (a >= 2) - 0, kTransparent);
+            for (int dx : {-3, 3})  // notches between the petals
+                for (int dy : {-3, 3}) t.set(cx + dx + (dx > 0), head + dy + (dy > 0), kTransparent);
         }
     }
     // A tuft of grass at the base.
@@ -1404,17 +1404,18 @@ void draw_rock(Tile& t, int v, Rng& rng) {
         t.ellipse(8.0f, 13.5f, 6.0f, 2.5f, C(STONE, 3));
         int xs[3] = {5, 8, 11}, hs[3] = {7, 11, 6};
         for (int i = 0; i < 3; ++i) {
-            for (int y = 0; y < hs[i]; ++y) {
-                int yy = 13 - y;
-                int half = y < 2 ? (y == 0 ? 0 : 1) : 1;
-                for (int x = xs[i] - half; x <= xs[i] + half; ++x) t.set(x, 13 - hs[i] + y + 1 - 1, C(gem, x < xs[i] ? 6 : x == xs[i] ? 5 : 3));
-                (void)yy;
+            for (int y = 0; y < hs[i]; ++y) {  // pointed tip, then a 3-pixel shaft
+                int half = y == 0 ? 0 : 1;
+                for (int x = xs[i] - half; x <= xs[i] + half; ++x)
+                    t.set(x, 13 - hs[i] + y, C(gem, x < xs[i] ? 6 : x == xs[i] ? 5 : 3));
             }
         }
     } else {
-        float rx = 4.0f + (v % 4), ry = 3.0f + (v % 3);
+        float rx = 4.8f + (v % 4) * 0.8f, ry = 3.8f + (v % 3) * 0.9f;
         float cx = 8.0f, cy = 15.5f - ry;
         shaded_ellipse(t, cx, cy, rx, ry, r, 3);
+        sprinkle(t, rng, 6, C(r, 2));  // grain
+        sprinkle(t, rng, 3, C(r, 5));
         // Roughen the silhouette.
         for (int i = 0; i < 8; ++i) {
             int x = rng.range(0, 15), y = rng.range(0, 15);
@@ -1780,7 +1781,7 @@ void draw_container(Tile& t, int v, Rng& rng) {
         t.line(3, 6, 8, 1, C(METAL, 3));
         t.line(12, 6, 8, 1, C(METAL, 3));
     }
-    speckle(t, rng, 2, C(DARK, 3));
+    sprinkle(t, rng, 2, C(DARK, 3));
     t.outline();
 }
 

@@ -1,0 +1,155 @@
+// Runs the make_datafile tool into a temporary directory and loads its output with Allegro,
+// checking the sheet and palette the editor relies on.
+//
+// Build with -DMAKE_DATAFILE_PATH="\"/path/to/make_datafile\"".
+
+#define ALLEGRO_NO_MAGIC_MAIN  // gtest_main provides main()
+#include <allegro.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#ifndef MAKE_DATAFILE_PATH
+#error "define MAKE_DATAFILE_PATH as the path of the make_datafile binary"
+#endif
+
+namespace {
+
+constexpr int kTile = 16;
+constexpr int kColumns = 30;
+constexpr int kTileCount = 480;
+constexpr int kReserved[] = {16, 250, 253, 255};  // panel, minimap backing, background, ink
+
+std::string temp_dir() {
+    char pattern[] = "/tmp/make_datafile_test.XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    return dir ? dir : "";
+}
+
+int run_tool(const std::string& out) {
+    const std::string cmd = std::string("'") + MAKE_DATAFILE_PATH + "' '" + out + "' 2>/dev/null";
+    return std::system(cmd.c_str());
+}
+
+std::vector<char> read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class MakeDatafile : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = temp_dir();
+        ASSERT_FALSE(dir_.empty());
+        path_ = dir_ + "/data.dat";
+        ASSERT_EQ(run_tool(path_), 0);
+        // Other suites in this binary may have installed Allegro already; it stays installed.
+        if (!system_driver) {
+            ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
+        }
+        saved_conversion_ = get_color_conversion();
+        set_color_conversion(COLORCONV_NONE);  // read the stored pixels unconverted
+        data_ = load_datafile(path_.c_str());
+        set_color_conversion(saved_conversion_);
+        ASSERT_NE(data_, nullptr);
+    }
+    static void TearDownTestSuite() {
+        if (data_) unload_datafile(data_);
+        data_ = nullptr;
+        std::remove(path_.c_str());
+        std::remove(dir_.c_str());
+    }
+    void SetUp() override { ASSERT_NE(data_, nullptr); }
+
+    static BITMAP* sheet() { return static_cast<BITMAP*>(data_[0].dat); }
+    static const RGB* palette() { return static_cast<const RGB*>(data_[1].dat); }
+
+    static std::string dir_, path_;
+    static DATAFILE* data_;
+    static int saved_conversion_;
+};
+
+std::string MakeDatafile::dir_, MakeDatafile::path_;
+DATAFILE* MakeDatafile::data_ = nullptr;
+int MakeDatafile::saved_conversion_ = 0;
+
+TEST_F(MakeDatafile, HoldsAnEightBitSheetThenAPalette) {
+    ASSERT_EQ(data_[0].type, DAT_BITMAP);
+    ASSERT_EQ(data_[1].type, DAT_PALETTE);
+    EXPECT_EQ(data_[2].type, DAT_END);
+    EXPECT_STREQ(get_datafile_property(&data_[0], DAT_ID('N', 'A', 'M', 'E')), "TILES");
+    EXPECT_STREQ(get_datafile_property(&data_[1], DAT_ID('N', 'A', 'M', 'E')), "PALETTE");
+    EXPECT_EQ(sheet()->w, 480);
+    EXPECT_EQ(sheet()->h, 256);
+    EXPECT_EQ(bitmap_color_depth(sheet()), 8);
+}
+
+TEST_F(MakeDatafile, TilesAreDistinctAvoidReservedColoursAndMixSpritesWithSolids) {
+    ASSERT_EQ(bitmap_color_depth(sheet()), 8);
+    std::set<std::vector<int>> seen;
+    int with_transparency = 0, opaque = 0;
+    for (int i = 0; i < kTileCount; ++i) {
+        const int left = kTile * (i % kColumns), top = kTile * (i / kColumns);
+        std::vector<int> px;
+        px.reserve(kTile * kTile);
+        bool transparent = false;
+        for (int y = 0; y < kTile; ++y)
+            for (int x = 0; x < kTile; ++x) {
+                const int c = getpixel(sheet(), left + x, top + y);
+                for (int r : kReserved) ASSERT_NE(c, r) << "tile " << i << " at " << x << "," << y;
+                transparent |= c == 0;
+                px.push_back(c);
+            }
+        EXPECT_TRUE(seen.insert(px).second) << "tile " << i << " repeats an earlier tile";
+        ++(transparent ? with_transparency : opaque);
+    }
+    EXPECT_GE(with_transparency, 80);
+    EXPECT_GE(opaque, 100);
+}
+
+TEST_F(MakeDatafile, PaletteEntriesAreDistinctSixBitColours) {
+    std::set<std::array<int, 3>> seen;
+    for (int i = 0; i < 256; ++i) {
+        const RGB& c = palette()[i];
+        EXPECT_LE(c.r, 63) << i;
+        EXPECT_LE(c.g, 63) << i;
+        EXPECT_LE(c.b, 63) << i;
+        EXPECT_TRUE(seen.insert({c.r, c.g, c.b}).second) << "entry " << i << " repeats an earlier colour";
+    }
+    // The interface colours differ from each other (implied above, stated for clarity).
+    for (int a : kReserved)
+        for (int b : kReserved)
+            if (a < b) {
+                const RGB &x = palette()[a], &y = palette()[b];
+                EXPECT_FALSE(x.r == y.r && x.g == y.g && x.b == y.b) << a << " vs " << b;
+            }
+    const RGB& ink = palette()[255];
+    EXPECT_EQ(ink.r + ink.g + ink.b, 3 * 63);  // white text
+}
+
+TEST_F(MakeDatafile, OutputIsTheSameEveryRun) {
+    const std::string again = dir_ + "/again.dat";
+    ASSERT_EQ(run_tool(again), 0);
+    const std::vector<char> a = read_bytes(path_), b = read_bytes(again);
+    std::remove(again.c_str());
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(a == b);
+}
+
+TEST_F(MakeDatafile, FailedWriteExitsNonZeroAndLeavesNoFile) {
+    const std::string bad = dir_ + "/missing/data.dat";
+    EXPECT_NE(run_tool(bad), 0);
+    EXPECT_TRUE(read_bytes(bad).empty());
+    EXPECT_TRUE(read_bytes(bad + ".tmp").empty());
+}
+
+}  // namespace

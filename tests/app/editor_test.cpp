@@ -151,7 +151,6 @@ using EditorDeathTest = EditorProcess;
 TEST_F(EditorDeathTest, WithoutDatafileExitsWith255BeforeAnyPalette) {
     char dir[] = "/tmp/tilemap-nodata-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string here = getcwd(nullptr, 0);
     EXPECT_EXIT(
         {
             if (chdir(dir) != 0) std::exit(9);

@@ -64,8 +64,8 @@ void MiniMap::render_layer(int layer) {
             const int index = tile_map.cell(layer, i * c.step_x, j * c.step_y).index;
             if (!tile_on_sheet(index, ts)) continue;
             const SheetRect src = tile_source_rect(index, ts);
-            masked_stretch_blit(sheet, minimap_canvas, src.left, src.top, ts, ts, trunc_int(x + i * c.cw),
-                                trunc_int(y + j * c.ch), c.cw, c.ch);
+            masked_stretch_blit(sheet, minimap_canvas, src.left, src.top, ts, ts, trunc_int(double(x) + i * c.cw),
+                                trunc_int(double(y) + j * c.ch), c.cw, c.ch);
         }
 }
 

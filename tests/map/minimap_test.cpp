@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "map/minimap.h"
+#include "map/tile_map.h"
+#include "map/tile_sheet.h"
+#include "platform/display.h"
+#include "tests/support/test_display.h"
+#include "ui/mouse_clicks.h"
+
+namespace {
+
+constexpr int kUntouched = 7;  // the buffer before a minimap draws
+constexpr int kOutside = 254;  // no tile and no screen uses it
+
+// A tile whose top-left pixel is opaque: a one-pixel block of it shows that pixel.
+int opaque_tile() {
+    for (int i = 0; i < 480; ++i)
+        if (sheet_pixel(i, 0, 0) != kTransparent) return i;
+    return -1;
+}
+
+class MiniMapTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        place_minimaps();
+        clear_to_color(buffer, kUntouched);
+        clear_to_color(minimap_canvas, kBackground);
+    }
+    static void new_map(int layers, int w, int h, int ts = 16) {
+        tile_map = TileMap();
+        ASSERT_TRUE(tile_map.set_size(layers, w, h));
+        tile_map.tile_size = int16_t(ts);
+    }
+    // The canvas block of tile `index` at (bx, by): the ts x ts sheet rectangle stretched to
+    // cw x ch, transparent pixels leaving the canvas colour.
+    static void expect_block(int index, int ts, int bx, int by, int cw, int ch) {
+        const SheetRect src = tile_source_rect(index, ts);
+        for (int dy = 0; dy < ch; ++dy)
+            for (int dx = 0; dx < cw; ++dx) {
+                const int s = getpixel(tile_sheet(), src.left + dx * ts / cw, src.top + dy * ts / ch);
+                ASSERT_EQ(getpixel(minimap_canvas, bx + dx, by + dy), s == kTransparent ? kBackground : s)
+                    << "tile " << index << " block pixel " << dx << "," << dy;
+            }
+    }
+    static bool canvas_all(int x0, int y0, int x1, int y1, int c) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (getpixel(minimap_canvas, x, y) != c) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(MiniMapTest, DrawsBlocksAndStretchesThemOverTheRectangle) {
+    const struct { MiniMap* m; int x, y, w, h, cols, rows, cw, ch; } cases[] = {
+        {&side_minimap, 244, 0, 74, 74, 50, 50, 1, 1},
+        {&side_minimap, 244, 0, 74, 74, 10, 10, 7, 7},
+        {&overview_map, 0, 0, 320, 240, 10, 10, 32, 24},
+        {&overview_map, 0, 0, 320, 240, 50, 50, 6, 4},
+    };
+    for (const auto& c : cases) {
+        new_map(1, c.cols, c.rows);
+        tile_map.cell(0, 0, 0).index = 5;
+        tile_map.cell(0, 1, 0).index = 40;
+        tile_map.cell(0, c.cols - 1, c.rows - 1).index = 479;
+        clear_to_color(minimap_canvas, kBackground);
+        c.m->render_layer(0);
+        expect_block(5, 16, c.x, c.y, c.cw, c.ch);
+        expect_block(40, 16, c.x + c.cw, c.y, c.cw, c.ch);
+        expect_block(479, 16, c.x + (c.cols - 1) * c.cw, c.y + (c.rows - 1) * c.ch, c.cw, c.ch);
+        EXPECT_TRUE(canvas_all(c.x + 2 * c.cw, 0, c.x + 3 * c.cw - 1, c.ch - 1, kBackground));
+        c.m->present();
+        // Nearest-neighbour stretch of the cw * cols by ch * rows canvas area.
+        const int sw = c.cw * c.cols, sh = c.ch * c.rows;
+        for (int Y = 0; Y < c.h; ++Y)
+            for (int X = 0; X < c.w; ++X)
+                ASSERT_EQ(pixel(c.x + X, c.y + Y),
+                          getpixel(minimap_canvas, c.x + X * sw / c.w, c.y + Y * sh / c.h))
+                    << c.cols << "x" << c.rows << " at " << X << "," << Y;
+    }
+}
+
+TEST_F(MiniMapTest, SideMinimapBackingShowsOnlyOnItsRightAndBottomEdges) {
+    side_minimap.render_layer(0);
+    side_minimap.render_layer(1);
+    side_minimap.present();
+    EXPECT_TRUE(all_pixels(244, 0, 317, 73, kBackground));  // empty cells: the canvas colour
+    EXPECT_TRUE(all_pixels(318, 0, 318, 74, kMinimapBacking));
+    EXPECT_TRUE(all_pixels(244, 74, 318, 74, kMinimapBacking));
+    EXPECT_TRUE(all_pixels(243, 0, 243, 75, kUntouched));
+    EXPECT_TRUE(all_pixels(319, 0, 319, 75, kUntouched));
+    EXPECT_TRUE(all_pixels(243, 75, 319, 75, kUntouched));
+}
+
+TEST_F(MiniMapTest, ViewportBoxIsTheWholeScreenInMapTerms) {
+    const struct {
+        MiniMap* m; int cols, rows; int sx, sy;
+        float vx, vy, vw, vh;
+        int left, top, right, bottom;
+    } cases[] = {
+        {&side_minimap, 50, 50, 0, 0, 0, 0, 29.6f, 22.2f, 244, 0, 273, 22},
+        {&side_minimap, 50, 50, 480, 560, 44.4f, 51.8f, 29.6f, 22.2f, 288, 51, 318, 74},
+        {&overview_map, 50, 50, 0, 0, 0, 0, 128, 72, 0, 0, 128, 72},
+        {&overview_map, 50, 50, 400, 400, 160, 120, 128, 72, 160, 120, 288, 192},
+        {&side_minimap, 10, 10, 0, 0, 0, 0, 148, 111, 244, 0, 392, 111},
+    };
+    for (const auto& c : cases) {
+        new_map(1, c.cols, c.rows);
+        clear_to_color(buffer, kUntouched);
+        c.m->draw_viewport(float(c.sx), float(c.sy));
+        EXPECT_EQ(c.m->vx, c.vx);
+        EXPECT_EQ(c.m->vy, c.vy);
+        EXPECT_EQ(c.m->vw, c.vw);
+        EXPECT_EQ(c.m->vh, c.vh);
+        const int right = std::min(c.right, kScreenW - 1), bottom = std::min(c.bottom, kScreenH - 1);
+        EXPECT_TRUE(all_pixels(c.left, c.top, right, c.top, kInk));
+        EXPECT_TRUE(all_pixels(c.left, c.top, c.left, bottom, kInk));
+        if (c.right < kScreenW) {
+            EXPECT_TRUE(all_pixels(c.right, c.top, c.right, bottom, kInk));
+            EXPECT_EQ(pixel(c.right + 1, c.top), kUntouched);
+        }
+        if (c.bottom < kScreenH) {
+            EXPECT_TRUE(all_pixels(c.left, c.bottom, right, c.bottom, kInk));
+        }
+        EXPECT_EQ(pixel(c.left + 1, c.top + 1), kUntouched);
+    }
+}
+
+TEST_F(MiniMapTest, HeldButtonScrollsTheViewToTheBoxCorner) {
+    constexpr int kKept = 12345;
+    const struct {
+        MiniMap* m; int cols, rows, ts; bool box_drawn;
+        int mx, my, b; int sx, sy;
+    } cases[] = {
+        {&side_minimap, 50, 50, 16, true, 318, 74, 1, 464, 544},   // clamped right and bottom
+        {&side_minimap, 50, 50, 16, true, 318, 74, 2, 464, 544},   // the right button counts
+        {&side_minimap, 50, 50, 16, false, 318, 74, 1, 800, 800},  // no box yet: no clamp
+        {&side_minimap, 50, 50, 16, true, 260, 30, 1, 160, 320},   // 172 and 324 snapped
+        {&side_minimap, 50, 50, 16, true, 243, 30, 1, kKept, kKept},  // left of it
+        {&side_minimap, 50, 50, 16, true, 260, 75, 1, kKept, kKept},  // below it
+        {&side_minimap, 50, 50, 16, true, 260, 30, 0, kKept, kKept},  // no button
+        {&side_minimap, 50, 50, 32, true, 318, 74, 1, 1248, 1312},
+        {&side_minimap, 1000, 1000, 16, true, 318, 74, 1, 15552, 15552},
+        {&side_minimap, 12, 12, 16, true, 300, 40, 1, -128, -32},  // trunc and snap toward zero
+        {&overview_map, 50, 50, 16, true, 320, 240, 1, 480, 544},  // 168 / 240 just below 0.7
+        {&overview_map, 50, 50, 16, true, 0, 0, 1, 0, 0},
+        {&side_minimap, 10, 10, 16, true, 244, 0, 1, -160, -80},   // the box is larger than it
+        {&side_minimap, 10, 10, 16, true, 318, 74, 1, -160, -80},
+        {&side_minimap, 10, 10, 16, true, 281, 37, 2, -160, -80},
+        {&overview_map, 10, 10, 16, true, 0, 0, 1, -160, -80},
+        {&overview_map, 10, 10, 16, true, 160, 120, 1, -160, -80},
+        {&overview_map, 10, 10, 16, true, 320, 240, 1, -160, -80},
+    };
+    for (const auto& c : cases) {
+        new_map(1, c.cols, c.rows, c.ts);
+        *c.m = MiniMap();
+        place_minimaps();
+        if (c.box_drawn) c.m->draw_viewport(0, 0);
+        script::reset();
+        script::mouse(c.mx, c.my, c.b);
+        int32_t sx = kKept, sy = kKept;
+        c.m->scroll_from_mouse(&sx, &sy);
+        EXPECT_EQ(sx, c.sx) << c.cols << " ts " << c.ts << " mouse " << c.mx << "," << c.my;
+        EXPECT_EQ(sy, c.sy) << c.cols << " ts " << c.ts << " mouse " << c.mx << "," << c.my;
+    }
+}
+
+TEST_F(MiniMapTest, TilesPastTheSheetDrawNothing) {
+    const struct { int ts, index; bool drawn; } cases[] = {
+        {16, 479, true}, {16, 480, false}, {16, 32767, false},
+        {7, 2447, true}, {7, 2448, false},  // 68 x 36 tiles of side 7
+        {33, 97, true}, {33, 98, false},    // 14 x 7
+        {64, 27, true}, {64, 28, false},    // 7 x 4
+    };
+    for (const auto& c : cases) {
+        new_map(1, 10, 10, c.ts);
+        tile_map.cell(0, 0, 0).index = int16_t(c.index);
+        clear_to_color(minimap_canvas, kBackground);
+        overview_map.render_layer(0);
+        if (c.drawn)
+            expect_block(c.index, c.ts, 0, 0, 32, 24);
+        else
+            EXPECT_TRUE(canvas_all(0, 0, 31, 23, kBackground)) << "ts " << c.ts << " tile " << c.index;
+    }
+}
+
+TEST_F(MiniMapTest, AMapLargerThanTheCanvasShowsWholeWithinIt) {
+    // The canvas as the left part of a wider bitmap, room for the whole map at a pixel per cell:
+    // a read past the canvas's right edge shows up as kOutside, a write there changes the
+    // surround. (A read below it leaves the canvas's row table: the memory session catches it.)
+    BITMAP* const canvas = minimap_canvas;
+    constexpr int kSurroundW = 1536;
+    BITMAP* surround = create_bitmap_ex(8, kSurroundW, kCanvasH);
+    clear_to_color(surround, kOutside);
+    minimap_canvas = create_sub_bitmap(surround, 0, 0, kCanvasW, kCanvasH);
+
+    const int t = opaque_tile();
+    ASSERT_GE(t, 0);
+    const int shown = sheet_pixel(t, 0, 0);
+    new_map(1, 1000, 1000);  // 1000 columns: more than the 396 right of the side minimap
+    tile_map.cell(0, 0, 0).index = int16_t(t);
+    for (int a = 0; a < 1000; ++a)  // the last 30 rows and the last 30 columns
+        for (int b = 970; b < 1000; ++b) {
+            tile_map.cell(0, a, b).index = int16_t(t);
+            tile_map.cell(0, b, a).index = int16_t(t);
+        }
+
+    const struct { MiniMap* m; int left, top, right, bottom, inner; } cases[] = {
+        {&side_minimap, 244, 0, 317, 73, 3},    // inner: back to about column and row 950
+        {&overview_map, 0, 0, 319, 239, 10},
+    };
+    for (const auto& c : cases) {
+        clear_to_color(minimap_canvas, kBackground);
+        clear_to_color(buffer, kUntouched);
+        c.m->render_layer(0);
+        c.m->present();
+        // The last 30 columns and rows reach the rectangle's right and bottom edges.
+        EXPECT_TRUE(all_pixels(c.right, c.top, c.right, c.bottom, shown));
+        EXPECT_TRUE(all_pixels(c.left, c.bottom, c.right, c.bottom, shown));
+        EXPECT_EQ(pixel(c.left, c.top), shown);
+        const int mid_x = (c.left + c.right) / 2, mid_y = (c.top + c.bottom) / 2;
+        EXPECT_EQ(pixel(mid_x, mid_y), kBackground);
+        EXPECT_EQ(pixel(c.right - c.inner, mid_y), kBackground);
+        EXPECT_EQ(pixel(mid_x, c.bottom - c.inner), kBackground);
+        for (int y = 0; y < kScreenH; ++y)
+            for (int x = 0; x < kScreenW; ++x) ASSERT_NE(pixel(x, y), kOutside) << x << "," << y;
+    }
+    for (int y = 0; y < kCanvasH; ++y)
+        for (int x = kCanvasW; x < kSurroundW; ++x)
+            ASSERT_EQ(getpixel(surround, x, y), kOutside) << x << "," << y;
+
+    destroy_bitmap(minimap_canvas);
+    destroy_bitmap(surround);
+    minimap_canvas = canvas;
+}
+
+class Overview : public MiniMapTest {
+protected:
+    int32_t sx = 0, sy = 0;
+};
+
+TEST_F(Overview, HeldButtonDragsTheViewUntilEnter) {
+    script::mouse(160, 120, 1);  // no box yet: the middle, unclamped
+    script::mouse(320, 240, 1);  // the box of the first iteration clamps this one
+    script::hold({KEY_ENTER});
+    run_overview(&sx, &sy, true, 0);
+    EXPECT_EQ(sx, 480);
+    EXPECT_EQ(sy, 544);
+    EXPECT_EQ(script::presents(), 2);
+    EXPECT_EQ(script::presents_with_pointer(), 2);
+    // The last frame: the empty map over the whole screen and the box at (192, 163).
+    EXPECT_EQ(overview_map.vx, 192);
+    EXPECT_EQ(pixel(192, 163), kInk);
+    EXPECT_EQ(pixel(319, 235), kInk);
+    EXPECT_EQ(pixel(193, 164), kBackground);
+    EXPECT_TRUE(all_pixels(0, 0, 191, 239, kBackground));
+}
+
+TEST_F(Overview, FirstIterationUsesNoBox) {
+    script::mouse(160, 120, 1);
+    script::hold({KEY_ENTER});
+    run_overview(&sx, &sy, true, 0);
+    EXPECT_EQ(sx, 400);
+    EXPECT_EQ(sy, 400);
+    EXPECT_TRUE(all_pixels(160, 120, 288, 120, kInk));
+    EXPECT_TRUE(all_pixels(288, 120, 288, 192, kInk));
+}
+
+TEST_F(Overview, IgnoresEscapeAndClicks) {
+    InputFrame esc;
+    esc.keys = {KEY_ESC};
+    esc.mouse_x = 100;
+    esc.mouse_y = 100;
+    esc.mouse_b = 1;
+    script::add(esc);
+    script::add(esc);
+    esc.mouse_b = 0;  // a release: a click for any screen that polled
+    script::add(esc);
+    script::hold({KEY_ENTER});
+    run_overview(&sx, &sy, true, 0);
+    EXPECT_EQ(script::presents(), 3);
+    EXPECT_FALSE(mouse_clicks.clicked || mouse_clicks.changed || mouse_clicks.down || mouse_clicks.prev_down);
+    EXPECT_EQ(sx, 240);  // 100 / 320 of 800, snapped
+    EXPECT_EQ(sy, 320);
+}
+
+TEST_F(Overview, EnterHeldAtEntryReturnsAtOnce) {
+    InputFrame f;
+    f.keys = {KEY_ENTER};
+    f.mouse_x = 160;
+    f.mouse_y = 120;
+    f.mouse_b = 1;
+    script::add(f);
+    run_overview(&sx, &sy, true, 0);
+    EXPECT_EQ(script::presents(), 0);
+    EXPECT_EQ(sx, 0);
+    EXPECT_EQ(sy, 0);
+    EXPECT_TRUE(all_pixels(0, 0, kScreenW - 1, kScreenH - 1, kUntouched));
+}
+
+TEST_F(Overview, DrawsAllLayersOrOnlyTheCurrentOne) {
+    const int t = opaque_tile();
+    tile_map.cell(1, 20, 20).index = int16_t(t);  // canvas block at (120, 80), 6 x 4
+    const struct { bool all; int layer; bool shown; } cases[] = {
+        {true, 0, true}, {false, 0, false}, {false, 1, true},
+    };
+    for (const auto& c : cases) {
+        script::reset();
+        script::hold({});
+        script::hold({KEY_ENTER});
+        run_overview(&sx, &sy, c.all, c.layer);
+        EXPECT_EQ(getpixel(minimap_canvas, 120, 80) == sheet_pixel(t, 0, 0), c.shown) << c.all << c.layer;
+        // The 300 x 200 canvas area stretched: (128, 96) shows canvas (120, 80).
+        EXPECT_EQ(pixel(128, 96), c.shown ? sheet_pixel(t, 0, 0) : kBackground);
+    }
+}

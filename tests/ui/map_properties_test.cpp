@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "map/tile_map.h"
+#include "platform/display.h"
+#include "tests/support/test_display.h"
+#include "ui/map_properties.h"
+#include "ui/mouse_clicks.h"
+#include "ui/text_entry.h"
+
+namespace {
+
+// Points inside the dialog's buttons.
+constexpr int kWidthX = 30, kWidthY = 15;
+constexpr int kHeightX = 30, kHeightY = 40;
+constexpr int kLayersX = 30, kLayersY = 65;
+constexpr int kCloseX = 30, kCloseY = 190;
+
+std::vector<int> codes_of(const std::string& text) {
+    std::vector<int> codes;
+    for (char c : text) codes.push_back(script::press_code(0, c));
+    return codes;
+}
+
+// Left button pressed over a width or height button with `text` typed: the prompt opens in
+// that frame, takes one character per iteration, and Enter is held once it has them all.
+void press_and_type(int x, int y, const std::string& text) {
+    InputFrame f;
+    f.mouse_x = x;
+    f.mouse_y = y;
+    f.mouse_b = 1;
+    f.presses = codes_of(text);
+    script::add(f);
+    script::mouse(x, y, 0, int(text.size()) - 1);
+    script::hold({KEY_ENTER});
+}
+
+// A click on Layers (down, down, up) with `text` typed into the prompt it opens.
+void click_and_type(const std::string& text) {
+    script::mouse(kLayersX, kLayersY, 1, 2);
+    InputFrame up;
+    up.mouse_x = kLayersX;
+    up.mouse_y = kLayersY;
+    up.presses = codes_of(text);
+    script::add(up);
+    script::mouse(kLayersX, kLayersY, 0, int(text.size()) - 1);
+    script::hold({KEY_ENTER});
+}
+
+void close_dialog() { script::click(kCloseX, kCloseY); }
+
+bool same_cells(const std::vector<Tile>& a, const std::vector<Tile>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Tile& p, const Tile& q) {
+        return p.index == q.index && p.flags[0] == q.flags[0] && p.flags[1] == q.flags[1];
+    });
+}
+
+// `text` in the built-in font with its left edge at x, top at y, ink on the background.
+void expect_text_in(BITMAP* bmp, const char* text, int x, int y) {
+    const int w = 8 * int(std::strlen(text));
+    BITMAP* ref = create_bitmap_ex(8, w + 2, 10);
+    clear_to_color(ref, kBackground);
+    textout_ex(ref, font, text, 1, 1, kInk, -1);
+    for (int dy = 0; dy < 10; ++dy)
+        for (int dx = 0; dx < w + 2; ++dx)
+            ASSERT_EQ(getpixel(bmp, x - 1 + dx, y - 1 + dy), getpixel(ref, dx, dy))
+                << '"' << text << "\" at " << x - 1 + dx << "," << y - 1 + dy;
+    destroy_bitmap(ref);
+}
+
+// Centred on x = 75 as "%d" is.
+void expect_value_in(BITMAP* bmp, int value, int y) {
+    const std::string s = std::to_string(value);
+    expect_text_in(bmp, s.c_str(), 75 - 4 * int(s.size()), y);
+}
+
+class MapProperties : public DisplayTest {
+protected:
+    std::vector<BITMAP*> shots;  // every frame presented
+    void SetUp() override {
+        DisplayTest::SetUp();
+        restart_script();
+    }
+    void TearDown() override {
+        for (BITMAP* b : shots) destroy_bitmap(b);
+        DisplayTest::TearDown();
+    }
+    void restart_script() {
+        script::reset();
+        for (BITMAP* b : shots) destroy_bitmap(b);
+        shots.clear();
+        script::on_present([this](int, BITMAP* b) {
+            shots.push_back(create_bitmap_ex(8, kScreenW, kScreenH));
+            blit(b, shots.back(), 0, 0, 0, 0, kScreenW, kScreenH);
+        });
+    }
+    // Every cell's index is its element number, so moves within the grid show.
+    void number_cells() {
+        for (size_t e = 0; e < tile_map.tiles.size(); ++e) tile_map.tiles[e].index = int16_t(e);
+    }
+};
+
+}  // namespace
+
+TEST_F(MapProperties, LayerCountsAboveFourAreDroppedAtOnce) {
+    const struct { const char* typed; int shown, layers; } cases[] = {{"6", 2, 2}, {"4", 4, 4}};
+    for (const auto& c : cases) {
+        tile_map = TileMap();
+        restart_script();
+        click_and_type(c.typed);
+        close_dialog();
+        edit_map_properties();
+        // Frames: press, press, the prompt, the frame that ran it, then the close click.
+        ASSERT_EQ(shots.size(), 7u);
+        expect_value_in(shots[3], c.shown, 60);
+        EXPECT_EQ(tile_map.layers, c.layers);
+        EXPECT_EQ(tile_map.tiles.size(), size_t(c.layers) * 2500);
+    }
+}
+
+TEST_F(MapProperties, ShrinkingTheHeightKeepsElementPositions) {
+    number_cells();
+    press_and_type(kHeightX, kHeightY, "40");
+    close_dialog();
+    edit_map_properties();
+    ASSERT_EQ(tile_map.height, 40);
+    ASSERT_EQ(tile_map.tiles.size(), 4000u);
+    for (int x = 0; x < 50; ++x)
+        for (int y = 0; y < 40; ++y) {
+            ASSERT_EQ(tile_map.cell(0, x, y).index, x + 50 * y);  // old layer 0, first 40 rows
+            // Layer 1: old layer 0's last 10 rows, then old layer 1's first 30.
+            const int old = y < 10 ? x + 50 * (40 + y) : 2500 + x + 50 * (y - 10);
+            ASSERT_EQ(tile_map.cell(1, x, y).index, old) << x << "," << y;
+        }
+}
+
+TEST_F(MapProperties, ClosingWithoutChangesLeavesTheMap) {
+    number_cells();
+    tile_map.cell(1, 3, 4).flags[0] = true;
+    const TileMap before = tile_map;
+    std::strcpy(entry_text, "50");
+    press_and_type(kWidthX, kWidthY, "");  // the old text "50": the same width again
+    close_dialog();
+    edit_map_properties();
+    EXPECT_EQ(tile_map.width, 50);
+    EXPECT_EQ(tile_map.height, 50);
+    EXPECT_EQ(tile_map.layers, 2);
+    EXPECT_TRUE(same_cells(tile_map.tiles, before.tiles));
+}
+
+TEST_F(MapProperties, WidthPromptOpensWhileTheButtonIsDown) {
+    std::strcpy(entry_text, "30");
+    script::mouse(kWidthX, kWidthY, 1);
+    InputFrame enter;  // the prompt returns with the button still down
+    enter.keys = {KEY_ENTER};
+    enter.mouse_x = kWidthX;
+    enter.mouse_y = kWidthY;
+    enter.mouse_b = 1;
+    script::add(enter);
+    script::mouse(kWidthX, kWidthY, 0);
+    close_dialog();
+    edit_map_properties();
+    // The first frame presented is the prompt's, before the button went up.
+    ASSERT_EQ(shots.size(), 6u);
+    EXPECT_EQ(getpixel(shots[0], 70, 20), kInk);
+    EXPECT_EQ(getpixel(shots[0], 71, 59), kPanelColour);
+    EXPECT_EQ(getpixel(shots[2], 70, 20), kBackground);  // the button up: no prompt
+    expect_value_in(shots[1], 30, 10);
+    EXPECT_EQ(tile_map.width, 30);
+    EXPECT_EQ(tile_map.tiles.size(), 3000u);
+}
+
+TEST_F(MapProperties, RightButtonOverWidthOrHeightOpensNothing) {
+    script::mouse(kWidthX, kWidthY, 2, 2);
+    script::mouse(kHeightX, kHeightY, 2, 2);
+    close_dialog();
+    edit_map_properties();
+    EXPECT_EQ(shots.size(), 7u);
+    for (BITMAP* b : shots) EXPECT_EQ(getpixel(b, 70, 20), kBackground);
+    EXPECT_EQ(tile_map.width, 50);
+    EXPECT_EQ(tile_map.height, 50);
+}
+
+TEST_F(MapProperties, AClickPendingOnEntryActsOnlyOverLayersOrClose) {
+    const struct { int x, y; bool layers_prompt; int presents; } cases[] = {
+        {kCloseX, kCloseY, false, 1},  // closes in the first iteration
+        {250, 100, false, 4},          // over M Prop, outside the dialog's buttons
+        {kLayersX, kLayersY, true, 5},
+    };
+    for (const auto& c : cases) {
+        tile_map = TileMap();
+        restart_script();
+        std::strcpy(entry_text, "3");
+        mouse_clicks = MouseClickState{true, true, true, false};
+        script::mouse(c.x, c.y, 0);
+        if (c.layers_prompt) script::hold({KEY_ENTER});
+        close_dialog();
+        edit_map_properties();
+        EXPECT_EQ(int(shots.size()), c.presents) << c.x << "," << c.y;
+        EXPECT_EQ(tile_map.layers, c.layers_prompt ? 3 : 2);
+    }
+}
+
+TEST_F(MapProperties, DrawsButtonsAndValuesAndPausesEveryIteration) {
+    ASSERT_TRUE(tile_map.set_size(3, 10, 200));
+    close_dialog();
+    edit_map_properties();
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_EQ(script::presents_with_pointer(), 3);
+    EXPECT_EQ(script::pauses(), 3);
+    EXPECT_EQ(script::paused_iterations(), 3 * 1000000L);
+    BITMAP* frame = shots[0];
+    expect_value_in(frame, 10, 10);
+    expect_value_in(frame, 200, 35);
+    expect_value_in(frame, 3, 60);
+    // Buttons: panel fill, ink outline over both corners, background between them.
+    const struct { int x, y, w, h; } buttons[] = {{5, 5, 50, 20}, {5, 30, 50, 20}, {5, 55, 50, 20},
+                                                  {5, 180, 50, 20}};
+    for (const auto& b : buttons) {
+        EXPECT_EQ(getpixel(frame, b.x, b.y), kInk);
+        EXPECT_EQ(getpixel(frame, b.x + b.w, b.y + b.h), kInk);
+        EXPECT_EQ(getpixel(frame, b.x + 1, b.y + 1), kPanelColour);
+        EXPECT_EQ(getpixel(frame, b.x + b.w + 1, b.y + b.h), kBackground);
+    }
+    EXPECT_EQ(getpixel(frame, 5, 27), kBackground);
+    EXPECT_EQ(getpixel(frame, 200, 120), kBackground);
+}
+
+TEST_F(MapProperties, RefusesSizesBelowOneAndSaysSoOnce) {
+    const struct { int x, y; const char* typed; bool by_click; } cases[] = {
+        {kWidthX, kWidthY, "0", false},
+        {kHeightX, kHeightY, "-3", false},
+        {kLayersX, kLayersY, "-1", true},
+    };
+    for (const auto& c : cases) {
+        tile_map = TileMap();
+        number_cells();
+        const TileMap before = tile_map;
+        restart_script();
+        if (c.by_click)
+            click_and_type(c.typed);
+        else
+            press_and_type(c.x, c.y, c.typed);
+        close_dialog();
+        ::testing::internal::CaptureStderr();
+        edit_map_properties();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(tile_map.width, 50) << c.typed;
+        EXPECT_EQ(tile_map.height, 50);
+        EXPECT_EQ(tile_map.layers, 2);
+        EXPECT_TRUE(same_cells(tile_map.tiles, before.tiles));
+    }
+}

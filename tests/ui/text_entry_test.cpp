@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/editor.h"
+#include "edit/editor_state.h"
+#include "edit/toolbar.h"
+#include "map/minimap.h"
+#include "platform/display.h"
+#include "tests/support/test_display.h"
+#include "ui/text_entry.h"
+
+namespace {
+
+// The readkey value the library queues for a typed character.
+int code_of(char c) {
+    int scancode = 0;
+    if (c >= 'a' && c <= 'z') scancode = KEY_A + (c - 'a');
+    if (c >= '0' && c <= '9') scancode = KEY_0 + (c - '0');
+    if (c == '-') scancode = KEY_MINUS;
+    return script::press_code(scancode, c);
+}
+
+std::vector<int> codes_of(const std::string& text) {
+    std::vector<int> codes;
+    for (char c : text) codes.push_back(code_of(c));
+    return codes;
+}
+
+const int kBackspace = script::press_code(KEY_BACKSPACE, '\b');
+
+// All of `codes` queued at once, one idle frame per further key, then Enter held: the prompt
+// takes one key per iteration and sees Enter right after taking the last.
+void queue_then_enter(const std::vector<int>& codes) {
+    InputFrame first;
+    first.presses = codes;
+    script::add(first);
+    script::hold({}, int(codes.size()) - 1);
+    script::hold({KEY_ENTER});
+}
+
+int32_t file_prompt() { return text_entry(5, 5, 150, 50, "filename"); }
+
+// The cursor of the file prompt stands at typing position n: a full 6-pixel column at
+// x = 5 + 8n + 5, rows 30..35.
+bool cursor_column(BITMAP* bmp, int col) {
+    for (int y = 30; y <= 35; ++y)
+        if (getpixel(bmp, col, y) != kInk) return false;
+    return true;
+}
+
+// `text` in the built-in font at (x, y), ink over `bg`, with a one-pixel margin of `bg`.
+void expect_text(const char* text, int x, int y, int bg) {
+    const int w = 8 * int(std::strlen(text));
+    BITMAP* ref = create_bitmap_ex(8, w + 2, 10);
+    clear_to_color(ref, bg);
+    textout_ex(ref, font, text, 1, 1, kInk, -1);
+    for (int dy = 0; dy < 10; ++dy)
+        for (int dx = 0; dx < w + 2; ++dx)
+            ASSERT_EQ(pixel(x - 1 + dx, y - 1 + dy), getpixel(ref, dx, dy))
+                << '"' << text << "\" at " << x - 1 + dx << "," << y - 1 + dy;
+    destroy_bitmap(ref);
+}
+
+class TextEntry : public DisplayTest {};
+
+}  // namespace
+
+TEST_F(TextEntry, TypingOverALongerOldTextReplacesIt) {
+    std::strcpy(entry_text, "levels/old.map");
+    queue_then_enter(codes_of("12"));
+    EXPECT_EQ(file_prompt(), 12);
+    EXPECT_STREQ(entry_text, "12");
+    EXPECT_EQ(script::presents(), 2);
+}
+
+TEST_F(TextEntry, ReturnsTheAtoiValueOfTheText) {
+    const struct { const char* typed; int32_t value; } cases[] = {
+        {"-5", -5}, {"ab", 0}, {"7x", 7}, {"0042", 42},
+    };
+    for (const auto& c : cases) {
+        script::reset();
+        queue_then_enter(codes_of(c.typed));
+        EXPECT_EQ(file_prompt(), c.value) << c.typed;
+        EXPECT_STREQ(entry_text, c.typed);
+    }
+}
+
+TEST_F(TextEntry, WithNothingQueuedEnterReturnsTheOldText) {
+    std::strcpy(entry_text, "33 rows");
+    script::hold({});
+    script::hold({KEY_ENTER});
+    EXPECT_EQ(file_prompt(), 33);
+    EXPECT_STREQ(entry_text, "33 rows");
+}
+
+TEST_F(TextEntry, BackspaceStepsBackOnlyOverTypedCharacters) {
+    std::strcpy(entry_text, "xyz");
+    std::vector<BITMAP*> shots;
+    std::vector<std::string> texts;
+    script::on_present([&](int, BITMAP* b) {
+        texts.push_back(entry_text);
+        shots.push_back(create_bitmap_ex(8, kScreenW, kScreenH));
+        blit(b, shots.back(), 0, 0, 0, 0, kScreenW, kScreenH);
+    });
+    queue_then_enter({kBackspace, code_of('a'), code_of('b'), kBackspace});
+    file_prompt();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "xyz");  // n = 0: nothing to step back over
+    EXPECT_EQ(texts[2], "ab");
+    EXPECT_EQ(texts[3], "a");
+    EXPECT_TRUE(cursor_column(shots[0], 10));
+    EXPECT_TRUE(cursor_column(shots[2], 26));
+    EXPECT_FALSE(cursor_column(shots[2], 18 + 16));
+    EXPECT_TRUE(cursor_column(shots[3], 18));  // 8 pixels back
+    EXPECT_FALSE(cursor_column(shots[3], 26));
+    for (BITMAP* s : shots) destroy_bitmap(s);
+}
+
+TEST_F(TextEntry, StoresAtMost127Characters) {
+    std::vector<int> codes(200, code_of('q'));
+    codes.push_back(kBackspace);
+    queue_then_enter(codes);
+    std::string before_backspace;
+    script::on_present([&](int n, BITMAP*) {
+        if (n == 199) before_backspace = entry_text;
+    });
+    file_prompt();
+    EXPECT_EQ(before_backspace, std::string(127, 'q'));
+    // The typing position stopped at the end too: one Backspace removes the last character.
+    EXPECT_EQ(std::string(entry_text), std::string(126, 'q'));
+    EXPECT_EQ(entry_text[kEntryTextSize - 1], '\0');
+}
+
+TEST_F(TextEntry, EnterAlreadyHeldTakesOneKeyAndPresentsOnce) {
+    InputFrame f;
+    f.keys = {KEY_ENTER};
+    f.presses = codes_of("ab");
+    script::add(f);
+    script::hold({KEY_ENTER});
+    std::strcpy(entry_text, "old");
+    file_prompt();
+    EXPECT_EQ(script::presents(), 1);
+    EXPECT_EQ(script::queued(), 1);
+    EXPECT_STREQ(entry_text, "a");
+}
+
+TEST_F(TextEntry, DrawsTheBoxOverTheScreenAndPresentsWithoutPointer) {
+    const int old = 7;
+    clear_to_color(buffer, old);
+    std::strcpy(entry_text, "abc");
+    script::hold({KEY_ENTER});
+    script::hold({KEY_ENTER});
+    text_entry(70, 20, 100, 40, "Map Width");
+    EXPECT_EQ(script::presents(), 1);
+    EXPECT_EQ(script::presents_with_pointer(), 0);
+    // Nothing outside the box (70, 20)-(170, 60) changed.
+    EXPECT_TRUE(all_pixels(0, 0, 319, 19, old));
+    EXPECT_TRUE(all_pixels(0, 61, 319, 239, old));
+    EXPECT_TRUE(all_pixels(0, 20, 69, 60, old));
+    EXPECT_TRUE(all_pixels(171, 20, 319, 60, old));
+    // Outline and fill.
+    EXPECT_TRUE(all_pixels(70, 20, 170, 20, kInk));
+    EXPECT_TRUE(all_pixels(70, 60, 170, 60, kInk));
+    EXPECT_TRUE(all_pixels(70, 20, 70, 60, kInk));
+    EXPECT_TRUE(all_pixels(170, 20, 170, 60, kInk));
+    EXPECT_TRUE(all_pixels(71, 31, 169, 43, kPanelColour));
+    EXPECT_TRUE(all_pixels(71, 54, 169, 59, kPanelColour));
+    // Caption centred on x + w / 2 = 120 at y + 2: 9 characters start at 120 - 36.
+    expect_text("Map Width", 84, 22, kPanelColour);
+    // The text at (x + 5, y + 25), the cursor at n = 0 over its first column.
+    for (int y = 45; y <= 50; ++y) EXPECT_EQ(pixel(75, y), kInk) << y;
+    EXPECT_TRUE(all_pixels(76, 44, 169, 44, kPanelColour));
+    expect_text("bc", 83, 45, kPanelColour);
+}
+
+// The editor's key commands leave their presses queued; the next prompt types them.
+class PromptAfterEditorKeys : public DisplayTest {
+protected:
+    EditorState s;
+    std::string here, dir;
+    void SetUp() override {
+        DisplayTest::SetUp();
+        init_editor_state(s);
+        place_minimaps();
+        layout_toolbar(s.toolbar);
+        char tmpl[] = "/tmp/tilemap-prompt-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        char* cwd = getcwd(nullptr, 0);
+        here = cwd;
+        std::free(cwd);
+        ASSERT_EQ(chdir(dir.c_str()), 0);  // the save lands here
+    }
+    void TearDown() override {
+        EXPECT_EQ(chdir(here.c_str()), 0);
+        std::system(("rm -rf " + dir).c_str());
+        DisplayTest::TearDown();
+    }
+};
+
+TEST_F(PromptAfterEditorKeys, CtrlSTypesTheQueuedLettersAndDropsItsOwnPress) {
+    std::strcpy(entry_text, "world.map");
+    InputFrame e, f, ctrl_s;
+    e.keys = {KEY_E};
+    e.presses = {code_of('e')};
+    f.keys = {KEY_F};
+    f.presses = {code_of('f')};
+    ctrl_s.keys = {KEY_LCONTROL, KEY_S};
+    ctrl_s.presses = {script::press_code(KEY_S, 0x13)};
+    script::add(e);
+    script::add(f);
+    script::add(ctrl_s);
+    script::hold({}, 2);
+    script::hold({KEY_ENTER});
+    script::hold({});
+    std::vector<std::string> seen;  // entry_text at each present of the prompt
+    script::on_present([&](int n, BITMAP*) {
+        if (n >= 2) seen.push_back(entry_text);
+    });
+    for (int i = 0; i < 3; ++i) run_editor_frame(s);
+    // Prompt iterations: e, then f, then the Ctrl+S press (0x13) dropped; then the frame.
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], "e");
+    EXPECT_EQ(seen[1], "ef");
+    EXPECT_EQ(seen[2], "ef");
+    EXPECT_STREQ(entry_text, "ef");
+    EXPECT_EQ(script::queued(), 0);
+    EXPECT_EQ(access("ef", F_OK), 0);  // saved under the typed name
+    EXPECT_NE(access("world.map", F_OK), 0);
+}

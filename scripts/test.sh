@@ -9,7 +9,9 @@ jobs=$(nproc)
 "$root/scripts/setup.sh" "$root/build-sanitize" -DTILEMAP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
 echo "== behaviour and end-to-end tests"
-ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+# The end-to-end run also remakes the README's screenshots, so they show the editor as it is.
+mkdir -p "$root/docs/screenshots"
+TILEMAP_SCREENSHOT_DIR="$root/docs/screenshots" ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 echo "== behaviour tests under AddressSanitizer and UBSan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs" -LE e2e

@@ -1,0 +1,661 @@
+// End-to-end tests: the built editor under a private Xvfb, driven with xdotool. Screens are
+// checked pixel by pixel against pictures drawn here with the library's own drawing calls on
+// memory bitmaps, compared through the palette (data.dat's, or the welcome screen's own).
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "x_session.h"
+
+#include <allegro.h>
+
+namespace {
+
+using e2e::Shot;
+
+constexpr int kTs = 16;
+constexpr int kScreenW = 320;
+constexpr int kScreenH = 240;
+constexpr int kViewRight = 240;  // view rectangle edges with the toolbar shown
+constexpr int kViewBottom = 192;
+constexpr int kPanel = 16;
+constexpr int kBackground = 253;
+constexpr int kInk = 255;
+constexpr int kTitleColour = 50;
+constexpr int kParkX = 319;  // pointer parked in a corner of the right panel
+constexpr int kParkY = 239;
+
+constexpr double kExitSeconds = 5.0;
+
+using Palette = std::array<unsigned, 256>;  // 0xRRGGBB as shown on the 24-bit screen
+
+unsigned channel8(int v) {
+    return unsigned((v << 2) | (v >> 4));
+}
+
+// The library without devices, and data.dat loaded once per process.
+struct Library {
+    DATAFILE* data = nullptr;
+    BITMAP* sheet = nullptr;
+    Palette editor{};
+    Palette intro{};
+    std::unordered_map<unsigned, int> index_of;  // editor palette RGB -> index
+};
+
+Library& lib() {
+    static Library* l = [] {
+        auto* l = new Library;
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+        set_color_depth(8);
+        set_color_conversion(COLORCONV_NONE);
+        l->data = load_datafile(DATA_DAT_PATH);
+        if (!l->data) return l;
+        l->sheet = (BITMAP*)l->data[0].dat;
+        const RGB* pal = (const RGB*)l->data[1].dat;
+        for (int i = 0; i < 256; ++i) {
+            l->editor[i] = (channel8(pal[i].r) << 16) | (channel8(pal[i].g) << 8) | channel8(pal[i].b);
+            l->index_of.emplace(l->editor[i], i);
+        }
+        // Entry i is blue 64 - i; entry 0 is shown as the brightest blue.
+        for (int i = 0; i <= 64; ++i) l->intro[i] = channel8(i == 0 ? 63 : 64 - i);
+        return l;
+    }();
+    return *l;
+}
+
+struct BitmapDeleter {
+    void operator()(BITMAP* b) const { destroy_bitmap(b); }
+};
+using Bitmap = std::unique_ptr<BITMAP, BitmapDeleter>;
+
+Bitmap screen_bitmap(int colour) {
+    Bitmap b(create_bitmap_ex(8, kScreenW, kScreenH));
+    clear_to_color(b.get(), colour);
+    return b;
+}
+
+struct Rect {
+    int x0, y0, x1, y1;  // inclusive
+    bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+Rect pointer_area(int mx, int my) {
+    return {mx - 2, my - 2, mx + 17, my + 17};
+}
+
+std::string hex(unsigned rgb) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%06x", rgb & 0xFFFFFFu);
+    return buf;
+}
+
+// "" if `area` of the screenshot shows `want` through `pal`, skipping `skip`.
+std::string diff(const Shot& s, BITMAP* want, const Palette& pal, Rect area, const char* what,
+                 Rect skip = {-1, -1, -2, -2}) {
+    int bad = 0, total = 0, fx = 0, fy = 0;
+    for (int y = area.y0; y <= area.y1; ++y)
+        for (int x = area.x0; x <= area.x1; ++x) {
+            if (skip.contains(x, y) || x >= kScreenW || y >= kScreenH) continue;
+            ++total;
+            if (s.rgb_at(x, y) != pal[getpixel(want, x, y)]) {
+                if (bad++ == 0) fx = x, fy = y;
+            }
+        }
+    if (bad == 0) return "";
+    const unsigned got = s.rgb_at(fx, fy);
+    auto it = lib().index_of.find(got);
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "%s: %d of %d pixels differ in (%d,%d)-(%d,%d); first at (%d,%d): want index %d "
+                  "%s, got %s (editor index %d)",
+                  what, bad, total, area.x0, area.y0, area.x1, area.y1, fx, fy, getpixel(want, fx, fy),
+                  hex(pal[getpixel(want, fx, fy)]).c_str(), hex(got).c_str(),
+                  it == lib().index_of.end() ? -1 : it->second);
+    return buf;
+}
+
+template <typename... Rest>
+std::string first_fault(const std::string& a, const Rest&... rest) {
+    if (!a.empty() || sizeof...(rest) == 0) return a;
+    if constexpr (sizeof...(rest) > 0) return first_fault(rest...);
+    return a;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Expected pictures
+
+struct CellTile {
+    int cx, cy, tile;  // screen cell and tile index, drawn in list order (lower layers first)
+};
+
+void blit_tile(BITMAP* dst, int tile, int x, int y) {
+    masked_blit(lib().sheet, dst, kTs * (tile % 30), kTs * (tile / 30), x, y, kTs, kTs);
+}
+
+// The map view at a scroll of whole cells: tiles, solid markers, grid.
+Bitmap view_picture(const std::vector<CellTile>& tiles, const std::vector<std::pair<int, int>>& solid = {}) {
+    Bitmap b = screen_bitmap(kBackground);
+    for (const CellTile& t : tiles) blit_tile(b.get(), t.tile, t.cx * kTs, t.cy * kTs);
+    for (auto [cx, cy] : solid) rectfill(b.get(), cx * kTs, cy * kTs, cx * kTs + 2, cy * kTs + 2, kInk);
+    for (int x = 0; x < kScreenW; x += kTs) line(b.get(), x, 0, x, kScreenH, kInk);
+    for (int y = 0; y < kScreenH; y += kTs) line(b.get(), 0, y, kScreenW, y, kInk);
+    return b;
+}
+
+void draw_button(BITMAP* b, int x, int y, int w, int h, const char* label, int colour) {
+    rectfill(b, x, y, x + w, y + h, colour);
+    rect(b, x, y, x + w, y + h, kInk);
+    textprintf_centre_ex(b, font, x + w / 2, y + h / 2, kInk, -1, "%s", label);
+}
+
+void draw_prompt(BITMAP* b, int x, int y, int w, int h, const char* caption, const std::string& text, int n) {
+    rectfill(b, x, y, x + w, y + h, kPanel);
+    rect(b, x, y, x + w, y + h, kInk);
+    textout_centre_ex(b, font, caption, x + w / 2, y + 2, kInk, -1);
+    textout_ex(b, font, text.c_str(), x + 5, y + 25, kInk, -1);
+    line(b, x + 8 * n + 5, y + 30, x + 8 * n + 5, y + 25, kInk);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Screen checks
+
+std::string check_view(const Shot& s, int mx, int my, const std::vector<CellTile>& tiles,
+                       const std::vector<std::pair<int, int>>& solid = {}) {
+    Bitmap want = view_picture(tiles, solid);
+    return diff(s, want.get(), lib().editor, {0, 0, kViewRight, kViewBottom}, "map view",
+                pointer_area(mx, my));
+}
+
+// The panel strips next to the view, where no button lies.
+std::string check_panels(const Shot& s) {
+    Bitmap want = screen_bitmap(kPanel);
+    return first_fault(
+        diff(s, want.get(), lib().editor, {kViewRight + 1, 0, 243, kScreenH - 1}, "right panel"),
+        diff(s, want.get(), lib().editor, {0, kViewBottom + 1, 243, 194}, "bottom panel"));
+}
+
+std::string check_button(const Shot& s, int x, int y, int w, int h, const char* label, int colour) {
+    Bitmap want = screen_bitmap(kPanel);
+    draw_button(want.get(), x, y, w, h, label, colour);
+    return diff(s, want.get(), lib().editor, {x, y, x + w, y + h}, label);
+}
+
+// The current tile next to the Tile button, or none when `tile` < 0.
+std::string check_tile_preview(const Shot& s, int tile) {
+    Bitmap want = screen_bitmap(kPanel);
+    if (tile >= 0) blit_tile(want.get(), tile, 290, 78);
+    return diff(s, want.get(), lib().editor, {286, 76, 318, 96}, "tile preview");
+}
+
+std::string check_layer_number(const Shot& s, int layer) {
+    Bitmap want = screen_bitmap(kPanel);
+    textprintf_ex(want.get(), font, 300, 125, kInk, -1, "%d", layer);
+    return diff(s, want.get(), lib().editor, {297, 119, 318, 134}, "layer number");
+}
+
+std::string check_file_prompt(const Shot& s, const std::string& text, int n) {
+    Bitmap want = screen_bitmap(kPanel);
+    draw_prompt(want.get(), 5, 5, 150, 50, "filename", text, n);
+    return diff(s, want.get(), lib().editor, {5, 5, 155, 55}, "file name prompt");
+}
+
+std::string check_welcome(const Shot& s) {
+    Bitmap want = screen_bitmap(0);
+    for (int y = 0; y < kScreenH; ++y) line(want.get(), 0, y, kScreenW, y, y / 5);
+    textout_centre_ex(want.get(), font, "WELCOME TO THE TILE MAP EDITOR", 160, 10, kTitleColour, -1);
+    return diff(s, want.get(), lib().intro, {0, 0, kScreenW - 1, kScreenH - 1}, "welcome screen");
+}
+
+// The tile picker's first six rows of 11-pixel cells, with the highlight under the mouse.
+std::string check_picker(const Shot& s, int mx, int my) {
+    Bitmap want = screen_bitmap(kBackground);
+    constexpr int c = kTs - 5;
+    int px = 0, py = 0;
+    for (int i = 0; i < 480; ++i) {
+        masked_stretch_blit(lib().sheet, want.get(), kTs * (i % 30), kTs * (i / 30), kTs, kTs, px, py, c, c);
+        px += c;
+        if (px >= kScreenW) px = 0, py += c;
+    }
+    rect(want.get(), mx / c * c, my / c * c, mx / c * c + c, my / c * c + c, kInk);  // highlight
+    return diff(s, want.get(), lib().editor, {0, 0, kScreenW - 1, 6 * c - 1}, "tile picker",
+                pointer_area(mx, my));
+}
+
+std::string check_properties(const Shot& s, int mx, int my, int w, int h, int layers) {
+    Bitmap want = screen_bitmap(kBackground);
+    draw_button(want.get(), 5, 5, 50, 20, "width", kPanel);
+    textprintf_centre_ex(want.get(), font, 75, 10, kInk, -1, "%d", w);
+    draw_button(want.get(), 5, 30, 50, 20, "Height", kPanel);
+    textprintf_centre_ex(want.get(), font, 75, 35, kInk, -1, "%d", h);
+    draw_button(want.get(), 5, 55, 50, 20, "Layers", kPanel);
+    textprintf_centre_ex(want.get(), font, 75, 60, kInk, -1, "%d", layers);
+    draw_button(want.get(), 5, 180, 50, 20, "Close", kPanel);
+    return diff(s, want.get(), lib().editor, {0, 0, kScreenW - 1, kScreenH - 1}, "map properties",
+                pointer_area(mx, my));
+}
+
+// Overview of the default 50x50 map: 6x4 blocks stretched to the screen, the view's box.
+std::string check_overview(const Shot& s, int mx, int my, const std::vector<std::pair<int, int>>& tile0_cells,
+                           int box_x) {
+    Bitmap canvas(create_bitmap_ex(8, 640, 480));
+    clear_to_color(canvas.get(), kBackground);
+    for (auto [cx, cy] : tile0_cells)
+        masked_stretch_blit(lib().sheet, canvas.get(), 0, 0, kTs, kTs, cx * 6, cy * 4, 6, 4);
+    Bitmap want = screen_bitmap(kBackground);
+    stretch_blit(canvas.get(), want.get(), 0, 0, 300, 200, 0, 0, kScreenW, kScreenH);
+    rect(want.get(), box_x, 0, box_x + 128, 72, kInk);
+    return diff(s, want.get(), lib().editor, {0, 0, kScreenW - 1, kScreenH - 1}, "overview",
+                pointer_area(mx, my));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Map files
+
+// A map file as the editor writes it: four header lines, then column-major records.
+std::string map_file(int w, int h, int layers, const std::map<std::tuple<int, int, int>, int>& tiles,
+                     const char* eol = "\n") {
+    std::string f = std::to_string(w) + eol + std::to_string(h) + eol + std::to_string(layers) + eol +
+                    std::to_string(kTs) + eol;
+    for (int l = 0; l < layers; ++l)
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y) {
+                auto it = tiles.find({l, x, y});
+                f += std::to_string(it == tiles.end() ? -1 : it->second) + " 0 0 ";
+            }
+    return f;
+}
+
+std::string first_difference(const std::string& got, const std::string& want) {
+    size_t i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+    if (i == got.size() && i == want.size()) return "";
+    auto around = [i](const std::string& t) {
+        size_t from = i < 20 ? 0 : i - 20;
+        return "\"" + t.substr(from, 40) + "\"";
+    };
+    return "files differ at byte " + std::to_string(i) + " (sizes " + std::to_string(got.size()) + " and " +
+           std::to_string(want.size()) + "): got " + around(got) + ", want " + around(want);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Waits until the screen passes a check (a callable taking a Shot and returning "" or a fault).
+#define ASSERT_SCREEN(...) ASSERT_EQ(x.wait_for(__VA_ARGS__), "")
+#define EXPECT_SCREEN(...) EXPECT_EQ(x.wait_for(__VA_ARGS__), "")
+
+class EditorE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(lib().sheet, nullptr) << "cannot load " << DATA_DAT_PATH;
+        ASSERT_FALSE(dir.path().empty()) << "no temp folder";
+        ASSERT_TRUE(x.ok()) << "no Xvfb display could be started";
+    }
+
+    void launch(bool with_datafile = true) {
+        if (with_datafile) {
+            ASSERT_TRUE(e2e::copy_file(DATA_DAT_PATH, dir.file("data.dat")));
+        }
+        x.move(kParkX, kParkY);
+        editor = std::make_unique<e2e::Process>(TILEMAP_PATH, dir.path(), x.display());
+        ASSERT_TRUE(editor->started());
+    }
+
+    // Starts the editor, waits for the welcome screen and leaves it with Enter.
+    void open_editor() {
+        ASSERT_NO_FATAL_FAILURE(launch());
+        ASSERT_SCREEN(check_welcome);
+        park();
+        x.tap("Return");
+        ASSERT_EQ(wait_view({}), "");
+    }
+
+    std::string wait_view(const std::vector<CellTile>& tiles, double seconds = 5.0) {
+        return x.wait_for(
+            [&](const Shot& s) {
+                return first_fault(check_view(s, x.mouse_x(), x.mouse_y(), tiles), check_panels(s));
+            },
+            seconds);
+    }
+
+    // The library only learns the position from motion inside its window: move, then park.
+    void park() {
+        x.move(kParkX - 1, kParkY - 1);
+        x.move(kParkX, kParkY);
+    }
+
+    // Left button held on screen cell (cx, cy) in Draw mode.
+    void paint(int cx, int cy, int button = 1) {
+        x.hold_button(cx * kTs + 8, cy * kTs + 8, button, 0.2);
+        park();
+    }
+
+    // In an open file name prompt showing `shown` with the cursor at `n`: types `name`, Enter.
+    void answer_file_prompt(const std::string& shown, int n, const std::string& name) {
+        ASSERT_SCREEN([&](const Shot& s) { return check_file_prompt(s, shown, n); });
+        x.type(name);
+        ASSERT_SCREEN([&](const Shot& s) { return check_file_prompt(s, name, int(name.size())); });
+        x.tap("Return");
+    }
+
+    void expect_file(const std::string& name, const std::string& want) {
+        std::string fault = "file " + name + " not written";
+        for (int i = 0; i < 100; ++i) {
+            if (auto got = e2e::read_file(dir.file(name))) {
+                fault = first_difference(*got, want);
+                if (fault.empty()) return;
+            }
+            e2e::sleep_s(0.03);
+        }
+        ADD_FAILURE() << fault;
+    }
+
+    void quit() {
+        ASSERT_TRUE(editor->running()) << "editor ended early";
+        x.tap("Escape");
+        auto status = editor->wait(kExitSeconds);
+        ASSERT_TRUE(status.has_value()) << "editor still running after Escape";
+        EXPECT_EQ(*status, 1);
+    }
+
+    e2e::TempDir dir;
+    e2e::XSession x;
+    std::unique_ptr<e2e::Process> editor;
+};
+
+TEST_F(EditorE2E, WelcomeScreenThenEmptyEditorThenEscapeExitsWithOne) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_SCREEN(check_welcome);
+    park();
+    x.tap("Return");
+    ASSERT_SCREEN([&](const Shot& s) {
+        return first_fault(check_view(s, x.mouse_x(), x.mouse_y(), {}), check_panels(s),
+                           check_button(s, 247, 78, 37, 17, "Tile", kPanel), check_tile_preview(s, 0),
+                           check_layer_number(s, 0), check_button(s, 247, 140, 70, 17, "All", kPanel),
+                           check_button(s, 50, 220, 40, 17, "FILL", kPanel));
+    });
+    quit();
+}
+
+TEST_F(EditorE2E, HeldRightArrowScrollsPaintedTileAwayAndLeftBringsItBack) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    paint(1, 1);
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+
+    x.tap("Right", 0.3);
+    // Scrolled by whole tiles: one step puts the tile in column 0, more take it off screen.
+    ASSERT_SCREEN([&](const Shot& s) {
+        std::string one = check_view(s, x.mouse_x(), x.mouse_y(), {{0, 1, 0}});
+        std::string more = check_view(s, x.mouse_x(), x.mouse_y(), {});
+        return one.empty() || more.empty() ? "" : more;
+    });
+
+    x.key_down("Left");  // left stops at offset 0
+    std::string back = wait_view({{1, 1, 0}});
+    x.key_up("Left");
+    EXPECT_EQ(back, "");
+    quit();
+}
+
+TEST_F(EditorE2E, WithoutDatafileExitsWith255AtOnceAndSilently) {
+    ASSERT_NO_FATAL_FAILURE(launch(false));
+    auto status = editor->wait(2.0);
+    ASSERT_TRUE(status.has_value()) << "editor still running without data.dat";
+    EXPECT_EQ(*status, 255);
+    EXPECT_EQ(e2e::read_file(dir.file("stdout.txt")).value_or("?"), "");
+    EXPECT_EQ(e2e::read_file(dir.file("stderr.txt")).value_or("?"), "");
+}
+
+TEST_F(EditorE2E, LeftPaintsRightErasesAndEyeDropOfEmptyCellMakesLeftErase) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    paint(1, 1);
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    paint(1, 1, 3);  // X button 3 is the right button
+    ASSERT_EQ(wait_view({}), "");
+    paint(1, 1);
+    paint(3, 1);
+    ASSERT_EQ(wait_view({{1, 1, 0}, {3, 1, 0}}), "");
+
+    x.tap("e");
+    ASSERT_SCREEN([](const Shot& s) { return check_button(s, 50, 195, 68, 17, "Eye Drop", kBackground); });
+    x.click(5 * kTs + 8, 5 * kTs + 8);  // an empty cell: current tile -1, back to Draw
+    park();
+    ASSERT_SCREEN([](const Shot& s) {
+        return first_fault(check_button(s, 50, 195, 68, 17, "Eye Drop", kPanel), check_tile_preview(s, -1));
+    });
+    paint(1, 1);
+    EXPECT_EQ(wait_view({{3, 1, 0}}), "");
+    quit();
+}
+
+TEST_F(EditorE2E, CtrlSWritesPaintedCellRecordInColumnOrder) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    paint(1, 1);
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    x.chord("Control_L", "s");  // no printable key was pressed before: the prompt starts empty
+    ASSERT_NO_FATAL_FAILURE(answer_file_prompt("", 0, "m1.map"));
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    expect_file("m1.map", map_file(50, 50, 2, {{{0, 1, 1}, 0}}));
+    quit();
+}
+
+TEST_F(EditorE2E, CtrlLLoadsCrLfFileAndShowsItsTilesSolidCellsAndBackgroundBeyond) {
+    // 10x10, one layer, a few tiles, two solid cells, one flag written as 7.
+    std::string f = "10\r\n10\r\n1\r\n16\r\n";
+    for (int cx = 0; cx < 10; ++cx)
+        for (int cy = 0; cy < 10; ++cy) {
+            int tile = -1;
+            const char* flags = "0 0";
+            if (cx == 0 && cy == 0) tile = 5;
+            if (cx == 3 && cy == 2) tile = 63, flags = "1 0";
+            if (cx == 9 && cy == 0) tile = 479;
+            if (cx == 9 && cy == 9) tile = 100, flags = "7 1";
+            f += std::to_string(tile) + " " + flags + " ";
+        }
+    ASSERT_TRUE(e2e::write_file(dir.file("ld.map"), f));
+
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    x.chord("Control_L", "l");
+    ASSERT_NO_FATAL_FAILURE(answer_file_prompt("", 0, "ld.map"));
+    ASSERT_SCREEN([&](const Shot& s) {
+        return first_fault(check_view(s, x.mouse_x(), x.mouse_y(),
+                                      {{0, 0, 5}, {3, 2, 63}, {9, 0, 479}, {9, 9, 100}}, {{3, 2}, {9, 9}}),
+                           check_panels(s));
+    });
+    quit();
+}
+
+TEST_F(EditorE2E, TKeyPickerClickAt40x25ChoosesTile63ThatThenPaints) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    x.tap("t");
+    ASSERT_SCREEN([&](const Shot& s) { return check_picker(s, x.mouse_x(), x.mouse_y()); });
+    x.click(40, 25);
+    park();
+    ASSERT_SCREEN([](const Shot& s) { return check_tile_preview(s, 63); });
+    paint(1, 1);
+    EXPECT_EQ(wait_view({{1, 1, 63}}), "");
+    quit();
+}
+
+TEST_F(EditorE2E, PropertiesWidthTypedThereIsSavedInFirstLine) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    x.tap("p");
+    ASSERT_SCREEN([&](const Shot& s) { return check_properties(s, x.mouse_x(), x.mouse_y(), 50, 50, 2); });
+
+    x.move(30, 15);
+    x.button_down();  // the width prompt opens while the button is down
+    // It takes the queued "p" of the P key first.
+    std::string opened = x.wait_for([](const Shot& s) {
+        Bitmap want = screen_bitmap(kPanel);
+        draw_prompt(want.get(), 70, 20, 100, 40, "Map Width", "p", 1);
+        return diff(s, want.get(), lib().editor, {70, 20, 170, 60}, "width prompt");
+    });
+    x.button_up();
+    ASSERT_EQ(opened, "");
+    x.xdo("key --delay 40 BackSpace 6 0");
+    ASSERT_SCREEN([](const Shot& s) {
+        Bitmap want = screen_bitmap(kPanel);
+        draw_prompt(want.get(), 70, 20, 100, 40, "Map Width", "60", 2);
+        return diff(s, want.get(), lib().editor, {70, 20, 170, 60}, "width prompt");
+    });
+    x.tap("Return");
+    ASSERT_SCREEN([&](const Shot& s) { return check_properties(s, x.mouse_x(), x.mouse_y(), 60, 50, 2); });
+    x.click(30, 190);
+    park();
+    ASSERT_EQ(wait_view({}), "");
+
+    x.chord("Control_L", "s");
+    ASSERT_NO_FATAL_FAILURE(answer_file_prompt("60", 0, "w.map"));  // the old text until typing
+    expect_file("w.map", map_file(60, 50, 2, {}));
+    quit();
+}
+
+TEST_F(EditorE2E, ToolbarFillTilePickerLayerAndAllButtons) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    x.click(70, 228);  // FILL
+    park();
+    ASSERT_SCREEN([](const Shot& s) { return check_button(s, 50, 220, 40, 17, "FILL", kBackground); });
+    x.click(2 * kTs + 8, 2 * kTs + 8);
+    x.click(4 * kTs + 8, 3 * kTs + 8);
+    park();
+    const std::vector<CellTile> fill0 = {{2, 2, 0}, {3, 2, 0}, {4, 2, 0}, {2, 3, 0}, {3, 3, 0}, {4, 3, 0}};
+    ASSERT_EQ(wait_view(fill0), "");
+
+    x.click(265, 86);  // Tile
+    ASSERT_SCREEN([&](const Shot& s) { return check_picker(s, x.mouse_x(), x.mouse_y()); });
+    x.click(40, 25);
+    park();
+    ASSERT_SCREEN([](const Shot& s) { return check_tile_preview(s, 63); });
+
+    x.click(270, 126);  // Layer
+    park();
+    ASSERT_SCREEN([](const Shot& s) { return check_layer_number(s, 1); });
+
+    x.click(282, 148);  // All -> Current: only the empty layer 1 is drawn
+    park();
+    ASSERT_SCREEN([&](const Shot& s) {
+        return first_fault(check_button(s, 247, 140, 70, 17, "Current", kPanel),
+                           check_view(s, x.mouse_x(), x.mouse_y(), {}));
+    });
+
+    // Fill is still the tool: fill cells (2..3, 2) of layer 1 with tile 63.
+    x.click(2 * kTs + 8, 2 * kTs + 8);
+    x.click(3 * kTs + 8, 2 * kTs + 8);
+    park();
+    ASSERT_EQ(wait_view({{2, 2, 63}, {3, 2, 63}}), "");
+
+    x.click(282, 148);  // Current -> All: layer 1 over layer 0
+    park();
+    std::vector<CellTile> both = fill0;
+    both.push_back({2, 2, 63});
+    both.push_back({3, 2, 63});
+    ASSERT_SCREEN([&](const Shot& s) {
+        return first_fault(check_button(s, 247, 140, 70, 17, "All", kPanel),
+                           check_view(s, x.mouse_x(), x.mouse_y(), both));
+    });
+    quit();
+}
+
+TEST_F(EditorE2E, SaveButtonWritesFileAndOverviewPressMovesView) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    paint(1, 1);
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    x.click(272, 192);  // Save
+    park();
+    ASSERT_NO_FATAL_FAILURE(answer_file_prompt("", 0, "b.map"));
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    expect_file("b.map", map_file(50, 50, 2, {{{0, 1, 1}, 0}}));
+
+    x.tap("m");
+    ASSERT_SCREEN([&](const Shot& s) { return check_overview(s, x.mouse_x(), x.mouse_y(), {{1, 1}}, 0); });
+    x.click(7, 2);  // scroll offset 800 * 7 / 320 = 17, snapped to 16; 0 down
+    ASSERT_SCREEN([&](const Shot& s) { return check_overview(s, x.mouse_x(), x.mouse_y(), {{1, 1}}, 6); });
+    park();
+    x.tap("Return");
+    EXPECT_EQ(wait_view({{0, 1, 0}}), "");
+    quit();
+}
+
+// Pictures for the README, made only when TILEMAP_SCREENSHOT_DIR names a folder.
+TEST_F(EditorE2E, ReadmeScreenshots) {
+    const char* out = std::getenv("TILEMAP_SCREENSHOT_DIR");
+    if (!out || !*out) GTEST_SKIP() << "TILEMAP_SCREENSHOT_DIR not set";
+    const std::string folder = out;
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_SCREEN(check_welcome);
+    EXPECT_TRUE(x.save_png(folder + "/welcome.png"));
+    park();
+    x.tap("Return");
+    ASSERT_EQ(wait_view({}), "");
+
+    auto pick = [&](int col, int row) {  // picker cell (col, row)
+        x.tap("t");
+        ASSERT_SCREEN([&](const Shot& s) { return check_picker(s, x.mouse_x(), x.mouse_y()); });
+        x.click(col * 11 + 5, row * 11 + 5);
+        park();
+        ASSERT_SCREEN([&](const Shot& s) { return check_tile_preview(s, row * 30 + col); });
+    };
+    auto fill = [&](int x1, int y1, int x2, int y2) {  // screen cells, with the F key's tool
+        x.tap("f");
+        x.click(x1 * kTs + 8, y1 * kTs + 8);
+        x.click(x2 * kTs + 8, y2 * kTs + 8);
+    };
+    // Ground on layer 0: grass, a sand path, a pond, a brick floor.
+    ASSERT_NO_FATAL_FAILURE(pick(0, 0));
+    fill(0, 0, 14, 11);
+    ASSERT_NO_FATAL_FAILURE(pick(0, 1));
+    fill(2, 0, 3, 11);
+    ASSERT_NO_FATAL_FAILURE(pick(16, 1));
+    fill(8, 2, 13, 5);
+    ASSERT_NO_FATAL_FAILURE(pick(0, 4));
+    fill(9, 8, 13, 10);
+    x.click(70, 228);   // FILL again: back to Draw
+    x.click(270, 126);  // Layer 1 for things standing on the ground
+    const int things[][4] = {{0, 11, 0, 2},  {0, 11, 6, 1},  {0, 11, 7, 3}, {1, 11, 1, 6},
+                             {1, 11, 5, 10}, {11, 10, 5, 6}, {11, 10, 6, 7}};
+    int picked = -1;
+    for (auto& t : things) {
+        if (picked != t[0] * 100 + t[1]) {
+            ASSERT_NO_FATAL_FAILURE(pick(t[0], t[1]));
+            picked = t[0] * 100 + t[1];
+        }
+        x.hold_button(t[2] * kTs + 8, t[3] * kTs + 8, 1, 0.12);
+    }
+    park();
+    e2e::sleep_s(0.3);
+    EXPECT_TRUE(x.save_png(folder + "/editor.png"));
+
+    x.tap("t");
+    ASSERT_SCREEN([&](const Shot& s) { return check_picker(s, x.mouse_x(), x.mouse_y()); });
+    x.move(40, 25);
+    e2e::sleep_s(0.2);
+    EXPECT_TRUE(x.save_png(folder + "/picker.png"));
+    x.click(40, 25);
+    park();
+    e2e::sleep_s(0.3);
+
+    x.tap("p");
+    ASSERT_SCREEN([&](const Shot& s) { return check_properties(s, x.mouse_x(), x.mouse_y(), 50, 50, 2); });
+    EXPECT_TRUE(x.save_png(folder + "/properties.png"));
+    x.click(30, 190);
+    park();
+    e2e::sleep_s(0.3);
+
+    x.tap("m");
+    e2e::sleep_s(0.5);
+    EXPECT_TRUE(x.save_png(folder + "/overview.png"));
+    x.tap("Return");
+    e2e::sleep_s(0.3);
+    quit();
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+#include "x_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+constexpr int kFirstDisplay = 90;
+constexpr int kDisplayTries = 40;
+constexpr double kServerStartSeconds = 10.0;
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+bool path_exists(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0;
+}
+
+std::string fmt_seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", s);
+    return buf;
+}
+
+// Status of a reaped child as a shell reports it.
+int exit_code(int wstatus) {
+    if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
+    return -1;
+}
+
+// Reaps `pid` if it has ended; waits up to `seconds`.
+std::optional<int> reap(pid_t pid, double seconds) {
+    const auto start = Clock::now();
+    for (;;) {
+        int ws = 0;
+        pid_t r = ::waitpid(pid, &ws, WNOHANG);
+        if (r == pid) return exit_code(ws);
+        if (r < 0) return -1;
+        if (seconds_since(start) >= seconds) return std::nullopt;
+        sleep_s(0.01);
+    }
+}
+
+}  // namespace
+
+void sleep_s(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+unsigned Shot::rgb_at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFFFFu;
+    const unsigned char* p = &rgb[(size_t(y) * w + x) * 3];
+    return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];
+}
+
+bool parse_ppm(const std::string& bytes, Shot& out) {
+    size_t pos = 0;
+    auto next_field = [&](long& v) {
+        for (;;) {  // white space and comments
+            while (pos < bytes.size() && std::isspace((unsigned char)bytes[pos])) ++pos;
+            if (pos < bytes.size() && bytes[pos] == '#') {
+                while (pos < bytes.size() && bytes[pos] != '\n') ++pos;
+                continue;
+            }
+            break;
+        }
+        size_t start = pos;
+        while (pos < bytes.size() && std::isdigit((unsigned char)bytes[pos])) ++pos;
+        if (start == pos) return false;
+        v = std::strtol(bytes.substr(start, pos - start).c_str(), nullptr, 10);
+        return true;
+    };
+    if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] != '6') return false;
+    pos = 2;
+    long w = 0, h = 0, maxval = 0;
+    if (!next_field(w) || !next_field(h) || !next_field(maxval) || maxval != 255) return false;
+    ++pos;  // the single white space character before the raster
+    const size_t n = size_t(w) * size_t(h) * 3;
+    if (w <= 0 || h <= 0 || bytes.size() < pos + n) return false;
+    out.w = int(w);
+    out.h = int(h);
+    out.rgb.assign(bytes.begin() + pos, bytes.begin() + pos + n);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+XSession::XSession() {
+    for (int n = kFirstDisplay; n < kFirstDisplay + kDisplayTries; ++n) {
+        const std::string num = std::to_string(n);
+        if (path_exists("/tmp/.X" + num + "-lock") || path_exists("/tmp/.X11-unix/X" + num)) continue;
+        const std::string disp = ":" + num;
+        pid_t pid = ::fork();
+        if (pid < 0) return;
+        if (pid == 0) {
+            int devnull = ::open("/dev/null", O_RDWR);
+            ::dup2(devnull, 0);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+            ::execlp("Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+                     (char*)nullptr);
+            ::_exit(127);
+        }
+        const auto start = Clock::now();
+        bool up = false;
+        while (seconds_since(start) < kServerStartSeconds) {
+            int ws = 0;
+            if (::waitpid(pid, &ws, WNOHANG) == pid) break;  // lost the display to another server
+            const std::string probe = "xdpyinfo -display " + disp + " >/dev/null 2>&1";
+            if (std::system(probe.c_str()) == 0) {
+                up = true;
+                break;
+            }
+            sleep_s(0.05);
+        }
+        if (up) {
+            pid_ = pid;
+            display_ = disp;
+            return;
+        }
+        ::kill(pid, SIGKILL);
+        reap(pid, 2.0);
+    }
+}
+
+XSession::~XSession() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    if (!reap(pid_, 3.0)) {
+        ::kill(pid_, SIGKILL);
+        reap(pid_, 2.0);
+    }
+}
+
+bool XSession::xdo(const std::string& args) {
+    const std::string cmd = "DISPLAY=" + display_ + " xdotool " + args + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+void XSession::tap(const std::string& key, double hold) {
+    xdo("keydown " + key + " sleep " + fmt_seconds(hold) + " keyup " + key);
+}
+
+void XSession::key_down(const std::string& key) {
+    xdo("keydown " + key);
+}
+void XSession::key_up(const std::string& key) {
+    xdo("keyup " + key);
+}
+
+void XSession::chord(const std::string& modifier, const std::string& key) {
+    xdo("keydown " + modifier + " sleep 0.05 keydown " + key + " sleep 0.12 keyup " + key +
+        " sleep 0.05 keyup " + modifier);
+}
+
+void XSession::type(const std::string& text) {
+    std::string keys;
+    for (char c : text) {
+        keys += ' ';
+        if (c == '.')
+            keys += "period";
+        else if (c == '-')
+            keys += "minus";
+        else
+            keys += c;
+    }
+    if (!keys.empty()) xdo("key --delay 40" + keys);
+}
+
+void XSession::move(int x, int y) {
+    xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    mouse_x_ = x;
+    mouse_y_ = y;
+}
+
+void XSession::button_down(int button) {
+    xdo("mousedown " + std::to_string(button));
+}
+void XSession::button_up(int button) {
+    xdo("mouseup " + std::to_string(button));
+}
+
+void XSession::hold_button(int x, int y, int button, double hold) {
+    const std::string b = std::to_string(button);
+    // The pause after the move lets a frame see the new position before the press.
+    xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05 mousedown " + b +
+        " sleep " + fmt_seconds(hold) + " mouseup " + b);
+    mouse_x_ = x;
+    mouse_y_ = y;
+}
+
+Shot XSession::shot() {
+    Shot s;
+    const std::string cmd = "DISPLAY=" + display_ + " import -window root -depth 8 ppm:- 2>/dev/null";
+    FILE* f = ::popen(cmd.c_str(), "r");
+    if (!f) return s;
+    std::string bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    ::pclose(f);
+    if (!parse_ppm(bytes, s)) s = Shot();
+    return s;
+}
+
+bool XSession::save_png(const std::string& path) {
+    const std::string cmd = "DISPLAY=" + display_ + " import -window root -strip '" + path + "' 2>/dev/null";
+    return std::system(cmd.c_str()) == 0;
+}
+
+std::string XSession::wait_for(const std::function<std::string(const Shot&)>& check, double seconds) {
+    const auto start = Clock::now();
+    std::string last = "no screenshot taken";
+    for (;;) {
+        Shot s = shot();
+        if (s.w > 0) {
+            last = check(s);
+            if (last.empty()) return last;
+        } else {
+            last = "screenshot failed";
+        }
+        if (seconds_since(start) >= seconds) return last + " (after " + fmt_seconds(seconds) + " s)";
+        sleep_s(0.03);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Process::Process(const std::string& exe, const std::string& cwd, const std::string& display) {
+    const std::string out = cwd + "/stdout.txt";
+    const std::string err = cwd + "/stderr.txt";
+    pid_t pid = ::fork();
+    if (pid < 0) return;
+    if (pid == 0) {
+        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+        ::setenv("DISPLAY", display.c_str(), 1);
+        int in = ::open("/dev/null", O_RDONLY);
+        int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        ::execl(exe.c_str(), exe.c_str(), (char*)nullptr);
+        ::_exit(127);
+    }
+    pid_ = pid;
+}
+
+Process::~Process() {
+    kill();
+}
+
+std::optional<int> Process::wait(double seconds) {
+    if (status_) return status_;
+    if (pid_ <= 0) return -1;
+    status_ = reap(pid_, seconds);
+    return status_;
+}
+
+bool Process::running() {
+    return pid_ > 0 && !wait(0);
+}
+
+void Process::kill() {
+    if (pid_ <= 0 || status_) return;
+    ::kill(pid_, SIGKILL);
+    status_ = reap(pid_, 5.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TempDir::TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tilemap-e2e-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (::mkdtemp(buf.data())) path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+bool copy_file(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+std::optional<std::string> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return bool(out);
+}
+
+}  // namespace e2e

@@ -1,0 +1,102 @@
+// A private X server with input (xdotool) and screenshots (ImageMagick), and a child process
+// run on it, for driving the real editor binary from tests.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// One screenshot of the root window, 8 bits per channel.
+struct Shot {
+    int w = 0;
+    int h = 0;
+    std::vector<unsigned char> rgb;       // w * h * 3, row by row
+    unsigned rgb_at(int x, int y) const;  // 0xRRGGBB
+};
+
+// Parses a binary PPM (P6, maxval 255); false if it is not one.
+bool parse_ppm(const std::string& bytes, Shot& out);
+
+// Xvfb 320x240x24 on the first display from :90 that it can take, stopped on destruction.
+class XSession {
+public:
+    XSession();
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    bool ok() const { return pid_ > 0; }
+    const std::string& display() const { return display_; }
+
+    // Input, as xdotool commands; holds are long enough for the editor's polling to see them.
+    bool xdo(const std::string& args);
+    void tap(const std::string& key, double hold = 0.1);
+    void key_down(const std::string& key);
+    void key_up(const std::string& key);
+    void chord(const std::string& modifier, const std::string& key);  // e.g. Control_L + s
+    void type(const std::string& text);  // [a-z0-9.-], one quick press each: the editor queues them
+    void move(int x, int y);
+    void button_down(int button = 1);
+    void button_up(int button = 1);
+    void hold_button(int x, int y, int button = 1, double hold = 0.2);
+    void click(int x, int y, double hold = 0.15) { hold_button(x, y, 1, hold); }
+    int mouse_x() const { return mouse_x_; }
+    int mouse_y() const { return mouse_y_; }
+
+    Shot shot();
+    bool save_png(const std::string& path);
+
+    // Takes screenshots until `check` returns "" (the screen is as expected) or `seconds` pass;
+    // returns "" or the last complaint.
+    std::string wait_for(const std::function<std::string(const Shot&)>& check, double seconds = 5.0);
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+    int mouse_x_ = 160;
+    int mouse_y_ = 120;
+};
+
+// A program run in `cwd` on `display`, its output sent to files in `cwd`; killed on destruction
+// if still running.
+class Process {
+public:
+    Process(const std::string& exe, const std::string& cwd, const std::string& display);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // The exit status (or 128 + signal), or nothing if it still runs after `seconds`.
+    std::optional<int> wait(double seconds);
+    bool running();
+    void kill();
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// A fresh folder under the system's temp folder, removed with its content on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+bool copy_file(const std::string& from, const std::string& to);
+std::optional<std::string> read_file(const std::string& path);
+bool write_file(const std::string& path, const std::string& bytes);
+void sleep_s(double seconds);
+
+}  // namespace e2e

@@ -13,20 +13,12 @@
 #include "map/minimap.h"
 #include "map/tile_map.h"
 #include "platform/display.h"
-#include "tests/support/test_display.h"
+#include "tests/support/editor_fixture.h"
 
 namespace {
 
-// A started editor with its state as run_editor leaves it before the first frame.
-class EditorFrame : public DisplayTest {
+class EditorFrame : public EditorTest {
 protected:
-    EditorState s;
-    void SetUp() override {
-        DisplayTest::SetUp();
-        init_editor_state(s);
-        place_minimaps();
-        layout_toolbar(s.toolbar);
-    }
     // Runs one frame per scripted input frame.
     void run_frames(int n) {
         for (int i = 0; i < n; ++i) run_editor_frame(s);

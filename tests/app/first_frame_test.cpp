@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "app/editor.h"
-#include "edit/editor_state.h"
-#include "map/minimap.h"
 #include "platform/display.h"
-#include "tests/support/test_display.h"
+#include "tests/support/editor_fixture.h"
 
 namespace {
 
@@ -29,13 +27,9 @@ std::string pgm_header() { return "P5\n320 240\n255\n"; }
 
 }  // namespace
 
-class FirstFrame : public DisplayTest {};
+class FirstFrame : public EditorTest {};
 
 TEST_F(FirstFrame, MatchesTheReferenceImage) {
-    EditorState s;
-    init_editor_state(s);
-    place_minimaps();
-    layout_toolbar(s.toolbar);
     script::mouse(400, 400, 0);  // away from every control
     run_editor_frame(s);
     const std::vector<unsigned char> got = buffer_indices();

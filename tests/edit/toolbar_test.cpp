@@ -11,43 +11,18 @@
 #include "map/minimap.h"
 #include "map/tile_map.h"
 #include "platform/display.h"
-#include "tests/support/test_display.h"
+#include "tests/support/editor_fixture.h"
 
 namespace {
 
-// A started editor as run_editor leaves it before the first frame; frames are scripted and then
-// run until the script is used up.
-class ToolbarFrame : public DisplayTest {
+class ToolbarFrame : public EditorTest {
 protected:
-    EditorState s;
     Toolbar& b = s.toolbar;
-    int scripted = 0;
 
-    void SetUp() override {
-        DisplayTest::SetUp();
-        scripted = 0;
-        init_editor_state(s);
-        place_minimaps();
-        layout_toolbar(s.toolbar);
-    }
-    void click(int x, int y) {
-        script::click(x, y);
-        scripted += 3;
-    }
+    using EditorTest::click;
     void click(const Button& button) { click(button.x + button.w / 2, button.y + button.h / 2); }
     void click_cell(int cx, int cy) { click(cx * 16 + 8, cy * 16 + 8); }
-    void mouse(int x, int y, int buttons, int n = 1) {
-        script::mouse(x, y, buttons, n);
-        scripted += n;
-    }
-    void hold(std::initializer_list<int> keys) {
-        script::hold(keys);
-        scripted += 1;
-    }
     void idle() { mouse(0, 239, 0); }  // pointer over the bottom panel, away from every control
-    void run() {
-        while (script::frame_index() < scripted) run_editor_frame(s);
-    }
 
     // `text` in the 8x8 font in ink at (x, y) over colour bg.
     void expect_text(int x, int y, const std::string& text, int bg) {

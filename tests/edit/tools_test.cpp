@@ -11,7 +11,7 @@
 #include "map/minimap.h"
 #include "map/tile_map.h"
 #include "platform/display.h"
-#include "tests/support/test_display.h"
+#include "tests/support/editor_fixture.h"
 
 namespace {
 
@@ -49,35 +49,14 @@ void expect_tiles(const Cells& want) {
     }
 }
 
-// A started editor as run_editor leaves it before the first frame; frames are scripted and then
-// run until the script is used up.
-class ToolsFrame : public DisplayTest {
+class ToolsFrame : public EditorTest {
 public:  // the case tables drive the fixture from lambdas
-    EditorState s;
-    int scripted = 0;
-
-    void SetUp() override {
-        DisplayTest::SetUp();
-        scripted = 0;
-        init_editor_state(s);
-        place_minimaps();
-        layout_toolbar(s.toolbar);
-    }
-    void click_cell(int cx, int cy) {
-        script::click(px(cx), px(cy));
-        scripted += 3;
-    }
-    void mouse(int x, int y, int b, int n = 1) {
-        script::mouse(x, y, b, n);
-        scripted += n;
-    }
-    void hold(std::initializer_list<int> keys) {
-        script::hold(keys);
-        scripted += 1;
-    }
-    void run() {
-        while (script::frame_index() < scripted) run_editor_frame(s);
-    }
+    using EditorTest::hold;
+    using EditorTest::mouse;
+    using EditorTest::run;
+    using EditorTest::s;
+    using EditorTest::scripted;
+    void click_cell(int cx, int cy) { click(px(cx), px(cy)); }
 };
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "edit/toolbar.h"
 #include "map/minimap.h"
 #include "platform/display.h"
-#include "tests/support/test_display.h"
+#include "tests/support/editor_fixture.h"
 #include "ui/text_entry.h"
 
 namespace {
@@ -180,15 +180,11 @@ TEST_F(TextEntry, DrawsTheBoxOverTheScreenAndPresentsWithoutPointer) {
 }
 
 // The editor's key commands leave their presses queued; the next prompt types them.
-class PromptAfterEditorKeys : public DisplayTest {
+class PromptAfterEditorKeys : public EditorTest {
 protected:
-    EditorState s;
     std::string here, dir;
     void SetUp() override {
-        DisplayTest::SetUp();
-        init_editor_state(s);
-        place_minimaps();
-        layout_toolbar(s.toolbar);
+        EditorTest::SetUp();
         char tmpl[] = "/tmp/tilemap-prompt-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -287,6 +288,23 @@ std::string first_difference(const std::string& got, const std::string& want) {
            std::to_string(want.size()) + "): got " + around(got) + ", want " + around(want);
 }
 
+// The behaviour tests' reference of the first editor frame (palette indices, binary PGM),
+// compared with the whole screen but the pointer.
+std::string check_reference_frame(const Shot& s, int mx, int my) {
+    static const Bitmap want = [] {
+        Bitmap b = screen_bitmap(0);
+        std::ifstream in(std::string(TILEMAP_FIXTURES) + "/first_frame.pgm", std::ios::binary);
+        std::string header;
+        std::getline(in, header), std::getline(in, header), std::getline(in, header);  // P5, size, 255
+        for (int y = 0; y < kScreenH; ++y)
+            for (int x = 0; x < kScreenW; ++x) putpixel(b.get(), x, y, in.get());
+        return in ? std::move(b) : Bitmap();
+    }();
+    if (!want) return "cannot read the reference frame";
+    return diff(s, want.get(), lib().editor, {0, 0, kScreenW - 1, kScreenH - 1}, "reference frame",
+                pointer_area(mx, my));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 // Waits until the screen passes a check (a callable taking a Shot and returning "" or a fault).
@@ -381,7 +399,8 @@ TEST_F(EditorE2E, WelcomeScreenThenEmptyEditorThenEscapeExitsWithOne) {
         return first_fault(check_view(s, x.mouse_x(), x.mouse_y(), {}), check_panels(s),
                            check_button(s, 247, 78, 37, 17, "Tile", kPanel), check_tile_preview(s, 0),
                            check_layer_number(s, 0), check_button(s, 247, 140, 70, 17, "All", kPanel),
-                           check_button(s, 50, 220, 40, 17, "FILL", kPanel));
+                           check_button(s, 50, 220, 40, 17, "FILL", kPanel),
+                           check_reference_frame(s, x.mouse_x(), x.mouse_y()));
     });
     quit();
 }

@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "edit/editor_state.h"
 #include "edit/toolbar.h"
+#include "map/map_file.h"
 #include "map/minimap.h"
 #include "map/tile_map.h"
 #include "map/tile_sheet.h"
@@ -89,7 +90,8 @@ int script_session() {
     return 19;
 }
 
-bool run_session(const OddMap& m, const std::string& save_path) {
+// The odd map reaches the editor through a file, as a user's would.
+bool run_session(const OddMap& m, const std::string& source, const std::string& save_path) {
     reset_globals();
     startup();
     if (!tile_map.set_size(m.layers, m.width, m.height)) {
@@ -98,6 +100,13 @@ bool run_session(const OddMap& m, const std::string& save_path) {
     }
     tile_map.tile_size = int16_t(m.tile_size);
     fill(m);
+    std::string error;
+    if (!write_map(tile_map, source, error)) {
+        std::fprintf(stderr, "%s: %s\n", m.name, error.c_str());
+        return false;
+    }
+    tile_map = TileMap();
+    if (!load_map(source.c_str())) return false;
     std::snprintf(entry_text, kEntryTextSize, "%s", save_path.c_str());
 
     EditorState s;
@@ -133,8 +142,10 @@ int main() {
     bool ok = true;
     for (const OddMap& m : kMaps) {
         const std::string path = m.save ? std::string(dir) + "/odd.map" : std::string(dir) + "/none/odd.map";
-        ok = run_session(m, path) && ok;
+        const std::string source = std::string(dir) + "/source.map";
+        ok = run_session(m, source, path) && ok;
         std::remove((std::string(dir) + "/odd.map").c_str());
+        std::remove(source.c_str());
     }
     reset_globals();
     rmdir(dir);

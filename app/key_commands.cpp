@@ -14,13 +14,15 @@ namespace {
 
 bool held(int scancode) { return platform::key_held(scancode); }
 
+// Read afresh for every row: a screen opened by an earlier row may return with Ctrl changed.
+bool ctrl() { return held(KEY_LCONTROL); }
+
 }  // namespace
 
 // Every matching row runs, in this order, so a later row overrides an earlier one. Ctrl is
 // the left Control key only.
 void run_key_commands(EditorState& s) {
     const int ts = tile_map.tile_size;
-    const bool ctrl = held(KEY_LCONTROL);
     if (held(KEY_RIGHT)) scroll_step(&s.sx, &s.sy, kScrollRight, ts);
     if (held(KEY_LEFT)) scroll_step(&s.sx, &s.sy, kScrollLeft, ts);
     if (held(KEY_DOWN)) scroll_step(&s.sx, &s.sy, kScrollDown, ts);
@@ -32,16 +34,16 @@ void run_key_commands(EditorState& s) {
     }
     if (held(KEY_E)) s.tool = EyeDrop;
     if (held(KEY_F)) s.tool = Fill;
-    if (held(KEY_C) && !ctrl) tile_map.clear();
+    if (held(KEY_C) && !ctrl()) tile_map.clear();
     if (held(KEY_1)) s.show_grid = true;
     if (held(KEY_2)) s.show_grid = false;
-    if (ctrl && held(KEY_C)) s.tool = Copy;
-    if (ctrl && held(KEY_V)) s.tool = Paste;
-    if (ctrl && held(KEY_S)) {
+    if (ctrl() && held(KEY_C)) s.tool = Copy;
+    if (ctrl() && held(KEY_V)) s.tool = Paste;
+    if (ctrl() && held(KEY_S)) {
         prompt_file_name();
         save_map(entry_text);
     }
-    if (ctrl && held(KEY_L)) {
+    if (ctrl() && held(KEY_L)) {
         prompt_file_name();
         load_map(entry_text);
         keep_layer_in_range(s);

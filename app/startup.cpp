@@ -14,6 +14,10 @@ void startup() {
     }
     buffer = create_bitmap_ex(8, kScreenW, kScreenH);
     minimap_canvas = create_bitmap_ex(8, kCanvasW, kCanvasH);
+    if (!buffer || !minimap_canvas) {
+        std::fprintf(stderr, "tilemap: out of memory for the screen bitmaps\n");
+        std::exit(kExitNoGraphics);
+    }
     datafile = load_datafile("data.dat");
     if (datafile && !datafile_usable(datafile)) {
         unload_datafile(datafile);

@@ -112,7 +112,7 @@ void draw_toolbar(const EditorState& s) {
     rectfill(buffer, 321 - 5 * ts, 0, kScreenW, kScreenH, kPanelColour);
 
     b.btnSelectTile.draw();
-    if (tile_on_sheet(s.current_tile, ts)) {
+    if (s.current_tile >= 0) {  // masked_blit clips a tile that lies partly or wholly off the sheet
         const SheetRect src = tile_source_rect(s.current_tile, ts);
         masked_blit(tile_sheet(), buffer, src.left, src.top, b.btnSelectTile.x + b.btnSelectTile.w + kPreviewGap,
                     b.btnSelectTile.y, ts, ts);

@@ -7,16 +7,31 @@
 #include "platform/platform.h"
 #include "ui/mouse_clicks.h"
 
+namespace {
+
+// The sources along one axis whose source and target both lie in [0, size): the rest are
+// skipped, so a rectangle far outside the map costs nothing.
+struct Span {
+    int64_t lo, hi;
+};
+
+Span paste_span(int first, int last, int dest, int size) {
+    const int64_t shift = int64_t(dest) - first;  // target minus source
+    return {std::max<int64_t>({first, 0, -shift}), std::min<int64_t>({last, size - 1, size - 1 - shift})};
+}
+
+}  // namespace
+
 void Clipboard::paste(bool all_layers, int from_layer, int to_layer) const {
-    for (int i = x1; i <= x2; ++i)
-        for (int j = y1; j <= y2; ++j) {
-            const int tx = dest_x + i - x1, ty = dest_y + j - y1;
+    const Span is = paste_span(x1, x2, dest_x, tile_map.width);
+    const Span js = paste_span(y1, y2, dest_y, tile_map.height);
+    for (int64_t i = is.lo; i <= is.hi; ++i)
+        for (int64_t j = js.lo; j <= js.hi; ++j) {
+            const int tx = int(dest_x + i - x1), ty = int(dest_y + j - y1);
             if (all_layers) {
-                for (int k = 0; k < tile_map.layers; ++k)
-                    if (tile_map.contains(k, i, j) && tile_map.contains(k, tx, ty))
-                        tile_map.cell(k, tx, ty) = tile_map.cell(k, i, j);
-            } else if (tile_map.contains(from_layer, i, j) && tile_map.contains(to_layer, tx, ty)) {
-                tile_map.cell(to_layer, tx, ty) = tile_map.cell(from_layer, i, j);
+                for (int k = 0; k < tile_map.layers; ++k) tile_map.cell(k, tx, ty) = tile_map.cell(k, int(i), int(j));
+            } else if (tile_map.contains(from_layer, int(i), int(j)) && tile_map.contains(to_layer, tx, ty)) {
+                tile_map.cell(to_layer, tx, ty) = tile_map.cell(from_layer, int(i), int(j));
             }
         }
 }

@@ -313,11 +313,13 @@ bool read_cells(NumberReader& in, TileMap& map, std::string& error) {
 
 constexpr std::streamsize kReadBlock = 1 << 16;
 
-// ifstream opens a directory without complaint, so look first.
+// ifstream opens a directory without complaint and blocks on a pipe, so look first.
 bool open_for_reading(const std::string& path, std::ifstream& file, std::string& error) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return fail_errno(error, "cannot open", errno);
     if (S_ISDIR(st.st_mode)) return fail(error, "cannot open (it is a directory)");
+    // A pipe or terminal would block the editor waiting for input.
+    if (!S_ISREG(st.st_mode)) return fail(error, "cannot open (it is not a regular file)");
     errno = 0;
     file.open(path, std::ios::binary);
     if (!file) return fail_errno(error, "cannot open", errno ? errno : EIO);

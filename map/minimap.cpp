@@ -1,6 +1,7 @@
 #include "map/minimap.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "map/tile_map.h"
 #include "map/tile_sheet.h"
@@ -13,8 +14,9 @@ MiniMap overview_map;
 
 namespace {
 
-// Float fields take part in double-precision expressions; results truncate toward zero.
-int trunc_int(double v) { return int(v); }
+// Float fields take part in double-precision expressions; results truncate toward zero. A box
+// left from another map can put a result past int32, which is clamped rather than undefined.
+int trunc_int(double v) { return int(std::clamp(v, double(INT32_MIN), double(INT32_MAX))); }
 
 // How the map is laid out on the canvas: blocks of cw x ch pixels, one per cell. A map with
 // more cells than the canvas has room for (only possible at one pixel per cell) is sampled

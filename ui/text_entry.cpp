@@ -1,5 +1,6 @@
 #include "ui/text_entry.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/display.h"
@@ -33,6 +34,12 @@ void draw_box(int x, int y, int w, int h, const char* caption, int n) {
     line(buffer, x + 8 * n + 5, y + 30, x + 8 * n + 5, y + 25, kInk);
 }
 
+// atoi's value, with numbers beyond int32 clamped instead of undefined.
+int32_t text_value() {
+    const long long v = std::strtoll(entry_text, nullptr, 10);
+    return int32_t(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 int32_t text_entry(int x, int y, int w, int h, const char* caption) {
@@ -42,7 +49,7 @@ int32_t text_entry(int x, int y, int w, int h, const char* caption) {
         draw_box(x, y, w, h, caption, n);
         present_buffer();
     } while (!platform::key_held(KEY_ENTER));
-    return std::atoi(entry_text);
+    return text_value();
 }
 
 void prompt_file_name() { text_entry(5, 5, 150, 50, "filename"); }

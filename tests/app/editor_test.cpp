@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/editor.h"
 #include "app/startup.h"
@@ -14,6 +16,7 @@
 #include "map/tile_map.h"
 #include "platform/display.h"
 #include "tests/support/editor_fixture.h"
+#include "ui/text_entry.h"
 
 namespace {
 
@@ -110,6 +113,70 @@ TEST_F(EditorFrame, DrawsTheMapGridAndToolbar) {
     EXPECT_EQ(script::presents_with_pointer(), 1);
 }
 
+// Frames that close the tile picker with a click: the press is seen on two polls, the release
+// on the third.
+void close_picker_with_click(std::initializer_list<int> keys) {
+    for (int b : {1, 1, 0}) {
+        InputFrame f;
+        f.keys = keys;
+        f.mouse_x = 40, f.mouse_y = 25, f.mouse_b = b;
+        script::add(f);
+    }
+}
+
+TEST_F(EditorFrame, RowsAfterAScreenSeeTheKeysAsItLeftThem) {
+    tile_map.cell(0, 3, 3).index = 4;
+    script::hold({KEY_T});  // the picker opens with Ctrl up
+    close_picker_with_click({KEY_LCONTROL, KEY_C});
+    script::hold({KEY_LCONTROL, KEY_C});  // the rest of the frame
+    script::hold({});
+    run_frames(1);
+    EXPECT_EQ(s.current_tile, 63);
+    EXPECT_EQ(tile_map.cell(0, 3, 3).index, 4);  // C with Ctrl does not clear
+    EXPECT_EQ(s.tool, Copy);
+}
+
+TEST_F(EditorFrame, SaveWithTheToolbarHiddenAndSStillHeldShowsItAgain) {
+    char dir[] = "/tmp/tilemap-save-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/m.map";
+    std::snprintf(entry_text, sizeof entry_text, "%s", file.c_str());
+    s.show_toolbar = false;
+    fit_view_to_screen(s);
+    script::hold({KEY_LCONTROL, KEY_S});
+    script::hold({KEY_ENTER, KEY_S});  // the prompt ends with S still down
+    script::hold({});
+    run_frames(1);
+    EXPECT_TRUE(s.show_toolbar);
+    EXPECT_EQ(s.view_w, 240);
+    EXPECT_EQ(unlink(file.c_str()), 0);
+    rmdir(dir);
+}
+
+TEST_F(EditorFrame, LoadingFewerLayersBringsTheCurrentLayerBackAndKeepsTheViewSize) {
+    char dir[] = "/tmp/tilemap-load-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/one-layer.map";
+    FILE* f = std::fopen(file.c_str(), "w");
+    std::fputs("2\n1\n1\n8\n5 0 0 6 0 0 ", f);
+    std::fclose(f);
+    std::snprintf(entry_text, sizeof entry_text, "%s", file.c_str());
+    s.current_layer = 1;
+    script::hold({KEY_LCONTROL, KEY_L});
+    script::hold({KEY_ENTER});
+    script::hold({KEY_S});
+    script::hold({});
+    run_frames(1);
+    EXPECT_EQ(tile_map.layers, 1);
+    EXPECT_EQ(s.current_layer, 0);
+    EXPECT_EQ(s.view_w, 240);  // follows the new tile size only once S is pressed
+    run_frames(1);
+    EXPECT_EQ(s.view_w, 280);
+    EXPECT_EQ(s.view_h, 216);
+    unlink(file.c_str());
+    rmdir(dir);
+}
+
 class EditorProcess : public ::testing::Test {
 protected:
     void SetUp() override { reset_globals(); }
@@ -136,6 +203,36 @@ TEST_F(EditorProcess, RunsFramesUntilEscape) {
     script::quit();
     EXPECT_EQ(run_editor(), 1);
     EXPECT_EQ(script::presents(), 3);
+}
+
+TEST_F(EditorProcess, EscapeThatClosedThePickerEndsTheEditorAtTheNextFrame) {
+    script::hold({KEY_ENTER, KEY_T});  // welcome skipped; the first frame opens the picker
+    script::hold({KEY_ESC}, 2);        // the picker closes; its frame ends
+    EXPECT_EQ(run_editor(), 1);
+    EXPECT_EQ(script::presents(), 3);  // two picker iterations and the one editor frame
+}
+
+class Datafile : public DisplayTest {};
+
+TEST_F(Datafile, OnlyAnEightBitSheetAndAPaletteWillDo) {
+    BITMAP* sheet8 = create_bitmap_ex(8, 480, 256);
+    BITMAP* small8 = create_bitmap_ex(8, 479, 256);
+    BITMAP* sheet16 = create_bitmap_ex(16, 480, 256);
+    PALETTE pal = {};
+    auto data = [&](void* first, int type0, void* second, int type1, long size1) {
+        return std::vector<DATAFILE>{{first, type0, 0, nullptr}, {second, type1, size1, nullptr},
+                                     {nullptr, DAT_END, 0, nullptr}};
+    };
+    const long pal_size = sizeof(PALETTE);
+    EXPECT_TRUE(datafile_usable(data(sheet8, DAT_BITMAP, pal, DAT_PALETTE, pal_size).data()));
+    EXPECT_FALSE(datafile_usable(data(pal, DAT_PALETTE, sheet8, DAT_BITMAP, pal_size).data()));
+    EXPECT_FALSE(datafile_usable(data(small8, DAT_BITMAP, pal, DAT_PALETTE, pal_size).data()));
+    EXPECT_FALSE(datafile_usable(data(sheet16, DAT_BITMAP, pal, DAT_PALETTE, pal_size).data()));
+    EXPECT_FALSE(datafile_usable(data(sheet8, DAT_BITMAP, pal, DAT_PALETTE, 12).data()));
+    EXPECT_FALSE(datafile_usable(data(sheet8, DAT_BITMAP, nullptr, DAT_END, 0).data()));
+    destroy_bitmap(sheet8);
+    destroy_bitmap(small8);
+    destroy_bitmap(sheet16);
 }
 
 using EditorDeathTest = EditorProcess;

@@ -239,7 +239,8 @@ TEST_F(ToolbarFrame, PreviewsTheCurrentTileAtTheMapsTileSize) {
     struct Case {
         int ts, tile;
     };
-    const Case cases[] = {{16, 37}, {16, 0}, {8, 37}, {8, 61}, {16, -1}};
+    // Tile 288 at size 20 starts at row 240 of the 256-row sheet: its top 16 rows show.
+    const Case cases[] = {{16, 37}, {16, 0}, {8, 37}, {8, 61}, {16, -1}, {20, 288}, {16, 480}};
     for (const Case& c : cases) {
         SCOPED_TRACE("tile size " + std::to_string(c.ts) + ", tile " + std::to_string(c.tile));
         SetUp();
@@ -251,9 +252,9 @@ TEST_F(ToolbarFrame, PreviewsTheCurrentTileAtTheMapsTileSize) {
         for (int dy = 0; dy < 16; ++dy)
             for (int dx = 0; dx < 16; ++dx) {
                 int want = kPanelColour;
-                if (c.tile >= 0 && dx < c.ts && dy < c.ts) {
-                    const int src = getpixel(tile_sheet(), c.ts * (c.tile % per_row) + dx,
-                                             c.ts * (c.tile / per_row) + dy);
+                const int top = c.ts * (c.tile / per_row);
+                if (c.tile >= 0 && dx < c.ts && dy < c.ts && top + dy < 256) {
+                    const int src = getpixel(tile_sheet(), c.ts * (c.tile % per_row) + dx, top + dy);
                     if (src != kTransparent) want = src;
                 }
                 ASSERT_EQ(pixel(290 + dx, 78 + dy), want) << dx << "," << dy;

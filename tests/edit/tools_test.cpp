@@ -387,6 +387,14 @@ TEST_F(ToolsFrame, CellsOutsideTheMapAreNeverWritten) {
                      for (int j = 0; j < 2; ++j) at(w, k, i, j) = at(was, k, 8 + i, 8 + j);
          },
          0, Paste},
+        {"paste of a block reaching far beyond the map is skipped at once",
+         [](ToolsFrame& f) {
+             f.s.clipboard.x1 = f.s.clipboard.y1 = -1000000;  // corners a scrolled-away view can set
+             f.s.clipboard.x2 = f.s.clipboard.y2 = 1000000;
+             f.hold({KEY_LCONTROL, KEY_V});
+             f.click_cell(0, 0);
+         },
+         none, 0, Paste},
         {"fill clipped to the map",
          [](ToolsFrame& f) {
              f.s.current_tile = 9;

@@ -211,7 +211,7 @@ TEST_F(MapFileTest, NegativeIndicesKeptAndTrailingTextIgnored) {
 // ---- bad files leave the map alone ----
 
 TEST_F(MapFileTest, BadFilesLeaveTheMapAsItWas) {
-    enum Kind { missing, directory, text };
+    enum Kind { missing, directory, fifo, text };
     struct Case {
         const char* name;
         Kind kind;
@@ -220,6 +220,7 @@ TEST_F(MapFileTest, BadFilesLeaveTheMapAsItWas) {
     } cases[] = {
         {"missing", missing, "", "cannot open (No such file or directory)"},
         {"a directory", directory, "", "cannot open (it is a directory)"},
+        {"a pipe, which would block", fifo, "", "cannot open (it is not a regular file)"},
         {"empty", text, "", "ends early, before the width"},
         {"header cut", text, "2\n2\n", "ends early, before the layers"},
         {"header only", text, "2\n2\n1\n16\n", "ends early, after 0 of 4 cells"},
@@ -267,6 +268,9 @@ TEST_F(MapFileTest, BadFilesLeaveTheMapAsItWas) {
         SCOPED_TRACE(c.name);
         const std::string file = path(std::string("bad-") + std::to_string(&c - cases));
         if (c.kind == directory) fs::create_directory(file);
+        if (c.kind == fifo) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        }
         if (c.kind == text) write_file(file, c.content);
         tile_map = before;
         testing::internal::CaptureStderr();

@@ -169,6 +169,17 @@ TEST_F(MiniMapTest, HeldButtonScrollsTheViewToTheBoxCorner) {
     }
 }
 
+TEST_F(MiniMapTest, ABoxLeftFromATinyMapGivesOffsetsClampedToInt32) {
+    new_map(1, 1, 1, 6);
+    overview_map.draw_viewport(0, 0);  // box 17066 pixels wide
+    new_map(1, 1 << 20, 16, 64);
+    script::mouse(100, 100, 1);
+    int32_t sx = 0, sy = 0;
+    overview_map.scroll_from_mouse(&sx, &sy);  // about -3.5e9 before the clamp
+    EXPECT_EQ(sx, INT32_MIN);
+    EXPECT_LT(sy, 0);
+}
+
 TEST_F(MiniMapTest, TilesPastTheSheetDrawNothing) {
     const struct { int ts, index; bool drawn; } cases[] = {
         {16, 479, true}, {16, 480, false}, {16, 32767, false},

@@ -79,9 +79,11 @@ TEST_F(TextEntry, TypingOverALongerOldTextReplacesIt) {
     EXPECT_EQ(script::presents(), 2);
 }
 
-TEST_F(TextEntry, ReturnsTheAtoiValueOfTheText) {
+TEST_F(TextEntry, ReturnsTheDecimalValueOfTheText) {
     const struct { const char* typed; int32_t value; } cases[] = {
         {"-5", -5}, {"ab", 0}, {"7x", 7}, {"0042", 42},
+        // Beyond int32 the value is clamped rather than wrapped.
+        {"4294967297", INT32_MAX}, {"-99999999999", INT32_MIN},
     };
     for (const auto& c : cases) {
         script::reset();

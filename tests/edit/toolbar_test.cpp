@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "map/tile_map.h"
 #include "platform/display.h"
 #include "tests/support/editor_fixture.h"
+#include "ui/text_entry.h"
 
 namespace {
 
@@ -297,4 +301,39 @@ TEST_F(ToolbarFrame, TileButtonRunsThePickerInsideTheFrame) {
     EXPECT_EQ(s.clipboard.corner_toggle, 0);
     EXPECT_EQ(s.clipboard.x1, 0);
     EXPECT_EQ(s.clipboard.y1, 0);
+}
+
+TEST_F(ToolbarFrame, MapPropertiesButtonRunsTheDialogAndUsesUpItsClick) {
+    select_tool(s, Copy);
+    s.current_layer = 1;
+    click(b.btnMapProperties);
+    click(30, 190);  // the dialog's Close, which also lies over the view
+    mouse(30, 190, 0);
+    run();
+    EXPECT_EQ(s.clipboard.corner_toggle, 0);  // no Copy corner from the dialog's click
+    EXPECT_EQ(s.current_layer, 1);
+    EXPECT_EQ(tile_map.tiles.size(), 5000u);
+}
+
+TEST_F(ToolbarFrame, ThePromptOfSaveUsesUpItsClick) {
+    char dir[] = "/tmp/tilemap-toolbar-save-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/saved.map";
+    std::snprintf(entry_text, sizeof entry_text, "%s", file.c_str());
+    s.current_tile = 7;
+    select_tool(s, Fill);
+    click_cell(1, 1);  // the first corner
+    click(b.btnSave);
+    InputFrame enter;  // Enter held with the mouse moved into the view
+    enter.keys = {KEY_ENTER};
+    enter.mouse_x = enter.mouse_y = 3 * 16 + 8;
+    script::add(enter);
+    ++scripted;
+    mouse(3 * 16 + 8, 3 * 16 + 8, 0);
+    run();
+    EXPECT_EQ(access(file.c_str(), F_OK), 0);
+    EXPECT_EQ(s.fill_region.pending, 1);  // the Save click did not finish the fill at (3, 3)
+    EXPECT_EQ(tile_map.cell(0, 2, 2).index, -1);
+    unlink(file.c_str());
+    rmdir(dir);
 }

@@ -122,6 +122,23 @@ TEST_F(MapProperties, LayerCountsAboveFourAreDroppedAtOnce) {
     }
 }
 
+TEST_F(MapProperties, MovingOntoCloseWhileTheLayersPromptRunsCloses) {
+    script::mouse(kLayersX, kLayersY, 1, 2);
+    InputFrame up;  // the click on Layers opens the prompt
+    up.mouse_x = kLayersX;
+    up.mouse_y = kLayersY;
+    up.presses = codes_of("3");
+    script::add(up);
+    InputFrame enter;  // Enter with the mouse over Close: the same click now closes
+    enter.keys = {KEY_ENTER};
+    enter.mouse_x = kCloseX;
+    enter.mouse_y = kCloseY;
+    script::add(enter);
+    edit_map_properties();
+    EXPECT_EQ(shots.size(), 4u);
+    EXPECT_EQ(tile_map.layers, 3);
+}
+
 TEST_F(MapProperties, ShrinkingTheHeightKeepsElementPositions) {
     number_cells();
     press_and_type(kHeightX, kHeightY, "40");

@@ -1,13 +1,12 @@
 #include "app/key_commands.h"
 
 #include "edit/editor_state.h"
-#include "map/map_file.h"
+#include "edit/file_commands.h"
 #include "map/map_view.h"
 #include "map/minimap.h"
 #include "map/tile_map.h"
 #include "platform/platform.h"
 #include "ui/map_properties.h"
-#include "ui/text_entry.h"
 #include "ui/tile_picker.h"
 
 namespace {
@@ -39,15 +38,8 @@ void run_key_commands(EditorState& s) {
     if (held(KEY_2)) s.show_grid = false;
     if (ctrl() && held(KEY_C)) s.tool = Copy;
     if (ctrl() && held(KEY_V)) s.tool = Paste;
-    if (ctrl() && held(KEY_S)) {
-        prompt_file_name();
-        save_map(entry_text);
-    }
-    if (ctrl() && held(KEY_L)) {
-        prompt_file_name();
-        load_map(entry_text);
-        keep_layer_in_range(s);
-    }
+    if (ctrl() && held(KEY_S)) save_through_prompt();
+    if (ctrl() && held(KEY_L)) load_through_prompt(s);
     if (held(KEY_H)) {
         s.show_toolbar = false;
         fit_view_to_screen(s);

@@ -1,15 +1,13 @@
 #include "edit/toolbar.h"
 
 #include "edit/editor_state.h"
-#include "map/map_file.h"
+#include "edit/file_commands.h"
 #include "map/map_view.h"
 #include "map/minimap.h"
 #include "map/tile_map.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
 #include "ui/map_properties.h"
-#include "ui/mouse_clicks.h"
-#include "ui/text_entry.h"
 #include "ui/tile_picker.h"
 
 namespace {
@@ -79,19 +77,8 @@ void handle_toolbar(EditorState& s) {
     if (b.btnFillTool.clicked()) select_tool(s, Fill);
     if (b.btnSolidTool.clicked()) select_tool(s, Solid);
     if (b.btnDoor.clicked()) select_tool(s, Door);
-    // The prompt leaves the click pending; dropping it keeps it from acting again wherever
-    // the mouse was moved while typing.
-    if (b.btnLoad.clicked()) {
-        prompt_file_name();
-        end_frame_clicks();
-        load_map(entry_text);
-        keep_layer_in_range(s);
-    }
-    if (b.btnSave.clicked()) {
-        prompt_file_name();
-        end_frame_clicks();
-        save_map(entry_text);
-    }
+    if (b.btnLoad.clicked()) load_through_prompt(s);
+    if (b.btnSave.clicked()) save_through_prompt();
     side_minimap.scroll_from_mouse(&s.sx, &s.sy);
 }
 

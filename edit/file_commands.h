@@ -1,0 +1,9 @@
+// Save and Load: the file name prompt, then the map file.
+#pragma once
+
+struct EditorState;
+
+// Both drop the click still pending from before the prompt, so it cannot act again wherever
+// the mouse was moved while typing.
+void save_through_prompt();
+void load_through_prompt(EditorState& state);

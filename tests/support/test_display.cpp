@@ -40,6 +40,23 @@ bool all_pixels(int x0, int y0, int x1, int y1, int c) {
     return true;
 }
 
+void expect_text(BITMAP* bmp, const char* text, int x, int y, int bg) {
+    const int w = 8 * int(std::strlen(text));
+    BITMAP* ref = create_bitmap_ex(8, w + 2, 10);
+    clear_to_color(ref, bg);
+    textout_ex(ref, font, text, 1, 1, kInk, -1);
+    for (int dy = 0; dy < 10; ++dy)
+        for (int dx = 0; dx < w + 2; ++dx) {
+            const int got = getpixel(bmp, x - 1 + dx, y - 1 + dy), want = getpixel(ref, dx, dy);
+            if (got != want) {
+                destroy_bitmap(ref);
+                FAIL() << '"' << text << "\" at " << x - 1 + dx << "," << y - 1 + dy << ": " << got
+                       << " instead of " << want;
+            }
+        }
+    destroy_bitmap(ref);
+}
+
 int sheet_pixel(int index, int dx, int dy) {
     return getpixel(tile_sheet(), 16 * (index % 30) + dx, 16 * (index / 30) + dy);
 }

@@ -15,6 +15,9 @@ void reset_globals();
 int pixel(int x, int y);
 // True when every pixel of the rectangle (corners inclusive) has colour c.
 bool all_pixels(int x0, int y0, int x1, int y1, int c);
+// `text` in the built-in font with its top-left at (x, y) in `bmp`: ink over `bg`, with a
+// one-pixel margin of `bg` around it.
+void expect_text(BITMAP* bmp, const char* text, int x, int y, int bg);
 // The sheet pixel of tile `index` (16-pixel addressing) at (dx, dy) inside the tile.
 int sheet_pixel(int index, int dx, int dy);
 

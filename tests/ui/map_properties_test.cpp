@@ -59,23 +59,10 @@ bool same_cells(const std::vector<Tile>& a, const std::vector<Tile>& b) {
     });
 }
 
-// `text` in the built-in font with its left edge at x, top at y, ink on the background.
-void expect_text_in(BITMAP* bmp, const char* text, int x, int y) {
-    const int w = 8 * int(std::strlen(text));
-    BITMAP* ref = create_bitmap_ex(8, w + 2, 10);
-    clear_to_color(ref, kBackground);
-    textout_ex(ref, font, text, 1, 1, kInk, -1);
-    for (int dy = 0; dy < 10; ++dy)
-        for (int dx = 0; dx < w + 2; ++dx)
-            ASSERT_EQ(getpixel(bmp, x - 1 + dx, y - 1 + dy), getpixel(ref, dx, dy))
-                << '"' << text << "\" at " << x - 1 + dx << "," << y - 1 + dy;
-    destroy_bitmap(ref);
-}
-
 // Centred on x = 75 as "%d" is.
 void expect_value_in(BITMAP* bmp, int value, int y) {
     const std::string s = std::to_string(value);
-    expect_text_in(bmp, s.c_str(), 75 - 4 * int(s.size()), y);
+    expect_text(bmp, s.c_str(), 75 - 4 * int(s.size()), y, kBackground);
 }
 
 class MapProperties : public DisplayTest {

@@ -54,19 +54,6 @@ bool cursor_column(BITMAP* bmp, int col) {
     return true;
 }
 
-// `text` in the built-in font at (x, y), ink over `bg`, with a one-pixel margin of `bg`.
-void expect_text(const char* text, int x, int y, int bg) {
-    const int w = 8 * int(std::strlen(text));
-    BITMAP* ref = create_bitmap_ex(8, w + 2, 10);
-    clear_to_color(ref, bg);
-    textout_ex(ref, font, text, 1, 1, kInk, -1);
-    for (int dy = 0; dy < 10; ++dy)
-        for (int dx = 0; dx < w + 2; ++dx)
-            ASSERT_EQ(pixel(x - 1 + dx, y - 1 + dy), getpixel(ref, dx, dy))
-                << '"' << text << "\" at " << x - 1 + dx << "," << y - 1 + dy;
-    destroy_bitmap(ref);
-}
-
 class TextEntry : public DisplayTest {};
 
 }  // namespace
@@ -174,11 +161,11 @@ TEST_F(TextEntry, DrawsTheBoxOverTheScreenAndPresentsWithoutPointer) {
     EXPECT_TRUE(all_pixels(71, 31, 169, 43, kPanelColour));
     EXPECT_TRUE(all_pixels(71, 54, 169, 59, kPanelColour));
     // Caption centred on x + w / 2 = 120 at y + 2: 9 characters start at 120 - 36.
-    expect_text("Map Width", 84, 22, kPanelColour);
+    expect_text(buffer, "Map Width", 84, 22, kPanelColour);
     // The text at (x + 5, y + 25), the cursor at n = 0 over its first column.
     for (int y = 45; y <= 50; ++y) EXPECT_EQ(pixel(75, y), kInk) << y;
     EXPECT_TRUE(all_pixels(76, 44, 169, 44, kPanelColour));
-    expect_text("bc", 83, 45, kPanelColour);
+    expect_text(buffer, "bc", 83, 45, kPanelColour);
 }
 
 // The editor's key commands leave their presses queued; the next prompt types them.

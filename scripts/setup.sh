@@ -3,8 +3,11 @@
 # builds. Quick when everything is already there.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config liballegro4-dev allegro4-doc libgtest-dev libbenchmark-dev
+packages=(build-essential cmake pkg-config liballegro4-dev allegro4-doc libpng-dev zlib1g-dev
+          libpugixml-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
           xvfb xdotool imagemagick x11-utils valgrind)
+# Tiled's own programs judge the maps tilemap-tool writes; only the tests need them.
+[ "${TILEMAP_TEST_TOOLS:-0}" = 1 ] && packages+=(tiled)
 
 missing=()
 for p in "${packages[@]}"; do

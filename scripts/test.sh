@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
-"$root/scripts/setup.sh" "$root/build"
+TILEMAP_TEST_TOOLS=1 "$root/scripts/setup.sh" "$root/build"
 "$root/scripts/setup.sh" "$root/build-sanitize" -DTILEMAP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
 echo "== behaviour and end-to-end tests"

@@ -7,7 +7,7 @@
 // Both carry a NAME property. The output is the same bytes on every run: all variation
 // comes from a seeded generator and only integer / basic float arithmetic is used.
 //
-// The file is written to "<path>.tmp" and renamed into place, so a failed run never leaves
+// The file is written beside the target and renamed into place, so a failed run never leaves
 // a half-written datafile behind.
 
 #include <algorithm>
@@ -23,6 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "formats/datafile_writer.h"
+#include "map/atomic_file.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -32,8 +35,7 @@ namespace {
 constexpr int kTile = 16;
 constexpr int kColumns = 30;
 constexpr int kRows = 16;
-constexpr int kSheetWidth = kColumns * kTile;   // 480
-constexpr int kSheetHeight = kRows * kTile;     // 256
+static_assert(kSheetWidth == kColumns * kTile && kSheetHeight == kRows * kTile);
 constexpr int kTileCount = kColumns * kRows;    // 480
 constexpr int kFamilyWidth = kColumns / 2;      // each family fills half a row: 15 tiles
 
@@ -2180,97 +2182,12 @@ bool palette_distinct(const Palette& pal, std::string& error) {
     return true;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Datafile bytes (uncompressed Allegro 4 format, big-endian)
-// ---------------------------------------------------------------------------------------------
-
-constexpr uint32_t id(const char (&s)[5]) {
-    return (static_cast<uint32_t>(static_cast<uint8_t>(s[0])) << 24) | (static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 8) | static_cast<uint32_t>(static_cast<uint8_t>(s[3]));
-}
-
-constexpr uint32_t kNoPackMagic = 0x736C682Eu;  // F_NOPACK_MAGIC: "slh."
-constexpr uint32_t kDatMagic = id("ALL.");      // DAT_MAGIC
-constexpr uint32_t kTypeBitmap = id("BMP ");
-constexpr uint32_t kTypePalette = id("PAL ");
-constexpr uint32_t kPropMagic = id("prop");
-constexpr uint32_t kPropName = id("NAME");
-
-class Bytes {
-public:
-    void u8(uint8_t v) { b_.push_back(v); }
-    void be16(uint16_t v) { u8(static_cast<uint8_t>(v >> 8)); u8(static_cast<uint8_t>(v)); }
-    void be32(uint32_t v) { be16(static_cast<uint16_t>(v >> 16)); be16(static_cast<uint16_t>(v)); }
-    void append(const std::vector<uint8_t>& d) { b_.insert(b_.end(), d.begin(), d.end()); }
-    void append(const std::string& s) { b_.insert(b_.end(), s.begin(), s.end()); }
-    const std::vector<uint8_t>& data() const { return b_; }
-
-private:
-    std::vector<uint8_t> b_;
-};
-
-// OBJECT = properties, type, stored size, raw size (positive: not compressed), data.
-void write_object(Bytes& out, uint32_t type, const std::string& name, const std::vector<uint8_t>& data) {
-    out.be32(kPropMagic);
-    out.be32(kPropName);
-    out.be32(static_cast<uint32_t>(name.size()));
-    out.append(name);  // property strings are not NUL-terminated
-    out.be32(type);
-    out.be32(static_cast<uint32_t>(data.size()));
-    out.be32(static_cast<uint32_t>(data.size()));
-    out.append(data);
-}
-
-std::vector<uint8_t> bitmap_object(const std::vector<uint8_t>& pixels) {
-    Bytes b;
-    b.be16(8);  // colour depth
-    b.be16(kSheetWidth);
-    b.be16(kSheetHeight);
-    b.append(pixels);  // rows top to bottom, one byte per pixel
-    return b.data();
-}
-
-std::vector<uint8_t> palette_object(const Palette& pal) {
-    Bytes b;
-    for (const Rgb& c : pal) {
-        b.u8(static_cast<uint8_t>(c.r));
-        b.u8(static_cast<uint8_t>(c.g));
-        b.u8(static_cast<uint8_t>(c.b));
-        b.u8(0);  // padding
-    }
-    return b.data();
-}
-
-std::vector<uint8_t> datafile_bytes(const std::vector<uint8_t>& sheet, const Palette& pal) {
-    Bytes out;
-    out.be32(kNoPackMagic);
-    out.be32(kDatMagic);
-    out.be32(2);  // objects: the bitmap first, then the palette
-    write_object(out, kTypeBitmap, "TILES", bitmap_object(sheet));
-    write_object(out, kTypePalette, "PALETTE", palette_object(pal));
-    return out.data();
-}
-
-// Writes via a temporary file and a rename so readers never see a partial datafile.
-bool write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    const std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) { error = "cannot create " + tmp + ": " + std::strerror(errno); return false; }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fflush(f) == 0) && ok;
-    int saved = errno;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
-        error = "cannot write " + tmp + ": " + std::strerror(saved ? saved : errno);
-        std::remove(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = "cannot rename " + tmp + " to " + path + ": " + std::strerror(errno);
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+Sheet to_sheet(const std::vector<uint8_t>& pixels, const Palette& pal) {
+    Sheet sheet;
+    sheet.pixels = pixels;
+    for (size_t i = 0; i < pal.size(); ++i)
+        sheet.palette[i] = {uint8_t(pal[i].r), uint8_t(pal[i].g), uint8_t(pal[i].b)};
+    return sheet;
 }
 
 }  // namespace
@@ -2287,7 +2204,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_datafile: %s\n", error.c_str());
         return 1;
     }
-    if (!write_file_atomically(argv[1], datafile_bytes(sheet, pal), error)) {
+    const std::vector<uint8_t> bytes = datafile_bytes(to_sheet(sheet, pal));
+    auto write = [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); };
+    if (!write_file_atomically(argv[1], write, error)) {
         std::fprintf(stderr, "make_datafile: %s\n", error.c_str());
         return 1;
     }

@@ -33,6 +33,7 @@ constexpr InterfaceColour kInterfaceColours[] = {
     {253, {10, 12, 16}},  // background
     {255, {63, 63, 63}},  // ink
 };
+constexpr int kBackgroundIndex = 253;        // where no tile covers the map
 constexpr Rgb6 kDefaultTransparent{63, 0, 63};  // magenta, for sheets that bring none
 
 constexpr bool is_interface_colour(int index) {

@@ -1,0 +1,82 @@
+#include "tools/tilemap_tool/command.h"
+
+#include <cstdio>
+
+namespace {
+
+// File names go into one line whatever they hold.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (char c : text) out += (unsigned char)c < 0x20 ? '?' : c;
+    return out;
+}
+
+}  // namespace
+
+int report(const std::string& file, const std::string& reason) {
+    std::fprintf(stderr, "tilemap-tool: %s: %s\n", printable(file).c_str(),
+                 printable(reason).c_str());
+    return kExitFailed;
+}
+
+int usage_error(const std::string& reason, const char* usage) {
+    std::fprintf(stderr, "tilemap-tool: %s\nusage: %s\n", printable(reason).c_str(), usage);
+    return kExitUsage;
+}
+
+void warn(const std::string& text) {
+    std::fprintf(stderr, "tilemap-tool: warning: %s\n", printable(text).c_str());
+}
+
+bool OptionParser::parse(int argc, char** argv, std::vector<std::string>& operands,
+                         const std::function<bool(int code, const char* arg)>& on_option) const {
+    std::vector<option> table = options;
+    table.push_back({nullptr, 0, nullptr, 0});
+    std::string short_options = ":";  // ':' first: a missing argument is told apart
+    for (const option& o : options)
+        if (o.val > 0 && o.val < 128) short_options += char(o.val) + std::string(o.has_arg ? ":" : "");
+    optind = 0;                        // 0 restarts GNU getopt from scratch
+    opterr = 0;
+    for (;;) {
+        int index = -1;
+        const int code = getopt_long(argc, argv, short_options.c_str(), table.data(), &index);
+        if (code == -1) break;
+        if (code == '?') {
+            const std::string bad = optopt ? std::string("-") + char(optopt) : argv[optind - 1];
+            usage_error("unknown option " + bad, usage);
+            return false;
+        }
+        if (code == ':') {
+            usage_error(std::string("option ") + argv[optind - 1] + " needs a value", usage);
+            return false;
+        }
+        if (!on_option(code, optarg)) return false;
+    }
+    for (int i = optind; i < argc; ++i) operands.push_back(argv[i]);
+    return true;
+}
+
+std::string file_name_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string directory_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string extension_of(const std::string& path) {
+    const std::string name = file_name_of(path);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return "";
+    std::string ext = name.substr(dot);
+    for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ext;
+}
+
+std::string without_extension(const std::string& path) {
+    const std::string ext = extension_of(path);
+    return path.substr(0, path.size() - ext.size());
+}

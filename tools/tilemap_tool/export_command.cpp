@@ -1,0 +1,166 @@
+// tilemap-tool export: a map as Tiled's TMX or JSON, with its tileset images, or as a PNG.
+#include <cstring>
+
+#include "formats/datafile_reader.h"
+#include "formats/map_picture.h"
+#include "formats/png_file.h"
+#include "formats/tiled_map.h"
+#include "map/atomic_file.h"
+#include "map/map_file.h"
+#include "tools/tilemap_tool/command.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "tilemap-tool export MAP -o OUT [--data data.dat] [--format tmx|json|png]\n"
+    "         [--encoding csv|base64|base64-zlib|base64-gzip] [--layer K]";
+
+enum class Format { tmx, json, png };
+
+enum { kOut = 'o', kData = 1000, kFormat, kEncoding, kLayer };
+
+struct ExportOptions {
+    std::string map, out, data = "data.dat";
+    std::string format;  // from the extension when empty
+    LayerEncoding encoding = LayerEncoding::csv;
+    bool encoding_given = false;
+    int layer = kAllLayers;
+};
+
+bool format_named(const std::string& name, Format& f) {
+    if (name == "tmx" || name == ".tmx") return f = Format::tmx, true;
+    if (name == "json" || name == ".json" || name == ".tmj") return f = Format::json, true;
+    if (name == "png" || name == ".png") return f = Format::png, true;
+    return false;
+}
+
+bool encoding_named(const std::string& name, LayerEncoding& e) {
+    if (name == "csv") return e = LayerEncoding::csv, true;
+    if (name == "base64") return e = LayerEncoding::base64, true;
+    if (name == "base64-zlib") return e = LayerEncoding::base64_zlib, true;
+    if (name == "base64-gzip") return e = LayerEncoding::base64_gzip, true;
+    return false;
+}
+
+int write_picture(const TileMap& map, const Sheet& sheet, const ExportOptions& o) {
+    std::string error;
+    if (o.layer != kAllLayers && (o.layer < 0 || o.layer >= map.layers))
+        return report(o.map, "has no layer " + std::to_string(o.layer) + " (it has " +
+                                 std::to_string(map.layers) + ")");
+    if (!picture_fits(map, error)) return report(o.out, error);
+    IndexedPng png;
+    png.width = map.width * map.tile_size;
+    png.height = map.height * map.tile_size;
+    png.palette = &sheet.palette;
+    png.rows = [&](int y, uint8_t* row) { picture_row(map, sheet, o.layer, y, row); };
+    std::string png_error;
+    if (write_file_atomically(o.out, [&](int fd) { return write_indexed_png(fd, png, png_error); },
+                              error))
+        return kExitOk;
+    return report(o.out, png_error.empty() ? error : png_error);
+}
+
+// The flag tile: an outlined square in the ink colour, clear inside.
+bool write_flag_png(const Sheet& sheet, int ts, const std::string& path, std::string& error) {
+    IndexedPng png;
+    png.width = png.height = ts;
+    png.palette = &sheet.palette;
+    png.index0_clear = true;
+    png.rows = [&](int y, uint8_t* row) {
+        for (int x = 0; x < ts; ++x)
+            row[x] = x == 0 || y == 0 || x == ts - 1 || y == ts - 1 ? 255 : 0;
+    };
+    std::string png_error;
+    if (write_file_atomically(path, [&](int fd) { return write_indexed_png(fd, png, png_error); },
+                              error))
+        return true;
+    if (!png_error.empty()) error = png_error;
+    return false;
+}
+
+int write_document(const TileMap& map, const Sheet& sheet, Format format,
+                   const ExportOptions& o) {
+    // The tileset images go beside the map, named after it.
+    const std::string stem = without_extension(o.out);
+    TiledExport options;
+    options.sheet_image = file_name_of(stem) + "-sheet.png";
+    options.flag_image = file_name_of(stem) + "-flags.png";
+    options.encoding = o.encoding;
+    std::string error;
+    if (!write_sheet_png(sheet, stem + "-sheet.png", error)) return report(stem + "-sheet.png", error);
+    if (has_flags(map) && !write_flag_png(sheet, map.tile_size, stem + "-flags.png", error))
+        return report(stem + "-flags.png", error);
+    int64_t unmapped = 0;
+    const std::string text = write_tiled(map, format == Format::tmx ? TiledFormat::tmx
+                                                                      : TiledFormat::json,
+                                         options, unmapped);
+    if (unmapped > 0)
+        warn(std::to_string(unmapped) + " cells of " + o.map +
+             " hold indices with no tile on the sheet at tile size " +
+             std::to_string(map.tile_size) + "; they are written as empty");
+    if (!write_file_atomically(o.out, [&](int fd) { return write_all(fd, text.data(), text.size()); },
+                               error))
+        return report(o.out, error);
+    return kExitOk;
+}
+
+}  // namespace
+
+int run_export(int argc, char** argv) {
+    OptionParser parser{kUsage,
+                        {{"output", required_argument, nullptr, kOut},
+                         {"data", required_argument, nullptr, kData},
+                         {"format", required_argument, nullptr, kFormat},
+                         {"encoding", required_argument, nullptr, kEncoding},
+                         {"layer", required_argument, nullptr, kLayer}}};
+    ExportOptions o;
+    std::vector<std::string> operands;
+    const bool parsed = parser.parse(argc, argv, operands, [&](int code, const char* arg) {
+        switch (code) {
+        case kOut: o.out = arg; break;
+        case kData: o.data = arg; break;
+        case kFormat: o.format = arg; break;
+        case kEncoding:
+            if (!encoding_named(arg, o.encoding)) {
+                usage_error(std::string("unknown encoding \"") + arg + "\"", kUsage);
+                return false;
+            }
+            o.encoding_given = true;
+            break;
+        case kLayer: {
+            char* end = nullptr;
+            errno = 0;
+            const long k = std::strtol(arg, &end, 10);
+            if (!*arg || *end || errno || k < 0 || k > INT16_MAX) {
+                usage_error(std::string("--layer takes a layer number, not \"") + arg + "\"",
+                            kUsage);
+                return false;
+            }
+            o.layer = int(k);
+            break;
+        }
+        }
+        return true;
+    });
+    if (!parsed) return kExitUsage;
+    if (operands.size() != 1) return usage_error("give one map file", kUsage);
+    o.map = operands[0];
+    if (o.out.empty()) return usage_error("give the output file with -o", kUsage);
+    Format format;
+    if (!format_named(o.format.empty() ? extension_of(o.out) : o.format, format))
+        return usage_error(o.format.empty() ? "cannot tell the format from \"" + o.out +
+                                                  "\": give --format tmx, json or png"
+                                            : "unknown format \"" + o.format + "\"",
+                           kUsage);
+    if (format == Format::png && o.encoding_given)
+        return usage_error("--encoding is for TMX and JSON", kUsage);
+    if (format != Format::png && o.layer != kAllLayers)
+        return usage_error("--layer is for PNG", kUsage);
+
+    TileMap map;
+    std::string error;
+    if (!read_map(o.map, map, error)) return report(o.map, error);
+    Sheet sheet;
+    if (!read_sheet_datafile(o.data, sheet, error)) return report(o.data, error);
+    return format == Format::png ? write_picture(map, sheet, o) : write_document(map, sheet, format, o);
+}

@@ -1,0 +1,81 @@
+// tilemap-tool import: a map that Tiled wrote, in the editor's own map format.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "formats/tiled_map.h"
+#include "map/map_file.h"
+#include "tools/tilemap_tool/command.h"
+
+namespace {
+
+constexpr const char* kUsage = "tilemap-tool import IN.tmx|IN.json -o MAP";
+constexpr long long kMaxDocument = 1LL << 30;  // far beyond the largest map that fits
+
+enum { kOut = 'o' };
+
+// Opened without blocking and checked on the descriptor, so a pipe swapped in cannot hang us.
+bool read_text(const std::string& path, std::string& text, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        error = std::string("cannot open (") + std::strerror(errno) + ")";
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    bool ok = false;
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot open (it is not a regular file)";
+    } else if (st.st_size > kMaxDocument) {
+        error = "is " + std::to_string(st.st_size) + " bytes, more than any map that fits";
+    } else {
+        text.resize(size_t(st.st_size));
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::read(fd, &text[done], text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        text.resize(done);
+        ok = true;
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool format_of(const std::string& path, const std::string& text, TiledFormat& format) {
+    const std::string ext = extension_of(path);
+    if (ext == ".tmx") return format = TiledFormat::tmx, true;
+    if (ext == ".json" || ext == ".tmj") return format = TiledFormat::json, true;
+    const size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (first == std::string::npos) return false;
+    if (text[first] == '<') return format = TiledFormat::tmx, true;
+    if (text[first] == '{') return format = TiledFormat::json, true;
+    return false;
+}
+
+}  // namespace
+
+int run_import(int argc, char** argv) {
+    OptionParser parser{kUsage, {{"output", required_argument, nullptr, kOut}}};
+    std::string out;
+    std::vector<std::string> operands;
+    if (!parser.parse(argc, argv, operands, [&](int, const char* arg) { return out = arg, true; }))
+        return kExitUsage;
+    if (operands.size() != 1) return usage_error("give one TMX or JSON map", kUsage);
+    if (out.empty()) return usage_error("give the output map file with -o", kUsage);
+    const std::string& in = operands[0];
+
+    std::string text, error;
+    if (!read_text(in, text, error)) return report(in, error);
+    TiledFormat format;
+    if (!format_of(in, text, format)) return report(in, "is neither a TMX nor a JSON map");
+    TileMap map;
+    if (!read_tiled(text, format, directory_of(in), map, error)) return report(in, error);
+    if (!write_map(map, out, error)) return report(out, error);
+    return kExitOk;
+}

@@ -1,0 +1,56 @@
+// tilemap-tool: the editor's tile sheet from the user's own art, and maps in and out of
+// Tiled's formats and PNG.
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tools/tilemap_tool/command.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: tilemap-tool COMMAND ...\n"
+    "\n"
+    "commands:\n"
+    "  sheet IMAGE -o data.dat [--transparent RRGGBB]\n"
+    "        make the editor's datafile from a tile sheet image (PNG, BMP, PCX, TGA)\n"
+    "  sheet --extract data.dat -o sheet.png\n"
+    "        write the sheet of a datafile as an indexed PNG\n"
+    "  export MAP -o OUT [--data data.dat] [--format tmx|json|png]\n"
+    "         [--encoding csv|base64|base64-zlib|base64-gzip] [--layer K]\n"
+    "        write a map as a Tiled TMX or JSON map, or as a PNG picture\n"
+    "  import IN.tmx|IN.json -o MAP\n"
+    "        read a map that Tiled wrote into the editor's map format\n"
+    "\n"
+    "  tilemap-tool --help | --version\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs(kHelp, stderr);
+        return kExitUsage;
+    }
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        std::fputs(kHelp, stdout);
+        return kExitOk;
+    }
+    if (command == "--version") {
+        std::puts("tilemap-tool " TILEMAP_VERSION);
+        return kExitOk;
+    }
+    // Memory bitmaps, image loaders and load_datafile need the library but no devices.
+    if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) {
+        std::fprintf(stderr, "tilemap-tool: cannot start Allegro: %s\n", allegro_error);
+        return kExitFailed;
+    }
+    if (command == "sheet") return run_sheet(argc - 1, argv + 1);
+    if (command == "export") return run_export(argc - 1, argv + 1);
+    if (command == "import") return run_import(argc - 1, argv + 1);
+    std::fprintf(stderr, "tilemap-tool: unknown command \"%s\"\n%s", argv[1], kHelp);
+    return kExitUsage;
+}

@@ -1,0 +1,119 @@
+// tilemap-tool sheet: a datafile from an image, and an image from a datafile.
+#include <cstring>
+#include <optional>
+
+#include "formats/datafile_reader.h"
+#include "formats/datafile_writer.h"
+#include "formats/png_file.h"
+#include "formats/sheet_import.h"
+#include "map/atomic_file.h"
+#include "tools/tilemap_tool/command.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "tilemap-tool sheet IMAGE -o data.dat [--transparent RRGGBB]\n"
+    "       tilemap-tool sheet --extract data.dat -o sheet.png";
+
+enum { kOut = 'o', kTransparentOption = 1000, kExtract };
+
+bool parse_colour(const char* text, Rgb8& out) {
+    if (std::strlen(text) != 6) return false;
+    unsigned v = 0;
+    for (const char* p = text; *p; ++p) {
+        const char c = *p;
+        const int d = c >= '0' && c <= '9' ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0) return false;
+        v = v << 4 | unsigned(d);
+    }
+    out = {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    return true;
+}
+
+// The datafile Allegro loads back from the temporary file must hold exactly `sheet`.
+bool loads_back(const std::string& temp, const Sheet& sheet, std::string& error) {
+    Sheet back;
+    if (!read_sheet_datafile(temp, back, error)) {
+        error = "Allegro cannot load the datafile just written: " + error;
+        return false;
+    }
+    if (back.pixels != sheet.pixels || back.palette != sheet.palette) {
+        error = "the datafile Allegro loads back differs from the sheet";
+        return false;
+    }
+    return true;
+}
+
+int make_datafile(const std::string& image_path, const std::string& out,
+                  const std::optional<Rgb8>& transparent) {
+    SourceImage image;
+    std::string error;
+    if (!read_image(image_path, kSheetWidth, kSheetHeight, image, error))
+        return report(image_path, error);
+    Sheet sheet;
+    if (!import_sheet(image, transparent, sheet, error)) return report(image_path, error);
+    const std::vector<uint8_t> bytes = datafile_bytes(sheet);
+    const bool written = write_file_atomically(
+        out, [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); }, error,
+        [&](const std::string& temp, std::string& why) { return loads_back(temp, sheet, why); });
+    return written ? kExitOk : report(out, error);
+}
+
+int extract(const std::string& datafile, const std::string& out) {
+    Sheet sheet;
+    std::string error;
+    if (!read_sheet_datafile(datafile, sheet, error)) return report(datafile, error);
+    return write_sheet_png(sheet, out, error) ? kExitOk : report(out, error);
+}
+
+}  // namespace
+
+bool write_sheet_png(const Sheet& sheet, const std::string& path, std::string& error) {
+    IndexedPng png;
+    png.width = kSheetWidth;
+    png.height = kSheetHeight;
+    png.palette = &sheet.palette;
+    png.index0_clear = true;
+    png.rows = [&](int y, uint8_t* row) {
+        std::memcpy(row, &sheet.pixels[size_t(y) * kSheetWidth], kSheetWidth);
+    };
+    std::string png_error;
+    if (write_file_atomically(path, [&](int fd) { return write_indexed_png(fd, png, png_error); },
+                              error))
+        return true;
+    if (!png_error.empty()) error = png_error;
+    return false;
+}
+
+int run_sheet(int argc, char** argv) {
+    OptionParser parser{kUsage,
+                        {{"output", required_argument, nullptr, kOut},
+                         {"transparent", required_argument, nullptr, kTransparentOption},
+                         {"extract", no_argument, nullptr, kExtract}}};
+    std::string out;
+    std::optional<Rgb8> transparent;
+    bool extracting = false;
+    std::vector<std::string> operands;
+    const bool parsed = parser.parse(argc, argv, operands, [&](int code, const char* arg) {
+        if (code == kOut) out = arg;
+        if (code == kExtract) extracting = true;
+        if (code == kTransparentOption) {
+            Rgb8 c;
+            if (!parse_colour(arg, c)) {
+                usage_error(std::string("--transparent takes RRGGBB in hex, not \"") + arg + "\"",
+                            kUsage);
+                return false;
+            }
+            transparent = c;
+        }
+        return true;
+    });
+    if (!parsed) return kExitUsage;
+    if (operands.size() != 1)
+        return usage_error(extracting ? "give one datafile" : "give one image", kUsage);
+    if (out.empty()) return usage_error("give the output file with -o", kUsage);
+    if (extracting && transparent) return usage_error("--transparent is for making a datafile", kUsage);
+    return extracting ? extract(operands[0], out) : make_datafile(operands[0], out, transparent);
+}

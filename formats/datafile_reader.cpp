@@ -18,17 +18,17 @@ bool read_sheet_datafile(const std::string& path, Sheet& out, std::string& error
     DATAFILE* data = load_datafile(path.c_str());
     set_color_conversion(conversion);
     if (!data) {
-        error = "not a datafile Allegro can load";
+        error = "not a tile sheet datafile (Allegro cannot load it)";
         return false;
     }
     bool ok = false;
     if (count_objects(data) < 2 || data[0].type != DAT_BITMAP || data[1].type != DAT_PALETTE ||
         data[1].size < long(sizeof(PALETTE))) {
-        error = "object 0 is not a bitmap or object 1 not a palette";
+        error = "not a tile sheet datafile (object 0 is not a bitmap or object 1 not a palette)";
     } else {
         BITMAP* bmp = static_cast<BITMAP*>(data[0].dat);
         if (bitmap_color_depth(bmp) != 8 || bmp->w < kSheetWidth || bmp->h < kSheetHeight) {
-            error = "the sheet is not an 8-bit bitmap of at least 480x256";
+            error = "not a tile sheet datafile (object 0 is not an 8-bit bitmap of at least 480x256)";
         } else {
             Sheet sheet;
             for (int y = 0; y < kSheetHeight; ++y)

@@ -31,7 +31,7 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs(kHelp, stderr);
+        std::fprintf(stderr, "tilemap-tool: give a command\n%s", kHelp);
         return kExitUsage;
     }
     const std::string command = argv[1];

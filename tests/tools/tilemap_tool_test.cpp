@@ -1,0 +1,240 @@
+// The tilemap-tool binary run as a user would: its commands, outputs and failures.
+#define ALLEGRO_NO_MAGIC_MAIN
+#include <allegro.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <png.h>
+
+#include "formats/datafile_reader.h"
+#include "formats/png_file.h"
+#include "map/map_file.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string err;  // stderr
+    std::string out;  // stdout
+};
+
+ToolRun tool(const std::string& args) {
+    ScratchDir capture;
+    const std::string cmd = std::string("'") + TILEMAP_TOOL_PATH + "' " + args + " >'" +
+                            (capture / "out") + "' 2>'" + (capture / "err") + "'";
+    const int ws = std::system(cmd.c_str());
+    auto slurp = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    return {WIFEXITED(ws) ? WEXITSTATUS(ws) : -1, slurp(capture / "err"), slurp(capture / "out")};
+}
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string q(const std::string& s) { return "'" + s + "'"; }
+
+bool one_line(const std::string& text) {
+    return !text.empty() && text.find('\n') == text.size() - 1;
+}
+
+class TilemapTool : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!system_driver) {
+            ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
+        }
+    }
+    ScratchDir dir;
+    const std::string data = std::filesystem::absolute("data.dat").string();
+};
+
+TEST_F(TilemapTool, HelpListsTheCommandsAndMistakesAreUsageErrors) {
+    const ToolRun help = tool("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* command : {"sheet IMAGE", "sheet --extract", "export MAP", "import IN"})
+        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+    const std::string map = dir / "m.map";
+    ASSERT_TRUE(save_map(map.c_str()));
+    const char* usage_errors[] = {
+        "", "frobnicate", "sheet", "sheet a.png b.png -o x.dat", "sheet a.png",
+        "sheet a.png -o x.dat --transparent 12345g", "sheet --extract d.dat -o x.png --transparent ff00ff",
+        "sheet a.png -o", "sheet --bogus a.png -o x.dat", "export m.map", "export m.map -o m.bmp",
+        "export m.map -o m.png --encoding csv", "export m.map -o m.tmx --encoding gzip",
+        "export m.map -o m.tmx --layer 0", "export m.map -o m.png --layer -1",
+        "export m.map -o m.png --layer x", "import", "import a.tmx b.tmx -o m.map", "import a.tmx"};
+    for (const char* args : usage_errors) {
+        const ToolRun r = tool(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("tilemap-tool: "), std::string::npos) << args;
+    }
+}
+
+// Images saved by Allegro itself in every format it writes, 8-bit and true colour.
+TEST_F(TilemapTool, SheetFromBmpPcxAndTgaKeepsEveryPixel) {
+    PALETTE pal;
+    for (int i = 0; i < 256; ++i) pal[i] = {uint8_t(i % 64), uint8_t(63 - i % 64), uint8_t(i / 4), 0};
+    BITMAP* indexed = create_bitmap_ex(8, 40, 30);
+    BITMAP* truecolour = create_bitmap_ex(32, 40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            putpixel(indexed, x, y, (x * 7 + y) % 240);  // 240 colours, 16 among them
+            putpixel(truecolour, x, y, makeacol32(x % 10 * 24, y % 20 * 12, 100, x < 5 ? 0 : 255));
+        }
+    struct Case {
+        const char* name;
+        BITMAP* bmp;
+    } cases[] = {{"i.bmp", indexed}, {"i.pcx", indexed}, {"i.tga", indexed},
+                 {"t.bmp", truecolour}, {"t.pcx", truecolour}, {"t.tga", truecolour}};
+    for (const Case& c : cases) {
+        const std::string image = dir / c.name, out = dir / (std::string(c.name) + ".dat");
+        ASSERT_EQ(save_bitmap(image.c_str(), c.bmp, pal), 0) << c.name;
+        const ToolRun r = tool("sheet " + q(image) + " -o " + q(out));
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        Sheet sheet;
+        std::string error;
+        ASSERT_TRUE(read_sheet_datafile(out, sheet, error)) << error;
+        const bool alpha = std::string(c.name) == "t.tga";  // only TGA keeps alpha
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const int got = sheet.pixels[size_t(y) * kSheetWidth + x];
+                const int src = getpixel(c.bmp, x, y);
+                if (c.bmp == indexed) {
+                    // Index 0 is transparent; 16 is an interface colour and moves.
+                    if (src != 16) {
+                        EXPECT_EQ(got, src) << c.name << " " << x << "," << y;
+                    }
+                    continue;
+                }
+                if (alpha && x < 5) {
+                    EXPECT_EQ(got, 0) << c.name;
+                    continue;
+                }
+                const Rgb6 want{uint8_t(getr32(src) >> 2), uint8_t(getg32(src) >> 2),
+                                uint8_t(getb32(src) >> 2)};
+                ASSERT_NE(got, 0) << c.name;
+                EXPECT_EQ(sheet.palette[size_t(got)], want) << c.name << " " << x << "," << y;
+            }
+        EXPECT_EQ(sheet.pixels[size_t(30) * kSheetWidth], 0) << "padding";
+    }
+    destroy_bitmap(indexed);
+    destroy_bitmap(truecolour);
+}
+
+TEST_F(TilemapTool, ExtractThenSheetThenExtractGivesTheSameBytes) {
+    const std::string png1 = dir / "sheet.png", dat = dir / "again.dat", png2 = dir / "sheet2.png";
+    ASSERT_EQ(tool("sheet --extract " + q(data) + " -o " + q(png1)).status, 0);
+    ASSERT_EQ(tool("sheet " + q(png1) + " -o " + q(dat)).status, 0);
+    ASSERT_EQ(tool("sheet --extract " + q(dat) + " -o " + q(png2)).status, 0);
+    EXPECT_EQ(bytes_of(png1), bytes_of(png2));
+    EXPECT_EQ(bytes_of(dat), bytes_of(data));  // the default art comes back as it was made
+
+    SourceImage img;
+    std::string error;
+    ASSERT_TRUE(read_png(png1, 480, 256, img, error));
+    EXPECT_TRUE(img.indexed);
+    EXPECT_TRUE(img.see_through[0]);  // paint programs show colour 0 as transparent
+}
+
+TEST_F(TilemapTool, FailuresSayWhyOnOneLineAndLeaveTheOutputAlone) {
+    const std::string out = dir / "out.file";
+    std::ofstream(out) << "old";
+    ASSERT_EQ(std::system(("convert -size 481x20 xc:red " + q(dir / "wide.png")).c_str()), 0);
+    {  // 252 colours, each distinct at 6 bits a channel
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 252, image.height = 1, image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> px;
+        for (int i = 0; i < 252; ++i) px.insert(px.end(), {uint8_t(i % 64 * 4), uint8_t(i / 64 * 4), 9});
+        ASSERT_TRUE(png_image_write_to_file(&image, (dir / "many.png").c_str(), 0, px.data(), 0, nullptr));
+    }
+    std::ofstream(dir / "junk.png") << "\x89PNG\r\n\x1a\n not really";
+    std::ofstream(dir / "junk.dat") << "slh.ALL.";
+    std::ofstream(dir / "text.txt") << "hello";
+    const std::string map = dir / "m.map";
+    ASSERT_TRUE(save_map(map.c_str()));
+    struct Case {
+        std::string args, reason;
+    } cases[] = {
+        {"sheet " + q(dir / "wide.png") + " -o " + q(out), "481x20, larger than the 480x256"},
+        {"sheet " + q(dir / "many.png") + " -o " + q(out), "colours; at most 251"},
+        {"sheet " + q(dir / "junk.png") + " -o " + q(out), "not a readable PNG"},
+        {"sheet " + q(dir / "text.txt") + " -o " + q(out), "not a PNG, BMP, PCX or TGA"},
+        {"sheet " + q(dir / "none.png") + " -o " + q(out), "No such file"},
+        {"sheet --extract " + q(dir / "junk.dat") + " -o " + q(out), "not a tile sheet datafile"},
+        {"export " + q(dir / "none.map") + " -o " + q(out) + " --format png", "No such file"},
+        {"export " + q(map) + " -o " + q(out) + " --format png --data " + q(dir / "junk.dat"),
+         "not a tile sheet datafile"},
+        {"export " + q(map) + " -o " + q(out) + " --format png --layer 2 --data " + q(data),
+         "has no layer 2"},
+        {"import " + q(dir / "text.txt") + " -o " + q(out), "neither a TMX nor a JSON"},
+        {"import " + q(dir.path()) + " -o " + q(out), "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = tool(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_TRUE(one_line(r.err)) << r.err;
+        EXPECT_EQ(r.err.rfind("tilemap-tool: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_TRUE(bytes_of(out) == "old") << c.args;
+    }
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += bool(e.path().string().find(".tmp-") != std::string::npos);
+    EXPECT_EQ(files, 0u) << "temporary files left behind";
+}
+
+// The PNG export against pixels worked out here from the sheet, cell by cell.
+TEST_F(TilemapTool, PngExportDrawsLayersInOrderOverTheBackground) {
+    Sheet sheet;
+    std::string error;
+    ASSERT_TRUE(read_sheet_datafile(data, sheet, error)) << error;
+    TileMap map;
+    ASSERT_TRUE(map.set_size(2, 3, 2));
+    map.tile_size = 20;
+    const int ts = 20, on_sheet = tiles_in_sheet(ts);  // 24 x 12
+    const int16_t bottom[6] = {0, 5, -1, on_sheet - 1, on_sheet, 31};
+    const int16_t top[6] = {-1, 300, 12, -7, 2, 250};  // sprites with clear pixels among them
+    for (int i = 0; i < 6; ++i) {
+        map.tiles[size_t(i)].index = bottom[i];
+        map.tiles[size_t(6 + i)].index = top[i];
+    }
+    const std::string map_path = dir / "m.map", png = dir / "m.png", png1 = dir / "m1.png";
+    ASSERT_TRUE(write_map(map, map_path, error));
+    ASSERT_EQ(tool("export " + q(map_path) + " -o " + q(png) + " --data " + q(data)).status, 0);
+    ASSERT_EQ(tool("export " + q(map_path) + " -o " + q(png1) + " --layer 1 --data " + q(data)).status, 0);
+
+    for (int only : {-1, 1}) {
+        SourceImage img;
+        ASSERT_TRUE(read_png(only < 0 ? png : png1, 1000, 1000, img, error)) << error;
+        ASSERT_TRUE(img.indexed);
+        ASSERT_EQ(img.width, 60);
+        ASSERT_EQ(img.height, 40);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                int want = 253;
+                for (int k = 0; k < 2; ++k) {
+                    if (only >= 0 && k != only) continue;
+                    const int index = (k ? top : bottom)[(y / ts) * 3 + x / ts];
+                    if (index < 0 || index >= on_sheet) continue;
+                    const int left = ts * (index % 24), topy = ts * (index / 24);
+                    const int v = sheet.pixels[size_t(topy + y % ts) * kSheetWidth + left + x % ts];
+                    if (v) want = v;
+                }
+                ASSERT_EQ(img.pixels[size_t(y) * 60 + x], want) << x << "," << y << " layer " << only;
+            }
+        for (int i = 0; i < 256; ++i) EXPECT_EQ(img.palette[size_t(i)].g, to_8bit(sheet.palette[size_t(i)].g));
+    }
+}
+
+}  // namespace

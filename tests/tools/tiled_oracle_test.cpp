@@ -1,0 +1,184 @@
+// Tiled's own programs judge what tilemap-tool writes: tmxrasterizer draws our TMX, and
+// `tiled --export-map` converts our TMX and JSON into each other for import to read back.
+#define ALLEGRO_NO_MAGIC_MAIN
+#include <allegro.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+
+#include "formats/datafile_reader.h"
+#include "formats/png_file.h"
+#include "map/map_file.h"
+#include "tests/support/editor_fixture.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+std::string q(const std::string& s) { return "'" + s + "'"; }
+
+int run(const std::string& cmd) {
+    const int ws = std::system((cmd + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+}
+
+int tool(const std::string& args) { return run(std::string(q(TILEMAP_TOOL_PATH)) + " " + args); }
+
+int tiled(const std::string& program, const std::string& args) {
+    return run("QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp " + program + " " + args);
+}
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::string kData = std::filesystem::absolute("data.dat").string();
+
+Sheet default_sheet() {
+    if (!system_driver) install_allegro(SYSTEM_NONE, &errno, atexit);
+    Sheet sheet;
+    std::string error;
+    EXPECT_TRUE(read_sheet_datafile(kData, sheet, error)) << error;
+    return sheet;
+}
+
+// A picture as palette indices: ours directly, Tiled's RGBA mapped back through the palette
+// (the default palette's 256 colours are distinct), clear pixels as the background.
+std::vector<int> indices_of(const std::string& png, const Sheet& sheet, int& w, int& h) {
+    SourceImage img;
+    std::string error;
+    EXPECT_TRUE(read_png(png, 1 << 20, 1 << 20, img, error)) << png << ": " << error;
+    w = img.width, h = img.height;
+    std::vector<int> out;
+    if (img.indexed) return std::vector<int>(img.pixels.begin(), img.pixels.end());
+    std::map<uint32_t, int> index_of;
+    for (int i = 255; i >= 0; --i) {
+        const Rgb6& c = sheet.palette[size_t(i)];
+        index_of[uint32_t(to_8bit(c.r)) << 16 | uint32_t(to_8bit(c.g)) << 8 | to_8bit(c.b)] = i;
+    }
+    for (size_t p = 0; p + 3 < img.pixels.size(); p += 4) {
+        const uint8_t* c = &img.pixels[p];
+        if (c[3] == 0) {
+            out.push_back(kBackgroundIndex);
+            continue;
+        }
+        auto it = index_of.find(uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]);
+        out.push_back(c[3] == 255 && it != index_of.end() ? it->second : -1);
+    }
+    return out;
+}
+
+// Seeded random tiles, some past the sheet, some empty, a few flags.
+TileMap random_map(int layers, int w, int h, int ts, unsigned seed, bool empty = false) {
+    TileMap map;
+    EXPECT_TRUE(map.set_size(layers, w, h));
+    map.tile_size = int16_t(ts);
+    std::mt19937 rng(seed);
+    const int on_sheet = tiles_in_sheet(ts);
+    for (Tile& t : map.tiles) {
+        const unsigned r = rng() % 100;
+        t.index = empty || r < 15 ? -1 : int16_t(r < 20 ? on_sheet + int(rng() % 50) : rng() % on_sheet);
+        t.flags[0] = rng() % 7 == 0;
+        t.flags[1] = rng() % 11 == 0;
+    }
+    return map;
+}
+
+class TiledOracle : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    Sheet sheet = default_sheet();
+
+    std::string save(const TileMap& map, const std::string& name) {
+        std::string error;
+        EXPECT_TRUE(write_map(map, dir / name, error)) << error;
+        return dir / name;
+    }
+};
+
+TEST_F(TiledOracle, TmxRasterizerDrawsOurTmxAsOurPngExport) {
+    struct Case {
+        int layers, w, h, ts;
+        bool empty;
+    } cases[] = {{1, 9, 7, 8, false},  {4, 9, 7, 8, false},  {1, 12, 5, 16, false},
+                 {4, 12, 5, 16, false}, {1, 6, 9, 20, false}, {4, 6, 9, 20, false},
+                 {1, 4, 3, 32, false},  {4, 4, 3, 32, false}, {2, 5, 5, 16, true}};
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layers << " layers " << c.w << "x" << c.h << " ts " << c.ts);
+        const std::string map = save(random_map(c.layers, c.w, c.h, c.ts, seed++, c.empty), "m.map");
+        ASSERT_EQ(tool("export " + q(map) + " -o " + q(dir / "m.tmx") + " --data " + q(kData)), 0);
+        ASSERT_EQ(tool("export " + q(map) + " -o " + q(dir / "m.png") + " --data " + q(kData)), 0);
+        ASSERT_EQ(tiled("tmxrasterizer", "--no-smoothing " + q(dir / "m.tmx") + " " + q(dir / "tiled.png")), 0);
+        int ow = 0, oh = 0, tw = 0, th = 0;
+        const std::vector<int> ours = indices_of(dir / "m.png", sheet, ow, oh);
+        const std::vector<int> theirs = indices_of(dir / "tiled.png", sheet, tw, th);
+        ASSERT_EQ(tw, ow);
+        ASSERT_EQ(th, oh);
+        ASSERT_EQ(ow, c.w * c.ts);
+        size_t differing = 0;
+        for (size_t i = 0; i < ours.size(); ++i) differing += ours[i] != theirs[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+// Our document through Tiled into the other format, then imported: the same map file.
+TEST_F(TiledOracle, TiledConvertsOurMapsAndImportGivesThemBackByteForByte) {
+    struct Case {
+        const char* ours;
+        const char* tiled_format;
+        const char* encoding;
+        int layers, w, h, ts;
+    } cases[] = {{"tmx", "json", "csv", 3, 7, 5, 16},  {"json", "tmx", "csv", 2, 4, 9, 20},
+                 {"tmx", "json", "base64-zlib", 4, 6, 6, 8}, {"json", "tmx", "base64-gzip", 1, 30, 2, 32},
+                 {"tmx", "tmx", "base64", 1, 1, 1, 6}};
+    unsigned seed = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ours << " -> " << c.tiled_format << " " << c.encoding);
+        TileMap m = random_map(c.layers, c.w, c.h, c.ts, seed++);
+        for (Tile& t : m.tiles)
+            if (t.index >= tiles_in_sheet(c.ts)) t.index = -1;  // only what a sheet can show
+        const std::string map = save(m, "m.map");
+        const std::string ours = dir / (std::string("ours.") + c.ours);
+        const std::string converted = dir / (std::string("tiled.") + c.tiled_format);
+        ASSERT_EQ(tool("export " + q(map) + " -o " + q(ours) + " --encoding " + c.encoding +
+                       " --data " + q(kData)), 0);
+        ASSERT_EQ(tiled("tiled", std::string("--export-map ") + c.tiled_format + " " + q(ours) + " " + q(converted)), 0);
+        ASSERT_EQ(tool("import " + q(converted) + " -o " + q(dir / "back.map")), 0);
+        EXPECT_TRUE(bytes_of(dir / "back.map") == bytes_of(map));
+    }
+}
+
+// A map made in Tiled (an external tileset, gzip data, layers of its own names) shows in
+// the editor's view as tmxrasterizer draws it.
+class TiledFixtureInEditor : public EditorTest {};
+
+TEST_F(TiledFixtureInEditor, HandMadeTiledMapShowsInTheEditorAsInTiled) {
+    ScratchDir dir;
+    const std::string fixture = std::string(TILEMAP_FIXTURES) + "/tiled/village.tmx";
+    ASSERT_EQ(tool("import " + q(fixture) + " -o " + q(dir / "village.map")), 0);
+    ASSERT_EQ(tiled("tmxrasterizer", "--no-smoothing " + q(fixture) + " " + q(dir / "tiled.png")), 0);
+    std::string error;
+    ASSERT_TRUE(read_map(dir / "village.map", tile_map, error)) << error;
+    EXPECT_EQ(tile_map.tile_size, 16);
+
+    hold({KEY_H, KEY_2});  // the whole screen is the view, without the grid
+    run();
+    int w = 0, h = 0;
+    const std::vector<int> theirs = indices_of(dir / "tiled.png", default_sheet(), w, h);
+    ASSERT_GE(w, kScreenW);
+    ASSERT_GE(h, kScreenH);
+    size_t differing = 0;
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x) differing += getpixel(buffer, x, y) != theirs[size_t(y) * w + x];
+    EXPECT_EQ(differing, 0u);
+}
+
+}  // namespace

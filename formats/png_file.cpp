@@ -1,6 +1,7 @@
 #include "formats/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "map/atomic_file.h"
 
 namespace {
 
@@ -172,4 +175,13 @@ int write_indexed_png(int fd, const IndexedPng& image, std::string& error) {
     png_destroy_write_struct(&png, &info);
     if (ctx.write_errno) return ctx.write_errno;
     return ok ? 0 : EINVAL;
+}
+
+bool write_png_file(const std::string& path, const IndexedPng& png, std::string& error) {
+    std::string png_error;
+    if (write_file_atomically(path, [&](int fd) { return write_indexed_png(fd, png, png_error); },
+                              error))
+        return true;
+    if (!png_error.empty()) error = png_error;
+    return false;
 }

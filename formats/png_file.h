@@ -25,3 +25,5 @@ struct IndexedPng {
 // Writes an 8-bit indexed PNG to `fd` row by row. Returns 0 or an errno; a libpng error
 // sets `error` and returns EINVAL.
 int write_indexed_png(int fd, const IndexedPng& png, std::string& error);
+// The same into `path`, replaced in one step only when all of it is written.
+bool write_png_file(const std::string& path, const IndexedPng& png, std::string& error);

@@ -77,7 +77,8 @@ TEST_F(TilemapTool, HelpListsTheCommandsAndMistakesAreUsageErrors) {
     for (const char* args : usage_errors) {
         const ToolRun r = tool(args);
         EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.err.find("tilemap-tool: "), std::string::npos) << args;
+        EXPECT_EQ(r.err.rfind("tilemap-tool: ", 0), 0u) << args;
+        EXPECT_TRUE(one_line(r.err)) << r.err;
     }
 }
 

@@ -20,7 +20,7 @@ int report(const std::string& file, const std::string& reason) {
 }
 
 int usage_error(const std::string& reason, const char* usage) {
-    std::fprintf(stderr, "tilemap-tool: %s\nusage: %s\n", printable(reason).c_str(), usage);
+    std::fprintf(stderr, "tilemap-tool: %s (usage: %s)\n", printable(reason).c_str(), usage);
     return kExitUsage;
 }
 

@@ -13,7 +13,7 @@ constexpr int kExitUsage = 2;
 
 // "tilemap-tool: FILE: REASON" on stderr; returns kExitFailed.
 int report(const std::string& file, const std::string& reason);
-// The reason and the usage line of the subcommand on stderr; returns kExitUsage.
+// The reason and the subcommand's usage on one line of stderr; returns kExitUsage.
 int usage_error(const std::string& reason, const char* usage);
 void warn(const std::string& text);
 

@@ -12,8 +12,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "tilemap-tool export MAP -o OUT [--data data.dat] [--format tmx|json|png]\n"
-    "         [--encoding csv|base64|base64-zlib|base64-gzip] [--layer K]";
+    "tilemap-tool export MAP -o OUT [--data data.dat] [--format tmx|json|png] "
+    "[--encoding csv|base64|base64-zlib|base64-gzip] [--layer K]";
 
 enum class Format { tmx, json, png };
 
@@ -53,11 +53,7 @@ int write_picture(const TileMap& map, const Sheet& sheet, const ExportOptions& o
     png.height = map.height * map.tile_size;
     png.palette = &sheet.palette;
     png.rows = [&](int y, uint8_t* row) { picture_row(map, sheet, o.layer, y, row); };
-    std::string png_error;
-    if (write_file_atomically(o.out, [&](int fd) { return write_indexed_png(fd, png, png_error); },
-                              error))
-        return kExitOk;
-    return report(o.out, png_error.empty() ? error : png_error);
+    return write_png_file(o.out, png, error) ? kExitOk : report(o.out, error);
 }
 
 // The flag tile: an outlined square in the ink colour, clear inside.
@@ -70,12 +66,7 @@ bool write_flag_png(const Sheet& sheet, int ts, const std::string& path, std::st
         for (int x = 0; x < ts; ++x)
             row[x] = x == 0 || y == 0 || x == ts - 1 || y == ts - 1 ? 255 : 0;
     };
-    std::string png_error;
-    if (write_file_atomically(path, [&](int fd) { return write_indexed_png(fd, png, png_error); },
-                              error))
-        return true;
-    if (!png_error.empty()) error = png_error;
-    return false;
+    return write_png_file(path, png, error);
 }
 
 int write_document(const TileMap& map, const Sheet& sheet, Format format,

@@ -31,7 +31,7 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "tilemap-tool: give a command\n%s", kHelp);
+        std::fputs("tilemap-tool: give a command (see tilemap-tool --help)\n", stderr);
         return kExitUsage;
     }
     const std::string command = argv[1];
@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     if (command == "sheet") return run_sheet(argc - 1, argv + 1);
     if (command == "export") return run_export(argc - 1, argv + 1);
     if (command == "import") return run_import(argc - 1, argv + 1);
-    std::fprintf(stderr, "tilemap-tool: unknown command \"%s\"\n%s", argv[1], kHelp);
+    std::fprintf(stderr, "tilemap-tool: unknown command \"%s\" (see tilemap-tool --help)\n",
+                 argv[1]);
     return kExitUsage;
 }

@@ -12,8 +12,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "tilemap-tool sheet IMAGE -o data.dat [--transparent RRGGBB]\n"
-    "       tilemap-tool sheet --extract data.dat -o sheet.png";
+    "tilemap-tool sheet IMAGE -o data.dat [--transparent RRGGBB] | "
+    "tilemap-tool sheet --extract data.dat -o sheet.png";
 
 enum { kOut = 'o', kTransparentOption = 1000, kExtract };
 
@@ -79,12 +79,7 @@ bool write_sheet_png(const Sheet& sheet, const std::string& path, std::string& e
     png.rows = [&](int y, uint8_t* row) {
         std::memcpy(row, &sheet.pixels[size_t(y) * kSheetWidth], kSheetWidth);
     };
-    std::string png_error;
-    if (write_file_atomically(path, [&](int fd) { return write_indexed_png(fd, png, png_error); },
-                              error))
-        return true;
-    if (!png_error.empty()) error = png_error;
-    return false;
+    return write_png_file(path, png, error);
 }
 
 int run_sheet(int argc, char** argv) {

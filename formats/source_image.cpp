@@ -1,6 +1,9 @@
 #include "formats/source_image.h"
 
 #include <allegro.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +12,7 @@
 
 #include "formats/png_file.h"
 #include "formats/sheet.h"
+#include "map/atomic_file.h"
 
 namespace {
 
@@ -79,6 +83,78 @@ void take_pixels(BITMAP* bmp, const RGB* pal, bool has_alpha, SourceImage& out) 
         }
 }
 
+// In the child: the image as Allegro loads it, or nothing.
+bool load_with_allegro(const std::string& path, const std::string& ext, int max_w, int max_h,
+                       SourceImage& image) {
+    set_color_conversion(COLORCONV_NONE);  // keep an 8-bit image's own indices
+    PALETTE pal;
+    BITMAP* bmp = load_bitmap(path.c_str(), pal);
+    if (!bmp) return false;
+    const bool fits = bmp->w <= max_w && bmp->h <= max_h;
+    // Only TGA keeps an alpha channel; a 32-bit BMP's fourth byte is usually 0.
+    if (fits) take_pixels(bmp, pal, ext == "tga" && bitmap_color_depth(bmp) == 32, image);
+    destroy_bitmap(bmp);
+    return fits;
+}
+
+bool write_exactly(int fd, const void* data, size_t size) { return write_all(fd, data, size) == 0; }
+
+bool read_exactly(int fd, void* data, size_t size) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n, size -= size_t(n);
+    }
+    return true;
+}
+
+// Allegro's BMP, PCX and TGA loaders trust their headers, and a damaged file can crash them.
+// They run in a child process, which hands the pixels back through a pipe.
+bool load_in_child(const std::string& path, const std::string& ext, int max_w, int max_h,
+                   SourceImage& image, std::string& error) {
+    int fds[2];
+    if (::pipe(fds) != 0) return fail(error, std::string("cannot load (") + std::strerror(errno) + ")");
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]), ::close(fds[1]);
+        return fail(error, std::string("cannot load (") + std::strerror(errno) + ")");
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        const int quiet = ::open("/dev/null", O_WRONLY);  // a crash report is not our one line
+        if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
+        SourceImage loaded;
+        const int32_t head[4] = {load_with_allegro(path, ext, max_w, max_h, loaded), loaded.width,
+                                 loaded.height, loaded.indexed};
+        bool ok = write_exactly(fds[1], head, sizeof head) &&
+                  write_exactly(fds[1], loaded.palette.data(), sizeof loaded.palette) &&
+                  write_exactly(fds[1], loaded.pixels.data(), loaded.pixels.size());
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(fds[1]);
+    int32_t head[4] = {};
+    bool ok = read_exactly(fds[0], head, sizeof head) && head[0] == 1;
+    if (ok) {
+        image.width = head[1];
+        image.height = head[2];
+        image.indexed = head[3] != 0;
+        ok = image.width >= 1 && image.width <= max_w && image.height >= 1 && image.height <= max_h;
+    }
+    if (ok) {
+        image.pixels.resize(size_t(image.width) * image.height * (image.indexed ? 1 : 4));
+        ok = read_exactly(fds[0], image.palette.data(), sizeof image.palette) &&
+             read_exactly(fds[0], image.pixels.data(), image.pixels.size());
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (ok && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    return fail(error, "not a readable " + ext + " image");
+}
+
 }  // namespace
 
 bool read_image(const std::string& path, int max_w, int max_h, SourceImage& out,
@@ -102,18 +178,8 @@ bool read_image(const std::string& path, int max_w, int max_h, SourceImage& out,
     if (w > max_w || h > max_h)
         return fail(error, "the image is " + size_text(w, h) + ", larger than the " +
                                size_text(max_w, max_h) + " sheet");
-    set_color_conversion(COLORCONV_NONE);  // keep an 8-bit image's own indices
-    PALETTE pal;
-    BITMAP* bmp = load_bitmap(path.c_str(), pal);
-    if (!bmp) return fail(error, "not a readable " + ext + " image");
-    if (bmp->w > max_w || bmp->h > max_h) {
-        destroy_bitmap(bmp);
-        return fail(error, "the image is larger than the sheet");
-    }
     SourceImage image;
-    // Only TGA keeps an alpha channel; a 32-bit BMP's fourth byte is usually 0.
-    take_pixels(bmp, pal, ext == "tga" && bitmap_color_depth(bmp) == 32, image);
-    destroy_bitmap(bmp);
+    if (!load_in_child(path, ext, max_w, max_h, image, error)) return false;
     out = std::move(image);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include <png.h>
 
@@ -236,6 +237,43 @@ TEST_F(TilemapTool, PngExportDrawsLayersInOrderOverTheBackground) {
             }
         for (int i = 0; i < 256; ++i) EXPECT_EQ(img.palette[size_t(i)].g, to_8bit(sheet.palette[size_t(i)].g));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Allegro's own loaders trust their headers; damaged images must still end in one line.
+TEST_F(TilemapTool, DamagedImagesNeverCrashTheTool) {
+    PALETTE pal;
+    for (int i = 0; i < 256; ++i) pal[i] = {uint8_t(i % 64), uint8_t(i / 4), 9, 0};
+    BITMAP* bmp = create_bitmap_ex(8, 24, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) putpixel(bmp, x, y, (x + 3 * y) % 200);
+    std::mt19937 rng(5);
+    int loaded = 0, refused = 0;
+    for (const char* ext : {"bmp", "pcx", "tga"}) {
+        const std::string good = dir / (std::string("good.") + ext), bad = dir / (std::string("bad.") + ext);
+        ASSERT_EQ(save_bitmap(good.c_str(), bmp, pal), 0);
+        const std::string bytes = bytes_of(good);
+        for (int trial = 0; trial < 30; ++trial) {
+            std::string b = bytes;
+            if (trial % 3 == 0) b.resize(rng() % b.size());
+            const int flips = trial % 3 == 1 ? 4 : 40;
+            for (int i = 0; i < flips && !b.empty(); ++i)
+                b[rng() % (trial % 3 == 1 ? std::min<size_t>(b.size(), 64) : b.size())] = char(rng());
+            std::ofstream(bad, std::ios::binary) << b;
+            const ToolRun r = tool("sheet " + q(bad) + " -o " + q(dir / "out.dat"));
+            ASSERT_TRUE(r.status == 0 || r.status == 1) << ext << " trial " << trial << ": " << r.status;
+            if (r.status == 1) {
+                EXPECT_TRUE(one_line(r.err)) << r.err;
+            }
+            (r.status == 0 ? loaded : refused)++;
+        }
+    }
+    destroy_bitmap(bmp);
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(loaded, 0);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ bool decode_layer_data(std::string_view text, LayerEncoding encoding, size_t cou
 
 std::string wrong_cell_count(size_t got, size_t want, bool more) {
     return "has " + std::string(more ? "more than " : "") + std::to_string(got) +
-           " cells where the map has " + std::to_string(want);
+           (got == 1 && !more ? " cell" : " cells") + " where the map has " + std::to_string(want);
 }
 
 bool layer_encoding(std::string_view encoding, std::string_view compression,

@@ -5,7 +5,7 @@
 
 #include "formats/base64.h"
 #include "formats/compression.h"
-#include "formats/in_quotes.h"
+#include "formats/refusal.h"
 
 namespace {
 

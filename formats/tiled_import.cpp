@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "formats/layer_data.h"
-#include "formats/in_quotes.h"
+#include "formats/refusal.h"
 #include "formats/tiled_names.h"
 #include "map/map_file.h"
 #include "map/tile_sheet.h"
@@ -14,11 +14,6 @@ namespace {
 
 constexpr uint32_t kFlipBits = 0xF0000000u;  // horizontal, vertical, diagonal, hexagonal 120
 constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
-
-bool fail(std::string& error, std::string reason) {
-    error = std::move(reason);
-    return false;
-}
 
 std::string size_text(int64_t w, int64_t h) { return std::to_string(w) + "x" + std::to_string(h); }
 

@@ -4,7 +4,7 @@
 
 #include "formats/json_gid_lists.h"
 #include "formats/layer_data.h"
-#include "formats/in_quotes.h"
+#include "formats/refusal.h"
 #include "formats/tiled_export.h"
 #include "formats/tiled_import.h"
 #include "formats/tileset_file.h"
@@ -41,11 +41,6 @@ json layer_json(const TileMap& map, const TiledLayerPlan& layer, int64_t id,
 }
 
 // ---- reading ----
-
-bool fail(std::string& error, std::string reason) {
-    error = std::move(reason);
-    return false;
-}
 
 const json* field(const json& object, const char* key) {
     auto it = object.find(key);
@@ -214,7 +209,8 @@ std::string write_tiled_json(const TileMap& map, const TiledExport& options, int
                 {"type", "map"},
                 {"version", "1.8"},
                 {"width", map.width}};
-    return doc.dump();
+    // A file name that is not UTF-8 is written with U+FFFD rather than refused.
+    return doc.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool read_tiled_json(const std::string& text, const std::string& base_dir, TileMap& out,

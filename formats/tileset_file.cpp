@@ -6,18 +6,13 @@
 #include <cstring>
 #include <fstream>
 
-#include "formats/in_quotes.h"
+#include "formats/refusal.h"
 #include "formats/tiled_json_file.h"
 #include "formats/tmx_file.h"
 
 namespace {
 
 constexpr off_t kLargest = 64 << 20;  // far beyond any real tileset
-
-bool fail(std::string& error, std::string reason) {
-    error = std::move(reason);
-    return false;
-}
 
 bool ends_with(const std::string& s, const char* tail) {
     const size_t n = std::strlen(tail);

@@ -7,7 +7,7 @@
 #include <deque>
 
 #include "formats/layer_data.h"
-#include "formats/in_quotes.h"
+#include "formats/refusal.h"
 #include "formats/tiled_export.h"
 #include "formats/tiled_import.h"
 #include "formats/tileset_file.h"
@@ -68,11 +68,6 @@ std::string data_text(const std::string& encoded, LayerEncoding encoding) {
 
 // ---- reading ----
 
-bool fail(std::string& error, std::string reason) {
-    error = std::move(reason);
-    return false;
-}
-
 std::string element(pugi::xml_node node) { return "<" + std::string(node.name()) + ">"; }
 
 // An optional whole-number attribute; `value` keeps its default when it is missing.
@@ -95,7 +90,7 @@ bool required_number(pugi::xml_node node, const char* name, int64_t& value, std:
 bool parse_xml(const std::string& text, pugi::xml_document& xml, const char* root,
                std::string& error) {
     pugi::xml_parse_result parsed =
-        xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+        xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
     if (!parsed)
         return fail(error, "malformed XML: " + std::string(parsed.description()) + " (at byte " +
                                std::to_string(parsed.offset) + ")");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "map/tile_sheet.h"
+#include "tests/support/same_map.h"
 
 namespace {
 
@@ -55,22 +56,6 @@ std::vector<Tile> cells(const std::string& text) {
         tiles.push_back(t);
     }
     return tiles;
-}
-
-testing::AssertionResult same_map(const TileMap& a, const TileMap& b) {
-    if (a.width != b.width || a.height != b.height || a.layers != b.layers ||
-        a.tile_size != b.tile_size || a.tiles.size() != b.tiles.size())
-        return testing::AssertionFailure()
-               << "size " << a.width << "x" << a.height << "x" << a.layers << " ts " << a.tile_size
-               << " vs " << b.width << "x" << b.height << "x" << b.layers << " ts " << b.tile_size;
-    for (size_t i = 0; i < a.tiles.size(); ++i) {
-        const Tile &s = a.tiles[i], &t = b.tiles[i];
-        if (s.index != t.index || s.flags[0] != t.flags[0] || s.flags[1] != t.flags[1])
-            return testing::AssertionFailure() << "cell " << i << ": " << s.index << "/"
-                                               << s.flags[0] << s.flags[1] << " vs " << t.index
-                                               << "/" << t.flags[0] << t.flags[1];
-    }
-    return testing::AssertionSuccess();
 }
 
 TileMap sentinel_map() {
@@ -132,6 +117,12 @@ std::string json_layers(int count) {
            R"("tileheight":16,"tilesets":[{"firstgid":1,"name":"art","tilewidth":16,)"
            R"("tileheight":16,"columns":30}],"layers":[)" +
            layers + "]}";
+}
+
+std::string repeated(const std::string& part, int times) {
+    std::string all;
+    while (times-- > 0) all += part;
+    return all;
 }
 
 std::string temp_dir() {
@@ -381,6 +372,8 @@ TEST(TiledMap, RefusesWhatCannotBeHeld) {
         {TiledFormat::tmx, edited(kTmx, "name=\"Ground\" width=\"2\"", "name=\"Ground\" width=\"3\""), "layer \"Ground\" is 3x1, the map 2x1"},
         {TiledFormat::tmx, edited(kTmx, "</map>", ""), "malformed XML"},
         {TiledFormat::json, edited(kJson, "]}]}", "]}]"), "malformed JSON: parse error at line 5"},
+        {TiledFormat::json, repeated("[", 100000), "malformed JSON"},
+        {TiledFormat::tmx, "<map>" + repeated("<a>", 100000), "malformed XML"},
         {TiledFormat::tmx, "<tileset name=\"art\"/>", "the root element is <tileset>, not <map>"},
         {TiledFormat::json, "[1,2]", "not a Tiled map (not a JSON object)"},
         {TiledFormat::json, edited(kJson, "\"type\":\"map\"", "\"type\":\"tileset\""), "not a Tiled map (type \"tileset\")"},

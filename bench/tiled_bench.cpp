@@ -62,7 +62,8 @@ void BM_ReadOurMap(benchmark::State& st) {
 
 void export_map(benchmark::State& st, TiledFormat format) {
     int64_t unmapped = 0;
-    for (auto _ : st) benchmark::DoNotOptimize(write_tiled(bench_map(st), format, kExport, unmapped));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(write_tiled(bench_map(st), format, kExport, unmapped));
 }
 
 // From the file, as the tool reads it.

@@ -16,20 +16,31 @@ using nlohmann::json;
 // ---- writing ----
 
 json tileset_json(const TiledTileset& t) {
-    return {{"columns", t.columns},         {"firstgid", t.firstgid},
-            {"image", t.image},             {"imageheight", t.image_height},
-            {"imagewidth", t.image_width},  {"margin", t.margin},
-            {"name", t.name},               {"spacing", t.spacing},
-            {"tilecount", t.tile_count},    {"tileheight", t.tile_height},
+    return {{"columns", t.columns},
+            {"firstgid", t.firstgid},
+            {"image", t.image},
+            {"imageheight", t.image_height},
+            {"imagewidth", t.image_width},
+            {"margin", t.margin},
+            {"name", t.name},
+            {"spacing", t.spacing},
+            {"tilecount", t.tile_count},
+            {"tileheight", t.tile_height},
             {"tilewidth", t.tile_width}};
 }
 
-json layer_json(const TileMap& map, const TiledLayerPlan& layer, int64_t id,
-                LayerEncoding encoding, std::vector<uint32_t>& gids, int64_t& unmapped) {
+json layer_json(const TileMap& map, const TiledLayerPlan& layer, int64_t id, LayerEncoding encoding,
+                std::vector<uint32_t>& gids, int64_t& unmapped) {
     planned_gids(map, layer, gids, unmapped);
-    json j = {{"height", map.height}, {"id", id},          {"name", layer.name},
-              {"opacity", 1},         {"type", "tilelayer"}, {"visible", layer.visible},
-              {"width", map.width},   {"x", 0},            {"y", 0}};
+    json j = {{"height", map.height},
+              {"id", id},
+              {"name", layer.name},
+              {"opacity", 1},
+              {"type", "tilelayer"},
+              {"visible", layer.visible},
+              {"width", map.width},
+              {"x", 0},
+              {"y", 0}};
     if (encoding == LayerEncoding::csv) {
         j["data"] = gids;
         return j;
@@ -72,7 +83,8 @@ bool flag(const json& object, const std::string& what, const char* key, bool& va
           std::string& error) {
     const json* f = field(object, key);
     if (!f) return true;
-    if (!f->is_boolean()) return fail(error, what + " field " + in_quotes(key) + " is not true or false");
+    if (!f->is_boolean())
+        return fail(error, what + " field " + in_quotes(key) + " is not true or false");
     value = f->get<bool>();
     return true;
 }
@@ -86,8 +98,7 @@ bool read_tileset_object(const json& j, TiledTileset& t, std::string& error) {
            number(j, what, "tilecount", t.tile_count, error) &&
            number(j, what, "columns", t.columns, error) &&
            number(j, what, "margin", t.margin, error) &&
-           number(j, what, "spacing", t.spacing, error) &&
-           text(j, what, "image", t.image, error) &&
+           number(j, what, "spacing", t.spacing, error) && text(j, what, "image", t.image, error) &&
            number(j, what, "imagewidth", t.image_width, error) &&
            number(j, what, "imageheight", t.image_height, error);
 }
@@ -123,7 +134,8 @@ bool read_layer_data(const json& j, const std::string& what, const std::vector<G
     if (!data) return fail(error, what + " has no data");
     if (layer.encoding == LayerEncoding::csv) {
         const GidList* list = gid_list_of(*data, lists);
-        if (!list || !list->all_gids) return fail(error, what + " has data that is not a list of gids");
+        if (!list || !list->all_gids)
+            return fail(error, what + " has data that is not a list of gids");
         layer.gids = &list->gids;
         return true;
     }

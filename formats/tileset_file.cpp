@@ -44,8 +44,8 @@ bool read_tileset_file(const std::string& base_dir, const std::string& source,
     std::string text, reason;
     if (!read_whole_file(path, text, reason)) return fail(error, name + ": " + reason);
     const int64_t firstgid = tileset.firstgid;
-    const bool ok = tsx ? tileset_from_tsx(text, tileset, reason)
-                        : tileset_from_tsj(text, tileset, reason);
+    const bool ok =
+        tsx ? tileset_from_tsx(text, tileset, reason) : tileset_from_tsj(text, tileset, reason);
     tileset.firstgid = firstgid;
     return ok || fail(error, name + ": " + reason);
 }

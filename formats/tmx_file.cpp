@@ -95,8 +95,8 @@ bool parse_xml(const std::string& text, pugi::xml_document& xml, const char* roo
         return fail(error, "malformed XML: " + std::string(parsed.description()) + " (at byte " +
                                std::to_string(parsed.offset) + ")");
     if (std::strcmp(xml.document_element().name(), root) != 0)
-        return fail(error, "the root element is " + element(xml.document_element()) +
-                               ", not <" + root + ">");
+        return fail(error, "the root element is " + element(xml.document_element()) + ", not <" +
+                               root + ">");
     return true;
 }
 
@@ -107,8 +107,7 @@ bool read_tileset_element(pugi::xml_node node, TiledTileset& t, std::string& err
     return required_number(node, "tilewidth", t.tile_width, error) &&
            required_number(node, "tileheight", t.tile_height, error) &&
            number(node, "tilecount", t.tile_count, error) &&
-           number(node, "columns", t.columns, error) &&
-           number(node, "margin", t.margin, error) &&
+           number(node, "columns", t.columns, error) && number(node, "margin", t.margin, error) &&
            number(node, "spacing", t.spacing, error) &&
            number(image, "width", t.image_width, error) &&
            number(image, "height", t.image_height, error);
@@ -159,9 +158,12 @@ bool read_layer(pugi::xml_node node, TiledLayer& layer,
     layer.name = node.attribute("name").value();
     const char* kind = node.name();
     if (std::strcmp(kind, "layer") == 0) return read_tile_layer(node, layer, tile_lists, error);
-    if (std::strcmp(kind, "objectgroup") == 0) layer.kind = TiledLayerKind::objects;
-    else if (std::strcmp(kind, "imagelayer") == 0) layer.kind = TiledLayerKind::image;
-    else layer.kind = TiledLayerKind::group;
+    if (std::strcmp(kind, "objectgroup") == 0)
+        layer.kind = TiledLayerKind::objects;
+    else if (std::strcmp(kind, "imagelayer") == 0)
+        layer.kind = TiledLayerKind::image;
+    else
+        layer.kind = TiledLayerKind::group;
     return true;
 }
 

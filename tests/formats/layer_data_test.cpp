@@ -94,8 +94,8 @@ TEST(LayerData, Base64PaddingMayBeLeftOutButNotWrong) {
         const char* text;
         bool ok;
         size_t bytes;
-    } cases[] = {{"QQ==", true, 1}, {"QQ", true, 1}, {"QUI=", true, 2}, {"QUI", true, 2},
-                 {"QUJD", true, 3}, {"QQ=", false, 0}, {"Q===", false, 0}, {"Q", false, 0},
+    } cases[] = {{"QQ==", true, 1},  {"QQ", true, 1},        {"QUI=", true, 2},  {"QUI", true, 2},
+                 {"QUJD", true, 3},  {"QQ=", false, 0},      {"Q===", false, 0}, {"Q", false, 0},
                  {"=QQ=", false, 0}, {"QQ==QQ==", false, 0}, {"QU*D", false, 0}};
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes;

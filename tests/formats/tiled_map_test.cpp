@@ -98,7 +98,7 @@ std::string between(const std::string& text, const std::string& from, const std:
     return text.substr(at, text.find(to, at) - at);
 }
 const std::string kTmxTileset = between(kTmx, " <tileset", " <layer");
-const std::string kJsonTileset = between(kJson, "{\"firstgid\"", "],") ;
+const std::string kJsonTileset = between(kJson, "{\"firstgid\"", "],");
 const std::string kTmxLayer = between(kTmx, " <layer", "</map>");
 
 // The document with `from` replaced by `to` (which must be found).
@@ -141,8 +141,11 @@ TEST(TiledMap, WriteThenReadGivesTheMapBack) {
     const struct {
         int layers, width, height, tile_size;
         bool flags;
-    } maps[] = {{1, 1, 1, 16, false}, {4, 3, 2, 16, true}, {2, 7, 5, 6, true},
-                {1, 9, 4, 20, false}, {3, 4, 6, 64, true}};
+    } maps[] = {{1, 1, 1, 16, false},
+                {4, 3, 2, 16, true},
+                {2, 7, 5, 6, true},
+                {1, 9, 4, 20, false},
+                {3, 4, 6, 64, true}};
     for (const auto& m : maps)
         for (TiledFormat format : kFormats)
             for (LayerEncoding encoding : kEncodings) {
@@ -160,9 +163,9 @@ TEST(TiledMap, WriteThenReadGivesTheMapBack) {
                 const std::string text = write_tiled(map, format, options, unmapped);
                 TileMap back;
                 std::string error;
-                SCOPED_TRACE(testing::Message() << m.layers << "x" << m.width << "x" << m.height
-                                                << " ts " << m.tile_size << " " << format_name(format)
-                                                << " " << int(encoding));
+                SCOPED_TRACE(testing::Message()
+                             << m.layers << "x" << m.width << "x" << m.height << " ts "
+                             << m.tile_size << " " << format_name(format) << " " << int(encoding));
                 EXPECT_EQ(unmapped, past_sheet);
                 EXPECT_EQ(text.find("flag.png") != std::string::npos, has_flags(map));
                 ASSERT_TRUE(read_tiled(text, format, "", back, error)) << error;
@@ -220,7 +223,8 @@ TEST(TiledMap, ReadsWhatTiledWrites) {
         {"a map made in Tiled", TiledFormat::tmx, kTmx, 1, 2, "0 1"},
         {"a map made in Tiled", TiledFormat::json, kJson, 1, 2, "0 1"},
         {"the old <tile> form", TiledFormat::tmx,
-         edited(kTmx, "<data encoding=\"csv\">\n1,2\n</data>", "<data><tile gid=\"3\"/><tile/></data>"),
+         edited(kTmx, "<data encoding=\"csv\">\n1,2\n</data>",
+                "<data><tile gid=\"3\"/><tile/></data>"),
          1, 2, "2 -1"},
         {"no columns in an old file", TiledFormat::tmx, edited(kTmx, " columns=\"30\"", ""), 1, 2,
          "0 1"},
@@ -232,8 +236,9 @@ TEST(TiledMap, ReadsWhatTiledWrites) {
                 "width=\"2\" height=\"1\"", "width=\"3\" height=\"2\""),
          1, 3, "0 1 2 -1 479 4"},
         {"base64 gzip in JSON", TiledFormat::json,
-         edited(kJson, "\"data\":[1,2]",
-                R"("encoding":"base64","compression":"gzip","data":"H4sIAAAAAAACA2NkYGBgAmIAfBeBAwgAAAA=")"),
+         edited(
+             kJson, "\"data\":[1,2]",
+             R"("encoding":"base64","compression":"gzip","data":"H4sIAAAAAAACA2NkYGBgAmIAfBeBAwgAAAA=")"),
          1, 2, "0 1"},
         {"flag layers named after a user's layer", TiledFormat::tmx,
          edited(edited(kTmx, " </layer>\n", R"( </layer>
@@ -283,24 +288,33 @@ TEST(TiledMap, TilesetsInFilesOfTheirOwn) {
     write_file(dir + "/sets/art.json", R"({"name":"art","tilewidth":16,"tileheight":16,
         "tilecount":480,"columns":30,"image":"art.png","imagewidth":480,"imageheight":256,
         "type":"tileset"})");
-    write_file(dir + "/sets/art.tsj", R"({"name":"art","tilewidth":8,"tileheight":8,"columns":60})");
+    write_file(dir + "/sets/art.tsj",
+               R"({"name":"art","tilewidth":8,"tileheight":8,"columns":60})");
     std::filesystem::create_directory(dir + "/sets/dir.tsx");
     const struct {
         TiledFormat format;
         std::string text;
         const char* error;  // empty: reads as "0 1"
     } cases[] = {
-        {TiledFormat::tmx, edited(kTmx, kTmxTileset, " <tileset firstgid=\"1\" source=\"sets/art.tsx\"/>\n"), ""},
-        {TiledFormat::tmx, edited(kTmx, kTmxTileset, " <tileset firstgid=\"1\" source=\"sets/art.json\"/>\n"), ""},
-        {TiledFormat::json, edited(kJson, kJsonTileset, R"({"firstgid":1,"source":"sets/art.tsx"})"), ""},
-        {TiledFormat::json, edited(kJson, kJsonTileset, R"({"firstgid":1,"source":"sets/art.json"})"), ""},
-        {TiledFormat::json, edited(kJson, kJsonTileset, R"({"firstgid":1,"source":"sets/art.tsj"})"),
+        {TiledFormat::tmx,
+         edited(kTmx, kTmxTileset, " <tileset firstgid=\"1\" source=\"sets/art.tsx\"/>\n"), ""},
+        {TiledFormat::tmx,
+         edited(kTmx, kTmxTileset, " <tileset firstgid=\"1\" source=\"sets/art.json\"/>\n"), ""},
+        {TiledFormat::json,
+         edited(kJson, kJsonTileset, R"({"firstgid":1,"source":"sets/art.tsx"})"), ""},
+        {TiledFormat::json,
+         edited(kJson, kJsonTileset, R"({"firstgid":1,"source":"sets/art.json"})"), ""},
+        {TiledFormat::json,
+         edited(kJson, kJsonTileset, R"({"firstgid":1,"source":"sets/art.tsj"})"),
          "tileset \"art\" has 8x8 tiles, the map 16x16"},
-        {TiledFormat::tmx, edited(kTmx, kTmxTileset, " <tileset firstgid=\"1\" source=\"sets/none.tsx\"/>\n"),
+        {TiledFormat::tmx,
+         edited(kTmx, kTmxTileset, " <tileset firstgid=\"1\" source=\"sets/none.tsx\"/>\n"),
          "tileset file \"sets/none.tsx\": No such file or directory"},
-        {TiledFormat::tmx, edited(kTmx, kTmxTileset, " <tileset firstgid=\"1\" source=\"sets\"/>\n"),
+        {TiledFormat::tmx,
+         edited(kTmx, kTmxTileset, " <tileset firstgid=\"1\" source=\"sets\"/>\n"),
          "tileset file \"sets\" is neither .tsx nor .json nor .tsj"},
-        {TiledFormat::json, edited(kJson, kJsonTileset, R"({"firstgid":1,"source":"sets/dir.tsx"})"),
+        {TiledFormat::json,
+         edited(kJson, kJsonTileset, R"({"firstgid":1,"source":"sets/dir.tsx"})"),
          "tileset file \"sets/dir.tsx\": not a regular file"},
     };
     for (const auto& c : cases) {
@@ -323,81 +337,152 @@ TEST(TiledMap, TilesetsInFilesOfTheirOwn) {
 
 // One line naming each thing a TileMap cannot hold; the map given stays as it was.
 TEST(TiledMap, RefusesWhatCannotBeHeld) {
-    const std::string tmx_flags = edited(kTmx, " <layer id=\"1\"", kFlagsTsx + "\n <layer id=\"1\"");
+    const std::string tmx_flags =
+        edited(kTmx, " <layer id=\"1\"", kFlagsTsx + "\n <layer id=\"1\"");
     const struct {
         TiledFormat format;
         std::string text;
         const char* reason;
     } cases[] = {
-        {TiledFormat::tmx, edited(kTmx, "\n1,2\n", "2147483649,2"), "flipped or rotated tiles (gid 2147483649 at x 0, y 0)"},
-        {TiledFormat::json, edited(kJson, "[1,2]", "[1,268435458]"), "flipped or rotated tiles (gid 268435458 at x 1, y 0)"},
+        {TiledFormat::tmx, edited(kTmx, "\n1,2\n", "2147483649,2"),
+         "flipped or rotated tiles (gid 2147483649 at x 0, y 0)"},
+        {TiledFormat::json, edited(kJson, "[1,2]", "[1,268435458]"),
+         "flipped or rotated tiles (gid 268435458 at x 1, y 0)"},
         {TiledFormat::tmx, edited(kTmx, " <layer", kTmxTileset + " <layer"),
          "several tilesets (2)"},
-        {TiledFormat::json, edited(kJson, "\"tilesets\":[", "\"tilesets\":[" + edited(kFlagsJson, "flags", "other") + ","),
+        {TiledFormat::json,
+         edited(kJson, "\"tilesets\":[",
+                "\"tilesets\":[" + edited(kFlagsJson, "flags", "other") + ","),
          "several tilesets (2)"},
         {TiledFormat::tmx, edited(kTmx, "infinite=\"0\"", "infinite=\"1\""), "the map is infinite"},
-        {TiledFormat::json, edited(kJson, "\"infinite\":false", "\"infinite\":true"), "the map is infinite"},
-        {TiledFormat::tmx, edited(kTmx, "\n1,2\n", "<chunk x=\"0\" y=\"0\" width=\"2\" height=\"1\">1,2</chunk>"),
+        {TiledFormat::json, edited(kJson, "\"infinite\":false", "\"infinite\":true"),
+         "the map is infinite"},
+        {TiledFormat::tmx,
+         edited(kTmx, "\n1,2\n", "<chunk x=\"0\" y=\"0\" width=\"2\" height=\"1\">1,2</chunk>"),
          "layer \"Ground\" is stored in chunks"},
-        {TiledFormat::json, edited(kJson, "\"data\":[1,2]", R"("chunks":[{"data":[1,2],"x":0,"y":0,"width":2,"height":1}])"),
+        {TiledFormat::json,
+         edited(kJson, "\"data\":[1,2]",
+                R"("chunks":[{"data":[1,2],"x":0,"y":0,"width":2,"height":1}])"),
          "layer \"Ground\" is stored in chunks"},
         {TiledFormat::json, json_layers(32768), "more than 32767 tile layers"},
-        {TiledFormat::tmx, edited(kTmx, "tilewidth=\"16\" tileheight=\"16\" infinite", "tilewidth=\"5\" tileheight=\"5\" infinite"),
+        {TiledFormat::tmx,
+         edited(kTmx, "tilewidth=\"16\" tileheight=\"16\" infinite",
+                "tilewidth=\"5\" tileheight=\"5\" infinite"),
          "tile size 5 is outside 6..64"},
-        {TiledFormat::json, edited(kJson, "\"tilewidth\":16,\"tileheight\":16,\"infinite\"", "\"tilewidth\":65,\"tileheight\":65,\"infinite\""),
+        {TiledFormat::json,
+         edited(kJson, "\"tilewidth\":16,\"tileheight\":16,\"infinite\"",
+                "\"tilewidth\":65,\"tileheight\":65,\"infinite\""),
          "tile size 65 is outside 6..64"},
-        {TiledFormat::tmx, edited(kTmx, "tileheight=\"16\" infinite", "tileheight=\"8\" infinite"), "tiles are 16x8 pixels, not square"},
-        {TiledFormat::tmx, edited(kTmx, "orthogonal", "isometric"), "map orientation \"isometric\" is not orthogonal"},
-        {TiledFormat::json, edited(kJson, "orthogonal", "hexagonal"), "map orientation \"hexagonal\" is not orthogonal"},
-        {TiledFormat::tmx, edited(kTmx, "</map>", "<objectgroup id=\"2\" name=\"Things\"/>\n</map>"), "layer \"Things\" is an object layer"},
-        {TiledFormat::json, edited(kJson, "]}", R"(]},{"type":"objectgroup","name":"Things","objects":[]})"), "layer \"Things\" is an object layer"},
-        {TiledFormat::tmx, edited(kTmx, "</map>", "<imagelayer id=\"2\" name=\"Sky\"/>\n</map>"), "layer \"Sky\" is an image layer"},
-        {TiledFormat::json, edited(kJson, "]}", R"(]},{"type":"imagelayer","name":"Sky"})"), "layer \"Sky\" is an image layer"},
-        {TiledFormat::tmx, edited(kTmx, "</map>", "<group id=\"2\" name=\"Set\"/>\n</map>"), "layer \"Set\" is a group layer"},
-        {TiledFormat::json, edited(kJson, "]}", R"(]},{"type":"group","name":"Set","layers":[]})"), "layer \"Set\" is a group layer"},
-        {TiledFormat::json, edited(kJson, "\"tilelayer\"", "\"wanglayer\""), "layer \"Ground\" has unknown type \"wanglayer\""},
-        {TiledFormat::tmx, edited(kTmx, "encoding=\"csv\"", "encoding=\"base64\" compression=\"zstd\""), "layer \"Ground\" uses zstd compression"},
-        {TiledFormat::json, edited(kJson, "\"data\"", "\"encoding\":\"base64\",\"compression\":\"zstd\",\"data\""), "layer \"Ground\" uses zstd compression"},
-        {TiledFormat::tmx, edited(kTmx, "encoding=\"csv\"", "encoding=\"base64\" compression=\"lzma\""), "layer \"Ground\" has unknown compression \"lzma\""},
-        {TiledFormat::tmx, edited(kTmx, "encoding=\"csv\"", "encoding=\"base32\""), "layer \"Ground\" has unknown encoding \"base32\""},
-        {TiledFormat::json, edited(kJson, "\"data\"", "\"encoding\":\"hex\",\"data\""), "layer \"Ground\" has unknown encoding \"hex\""},
-        {TiledFormat::tmx, edited(kTmx, "\n1,2\n", "1,999"), "layer \"Ground\" has gid 999 at x 1, y 0, which is no tile of the sheet or flags tileset"},
-        {TiledFormat::json, edited(kJson, kJsonTileset, ""), "layer \"Ground\" has gid 1 at x 0, y 0, which is no tile of the sheet or flags tileset"},
-        {TiledFormat::tmx, edited(tmx_flags, "\n1,2\n", "1,481"), "layer \"Ground\" has the flag tile (gid 481) but is not a flag layer"},
-        {TiledFormat::tmx, edited(kTmx, "\n1,2\n", "1,2,3"), "layer \"Ground\" has 3 cells where the map has 2"},
-        {TiledFormat::json, edited(kJson, "[1,2]", "[1]"), "layer \"Ground\" has 1 cell where the map has 2"},
-        {TiledFormat::json, edited(kJson, "[1,2]", "[1,\"2\"]"), "layer \"Ground\" has data that is not a list of gids"},
-        {TiledFormat::json, edited(kJson, "[1,2]", "[1,-2]"), "layer \"Ground\" has data that is not a list of gids"},
-        {TiledFormat::tmx, edited(kTmx, "\n1,2\n", "1,x"), "layer \"Ground\" has a bad number in its CSV data (cell 2)"},
-        {TiledFormat::tmx, edited(kTmx, "name=\"Ground\" width=\"2\"", "name=\"Ground\" width=\"3\""), "layer \"Ground\" is 3x1, the map 2x1"},
+        {TiledFormat::tmx, edited(kTmx, "tileheight=\"16\" infinite", "tileheight=\"8\" infinite"),
+         "tiles are 16x8 pixels, not square"},
+        {TiledFormat::tmx, edited(kTmx, "orthogonal", "isometric"),
+         "map orientation \"isometric\" is not orthogonal"},
+        {TiledFormat::json, edited(kJson, "orthogonal", "hexagonal"),
+         "map orientation \"hexagonal\" is not orthogonal"},
+        {TiledFormat::tmx,
+         edited(kTmx, "</map>", "<objectgroup id=\"2\" name=\"Things\"/>\n</map>"),
+         "layer \"Things\" is an object layer"},
+        {TiledFormat::json,
+         edited(kJson, "]}", R"(]},{"type":"objectgroup","name":"Things","objects":[]})"),
+         "layer \"Things\" is an object layer"},
+        {TiledFormat::tmx, edited(kTmx, "</map>", "<imagelayer id=\"2\" name=\"Sky\"/>\n</map>"),
+         "layer \"Sky\" is an image layer"},
+        {TiledFormat::json, edited(kJson, "]}", R"(]},{"type":"imagelayer","name":"Sky"})"),
+         "layer \"Sky\" is an image layer"},
+        {TiledFormat::tmx, edited(kTmx, "</map>", "<group id=\"2\" name=\"Set\"/>\n</map>"),
+         "layer \"Set\" is a group layer"},
+        {TiledFormat::json, edited(kJson, "]}", R"(]},{"type":"group","name":"Set","layers":[]})"),
+         "layer \"Set\" is a group layer"},
+        {TiledFormat::json, edited(kJson, "\"tilelayer\"", "\"wanglayer\""),
+         "layer \"Ground\" has unknown type \"wanglayer\""},
+        {TiledFormat::tmx,
+         edited(kTmx, "encoding=\"csv\"", "encoding=\"base64\" compression=\"zstd\""),
+         "layer \"Ground\" uses zstd compression"},
+        {TiledFormat::json,
+         edited(kJson, "\"data\"", "\"encoding\":\"base64\",\"compression\":\"zstd\",\"data\""),
+         "layer \"Ground\" uses zstd compression"},
+        {TiledFormat::tmx,
+         edited(kTmx, "encoding=\"csv\"", "encoding=\"base64\" compression=\"lzma\""),
+         "layer \"Ground\" has unknown compression \"lzma\""},
+        {TiledFormat::tmx, edited(kTmx, "encoding=\"csv\"", "encoding=\"base32\""),
+         "layer \"Ground\" has unknown encoding \"base32\""},
+        {TiledFormat::json, edited(kJson, "\"data\"", "\"encoding\":\"hex\",\"data\""),
+         "layer \"Ground\" has unknown encoding \"hex\""},
+        {TiledFormat::tmx, edited(kTmx, "\n1,2\n", "1,999"),
+         "layer \"Ground\" has gid 999 at x 1, y 0, which is no tile of the sheet or flags "
+         "tileset"},
+        {TiledFormat::json, edited(kJson, kJsonTileset, ""),
+         "layer \"Ground\" has gid 1 at x 0, y 0, which is no tile of the sheet or flags tileset"},
+        {TiledFormat::tmx, edited(tmx_flags, "\n1,2\n", "1,481"),
+         "layer \"Ground\" has the flag tile (gid 481) but is not a flag layer"},
+        {TiledFormat::tmx, edited(kTmx, "\n1,2\n", "1,2,3"),
+         "layer \"Ground\" has 3 cells where the map has 2"},
+        {TiledFormat::json, edited(kJson, "[1,2]", "[1]"),
+         "layer \"Ground\" has 1 cell where the map has 2"},
+        {TiledFormat::json, edited(kJson, "[1,2]", "[1,\"2\"]"),
+         "layer \"Ground\" has data that is not a list of gids"},
+        {TiledFormat::json, edited(kJson, "[1,2]", "[1,-2]"),
+         "layer \"Ground\" has data that is not a list of gids"},
+        {TiledFormat::tmx, edited(kTmx, "\n1,2\n", "1,x"),
+         "layer \"Ground\" has a bad number in its CSV data (cell 2)"},
+        {TiledFormat::tmx,
+         edited(kTmx, "name=\"Ground\" width=\"2\"", "name=\"Ground\" width=\"3\""),
+         "layer \"Ground\" is 3x1, the map 2x1"},
         {TiledFormat::tmx, edited(kTmx, "</map>", ""), "malformed XML"},
         {TiledFormat::json, edited(kJson, "]}]}", "]}]"), "malformed JSON: parse error at line 5"},
         {TiledFormat::json, repeated("[", 100000), "malformed JSON"},
         {TiledFormat::tmx, "<map>" + repeated("<a>", 100000), "malformed XML"},
         {TiledFormat::tmx, "<tileset name=\"art\"/>", "the root element is <tileset>, not <map>"},
         {TiledFormat::json, "[1,2]", "not a Tiled map (not a JSON object)"},
-        {TiledFormat::json, edited(kJson, "\"type\":\"map\"", "\"type\":\"tileset\""), "not a Tiled map (type \"tileset\")"},
-        {TiledFormat::tmx, edited(kTmx, "<map version=\"1.8\" orientation=\"orthogonal\" width=\"2\" height=\"1\"",
-                                  "<map version=\"1.8\" orientation=\"orthogonal\" width=\"5000\" height=\"5000\""),
+        {TiledFormat::json, edited(kJson, "\"type\":\"map\"", "\"type\":\"tileset\""),
+         "not a Tiled map (type \"tileset\")"},
+        {TiledFormat::tmx,
+         edited(kTmx, "<map version=\"1.8\" orientation=\"orthogonal\" width=\"2\" height=\"1\"",
+                "<map version=\"1.8\" orientation=\"orthogonal\" width=\"5000\" height=\"5000\""),
          "bad size: width 5000, height 5000, 1 layers"},
-        {TiledFormat::json, edited(kJson, "\"width\":2,\"height\":1,\"tilewidth\"", "\"width\":0,\"height\":1,\"tilewidth\""),
+        {TiledFormat::json,
+         edited(kJson, "\"width\":2,\"height\":1,\"tilewidth\"",
+                "\"width\":0,\"height\":1,\"tilewidth\""),
          "bad size: width 0, height 1"},
-        {TiledFormat::json, edited(kJson, "\"width\":2,\"height\":1,\"tilewidth\"", "\"width\":4096,\"height\":4096,\"tilewidth\"") ,
+        {TiledFormat::json,
+         edited(kJson, "\"width\":2,\"height\":1,\"tilewidth\"",
+                "\"width\":4096,\"height\":4096,\"tilewidth\""),
          "layer \"Ground\" is 2x1, the map 4096x4096"},
-        {TiledFormat::tmx, edited(kTmx, "width=\"2\" height=\"1\" tilewidth", "width=\"2x\" height=\"1\" tilewidth"), "<map> attribute width=\"2x\" is not a whole number"},
-        {TiledFormat::json, edited(kJson, "\"height\":1,\"tilewidth\"", "\"height\":1.5,\"tilewidth\""), "the map field \"height\" is not a whole number"},
-        {TiledFormat::json, edited(kJson, "\"tilewidth\":16,\"tileheight\":16,\"infinite\"", "\"tileheight\":16,\"infinite\""), "the map has no \"tilewidth\""},
+        {TiledFormat::tmx,
+         edited(kTmx, "width=\"2\" height=\"1\" tilewidth", "width=\"2x\" height=\"1\" tilewidth"),
+         "<map> attribute width=\"2x\" is not a whole number"},
+        {TiledFormat::json,
+         edited(kJson, "\"height\":1,\"tilewidth\"", "\"height\":1.5,\"tilewidth\""),
+         "the map field \"height\" is not a whole number"},
+        {TiledFormat::json,
+         edited(kJson, "\"tilewidth\":16,\"tileheight\":16,\"infinite\"",
+                "\"tileheight\":16,\"infinite\""),
+         "the map has no \"tilewidth\""},
         {TiledFormat::tmx, edited(kTmx, kTmxLayer, ""), "no tile layers"},
-        {TiledFormat::tmx, edited(kTmx, "columns=\"30\"", "columns=\"20\""), "tileset \"art\" has 20 columns, the sheet 30 at tile size 16"},
-        {TiledFormat::json, edited(kJson, "\"margin\":0", "\"margin\":1"), "tileset \"art\" has a margin"},
-        {TiledFormat::json, edited(kJson, "\"spacing\":0", "\"spacing\":2"), "tileset \"art\" has spacing"},
-        {TiledFormat::tmx, edited(edited(kTmx, "tilecount=\"480\"", "tilecount=\"40000\""), "\n1,2\n", "1,32770"), "layer \"Ground\" has tile 32769 (gid 32770 at x 1, y 0), past the 32767"},
+        {TiledFormat::tmx, edited(kTmx, "columns=\"30\"", "columns=\"20\""),
+         "tileset \"art\" has 20 columns, the sheet 30 at tile size 16"},
+        {TiledFormat::json, edited(kJson, "\"margin\":0", "\"margin\":1"),
+         "tileset \"art\" has a margin"},
+        {TiledFormat::json, edited(kJson, "\"spacing\":0", "\"spacing\":2"),
+         "tileset \"art\" has spacing"},
+        {TiledFormat::tmx,
+         edited(edited(kTmx, "tilecount=\"480\"", "tilecount=\"9223372036854775807\""), "\n1,2\n",
+                "1,32770"),
+         "layer \"Ground\" has tile 32769 (gid 32770 at x 1, y 0), past the 32767"},
+        {TiledFormat::json,
+         edited(edited(edited(kJson, "\"tilecount\":480,", ""), "\"imageheight\":256",
+                       "\"imageheight\":9223372036854775807"),
+                "[1,2]", "[1,40000]"),
+         "layer \"Ground\" has tile 39999 (gid 40000 at x 1, y 0), past the 32767"},
+        {TiledFormat::tmx, edited(kTmx, "firstgid=\"1\"", "firstgid=\"0\""),
+         "tileset \"art\" has bad firstgid 0"},
     };
     for (const auto& c : cases) {
         TileMap map = sentinel_map();
         std::string error;
         EXPECT_FALSE(read_tiled(c.text, c.format, "", map, error)) << c.reason;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << "wanted: " << c.reason << "\n got: " << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos)
+            << "wanted: " << c.reason << "\n got: " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         EXPECT_TRUE(same_map(map, sentinel_map())) << c.reason;
     }

@@ -9,9 +9,9 @@ testing::AssertionResult same_map(const TileMap& a, const TileMap& b) {
     for (size_t i = 0; i < a.tiles.size(); ++i) {
         const Tile &s = a.tiles[i], &t = b.tiles[i];
         if (s.index != t.index || s.flags[0] != t.flags[0] || s.flags[1] != t.flags[1])
-            return testing::AssertionFailure() << "cell " << i << " differs: " << s.index << "/"
-                                               << s.flags[0] << s.flags[1] << " vs " << t.index
-                                               << "/" << t.flags[0] << t.flags[1];
+            return testing::AssertionFailure()
+                   << "cell " << i << " differs: " << s.index << "/" << s.flags[0] << s.flags[1]
+                   << " vs " << t.index << "/" << t.flags[0] << t.flags[1];
     }
     return testing::AssertionSuccess();
 }

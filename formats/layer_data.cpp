@@ -15,12 +15,13 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 
 void append_csv(const std::vector<uint32_t>& gids, int32_t row_width, std::string& out) {
     out.reserve(gids.size() * 5);
+    const size_t row = size_t(std::max(row_width, 1));
     char text[16];
     for (size_t i = 0; i < gids.size(); ++i) {
         out.append(text, std::to_chars(text, text + sizeof text, gids[i]).ptr);
         if (i + 1 == gids.size()) break;
         out += ',';
-        if ((i + 1) % size_t(row_width) == 0) out += '\n';
+        if ((i + 1) % row == 0) out += '\n';
     }
 }
 

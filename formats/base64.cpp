@@ -63,8 +63,10 @@ bool decode_base64(std::string_view text, size_t limit, std::vector<uint8_t>& by
     }
     int pads = 0;
     for (; i < text.size(); ++i) {
-        if (text[i] == '=') ++pads;
-        else if (!is_space(text[i])) return false;
+        if (text[i] == '=')
+            ++pads;
+        else if (!is_space(text[i]))
+            return false;
     }
     // Two sextets make one byte ("xx=="), three make two ("xxx="); padding, if any, completes
     // the quad.

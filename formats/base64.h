@@ -9,6 +9,7 @@
 void append_base64(const uint8_t* bytes, size_t size, std::string& out);
 
 // White space anywhere is skipped (TMX indents its data); anything else outside the alphabet,
-// or bad padding, fails; padding may be left out. At most `limit` bytes are kept: more returns false with `too_long`.
+// or bad padding, fails; padding may be left out. At most `limit` bytes are kept: more returns
+// false with `too_long`.
 bool decode_base64(std::string_view text, size_t limit, std::vector<uint8_t>& bytes,
                    bool& too_long);

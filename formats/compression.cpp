@@ -12,13 +12,16 @@ constexpr int kGzipWrapper = 16;  // added to the window bits
 constexpr int kAnyWrapper = 32;   // inflate detects zlib or gzip
 constexpr uInt kStep = 1u << 30;  // avail_in and avail_out are 32-bit
 constexpr size_t kFirstBuffer = 1 << 16;
+// The default level 6 takes over a second on a 1000x1000 layer of random tiles; level 1
+// takes a fifteenth of that for 7% more bytes.
+constexpr int kLevel = Z_BEST_SPEED;
 
 }  // namespace
 
 std::vector<uint8_t> compress_bytes(const uint8_t* bytes, size_t size, Compression kind) {
     z_stream z{};
     int bits = kWindowBits + (kind == Compression::gzip ? kGzipWrapper : 0);
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, bits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, kLevel, Z_DEFLATED, bits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::bad_alloc();  // the parameters are fixed, so only memory can fail
     std::vector<uint8_t> out(deflateBound(&z, uLong(size)));
     z.next_in = const_cast<Bytef*>(bytes);

@@ -73,8 +73,10 @@ private:
     bool in_list() const { return list_depth_ > 0; }
     bool gid(bool fits, uint64_t v) {
         if (list_depth_ > 1) return true;  // inside a nested element, already marked
-        if (fits) lists_.back().gids.push_back(uint32_t(v));
-        else lists_.back().all_gids = false;
+        if (fits)
+            lists_.back().gids.push_back(uint32_t(v));
+        else
+            lists_.back().all_gids = false;
         return true;
     }
     bool nest() {

@@ -5,7 +5,7 @@
 
 #include "formats/base64.h"
 #include "formats/compression.h"
-#include "formats/in_quotes.h"
+#include "formats/refusal.h"
 
 namespace {
 
@@ -15,12 +15,13 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 
 void append_csv(const std::vector<uint32_t>& gids, int32_t row_width, std::string& out) {
     out.reserve(gids.size() * 5);
+    const size_t row = size_t(std::max(row_width, 1));
     char text[16];
     for (size_t i = 0; i < gids.size(); ++i) {
         out.append(text, std::to_chars(text, text + sizeof text, gids[i]).ptr);
         if (i + 1 == gids.size()) break;
         out += ',';
-        if ((i + 1) % size_t(row_width) == 0) out += '\n';
+        if ((i + 1) % row == 0) out += '\n';
     }
 }
 
@@ -97,7 +98,8 @@ bool decode_binary(std::string_view text, LayerEncoding encoding, size_t count,
     gids.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* b = &bytes[i * kGidBytes];
-        gids[i] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        gids[i] =
+            uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
     }
     return true;
 }
@@ -113,9 +115,9 @@ std::string encode_layer_data(const std::vector<uint32_t>& gids, LayerEncoding e
     }
     std::vector<uint8_t> bytes = little_endian(gids);
     if (encoding != LayerEncoding::base64)
-        bytes = compress_bytes(bytes.data(), bytes.size(),
-                               encoding == LayerEncoding::base64_gzip ? Compression::gzip
-                                                                      : Compression::zlib);
+        bytes = compress_bytes(
+            bytes.data(), bytes.size(),
+            encoding == LayerEncoding::base64_gzip ? Compression::gzip : Compression::zlib);
     append_base64(bytes.data(), bytes.size(), out);
     return out;
 }
@@ -129,11 +131,11 @@ bool decode_layer_data(std::string_view text, LayerEncoding encoding, size_t cou
 
 std::string wrong_cell_count(size_t got, size_t want, bool more) {
     return "has " + std::string(more ? "more than " : "") + std::to_string(got) +
-           " cells where the map has " + std::to_string(want);
+           (got == 1 && !more ? " cell" : " cells") + " where the map has " + std::to_string(want);
 }
 
-bool layer_encoding(std::string_view encoding, std::string_view compression,
-                    LayerEncoding& out, std::string& error) {
+bool layer_encoding(std::string_view encoding, std::string_view compression, LayerEncoding& out,
+                    std::string& error) {
     if (encoding != "csv" && encoding != "base64") {
         error = "has unknown encoding " + in_quotes(encoding);
         return false;
@@ -143,9 +145,12 @@ bool layer_encoding(std::string_view encoding, std::string_view compression,
         return false;
     }
     const bool csv = encoding == "csv";
-    if (compression.empty()) out = csv ? LayerEncoding::csv : LayerEncoding::base64;
-    else if (!csv && compression == "zlib") out = LayerEncoding::base64_zlib;
-    else if (!csv && compression == "gzip") out = LayerEncoding::base64_gzip;
+    if (compression.empty())
+        out = csv ? LayerEncoding::csv : LayerEncoding::base64;
+    else if (!csv && compression == "zlib")
+        out = LayerEncoding::base64_zlib;
+    else if (!csv && compression == "gzip")
+        out = LayerEncoding::base64_gzip;
     else {
         error = "has unknown compression " + in_quotes(compression) + " of " +
                 std::string(encoding) + " data";

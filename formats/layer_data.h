@@ -24,7 +24,7 @@ std::string wrong_cell_count(size_t got, size_t want, bool more = false);
 
 // Tiled's names for an encoding: "csv" or "base64", and a compression: "" (none), "zlib" or
 // "gzip". Anything else fails with `error` reading after a layer's name.
-bool layer_encoding(std::string_view encoding, std::string_view compression,
-                    LayerEncoding& out, std::string& error);
+bool layer_encoding(std::string_view encoding, std::string_view compression, LayerEncoding& out,
+                    std::string& error);
 const char* encoding_name(LayerEncoding encoding);
 const char* compression_name(LayerEncoding encoding);  // "" when uncompressed

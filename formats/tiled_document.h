@@ -1,6 +1,6 @@
 // What a Tiled map says, in the terms TMX and JSON share: filled in by either file's reader
-// as written, checked and turned into a TileMap by map_from_tiled, and planned from a
-// TileMap for either writer.
+// as written, then checked and turned into a TileMap by map_from_tiled. The writers share
+// the tileset record.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "formats/layer_data.h"
-#include "formats/in_quotes.h"
+#include "formats/refusal.h"
 #include "formats/tiled_names.h"
 #include "map/map_file.h"
 #include "map/tile_sheet.h"
@@ -14,11 +14,7 @@ namespace {
 
 constexpr uint32_t kFlipBits = 0xF0000000u;  // horizontal, vertical, diagonal, hexagonal 120
 constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
-
-bool fail(std::string& error, std::string reason) {
-    error = std::move(reason);
-    return false;
-}
+constexpr int64_t kMostGids = int64_t(UINT32_MAX) + 1;  // keeps sums of counts far from overflow
 
 std::string size_text(int64_t w, int64_t h) { return std::to_string(w) + "x" + std::to_string(h); }
 
@@ -75,7 +71,19 @@ bool is_flags_tileset(const TiledTileset& t, int64_t tile_size) {
 // Columns as Tiled counts them when the file leaves them out.
 int64_t columns_of(const TiledTileset& t) {
     if (t.columns >= 0) return t.columns;
-    return t.image_width > 0 ? t.image_width / t.tile_width : 0;
+    return t.image_width > 0 && t.tile_width > 0 ? t.image_width / t.tile_width : 0;
+}
+
+// The tiles of the sheet as the file counts them, or from its image; 0 when it does not say.
+int64_t sheet_tiles(const TiledTileset& t, int64_t tile_size) {
+    if (t.tile_count > 0) return std::min(t.tile_count, kMostGids);
+    return columns_of(t) * std::min(std::max<int64_t>(t.image_height, 0) / tile_size, kMostGids);
+}
+
+bool check_firstgid(const TiledTileset& t, std::string& error) {
+    if (t.firstgid >= 1 && t.firstgid < kMostGids) return true;
+    return fail(error,
+                "tileset " + in_quotes(t.name) + " has bad firstgid " + std::to_string(t.firstgid));
 }
 
 bool check_sheet(const TiledTileset& t, int64_t tile_size, std::string& error) {
@@ -89,31 +97,28 @@ bool check_sheet(const TiledTileset& t, int64_t tile_size, std::string& error) {
     if (columns_of(t) != want)
         return fail(error, name + " has " + std::to_string(columns_of(t)) + " columns, the sheet " +
                                std::to_string(want) + " at tile size " + std::to_string(tile_size));
-    if (t.firstgid < 1 || t.firstgid > kNoEnd / 2)
-        return fail(error, name + " has bad firstgid " + std::to_string(t.firstgid));
-    return true;
+    return check_firstgid(t, error);
 }
 
 bool find_tilesets(const TiledDocument& doc, int64_t tile_size, GidRanges& r, std::string& error) {
     const TiledTileset *sheet = nullptr, *flags = nullptr;
     size_t others = 0;
     for (const TiledTileset& t : doc.tilesets) {
-        if (!flags && is_flags_tileset(t, tile_size)) flags = &t;
-        else sheet = &t, ++others;
+        if (!flags && is_flags_tileset(t, tile_size))
+            flags = &t;
+        else
+            sheet = &t, ++others;
     }
     if (others > 1)
         return fail(error, "several tilesets (" + std::to_string(doc.tilesets.size()) +
                                "); only one sheet and our " + in_quotes(kFlagsTilesetName) +
                                " tileset can be held");
-    if (flags && (flags->firstgid < 1 || flags->firstgid > UINT32_MAX))
-        return fail(error, "tileset " + in_quotes(flags->name) + " has bad firstgid " +
-                               std::to_string(flags->firstgid));
+    if (flags && !check_firstgid(*flags, error)) return false;
     r.flag = flags ? flags->firstgid : 0;
     if (!sheet) return true;
     if (!check_sheet(*sheet, tile_size, error)) return false;
     r.sheet_first = sheet->firstgid;
-    int64_t count = sheet->tile_count;
-    if (count <= 0 && sheet->image_height > 0) count = columns_of(*sheet) * (sheet->image_height / tile_size);
+    const int64_t count = sheet_tiles(*sheet, tile_size);
     r.sheet_end = count > 0 ? r.sheet_first + count : kNoEnd;
     if (r.flag > r.sheet_first) r.sheet_end = std::min(r.sheet_end, r.flag);
     return true;
@@ -175,15 +180,14 @@ bool add_map_layer(const TiledLayer& layer, const std::vector<uint32_t>& gids, c
             if (index > INT16_MAX)
                 return fail(error, name + " has tile " + std::to_string(index) + " (gid " +
                                        std::to_string(gid) + " at " + place(i, width) +
-                                       "), past the " + std::to_string(INT16_MAX) +
-                                       " a map holds");
+                                       "), past the " + std::to_string(INT16_MAX) + " a map holds");
             tiles[base + i].index = int16_t(index);
         } else if (gid == r.flag) {
             return fail(error, name + " has the flag tile (gid " + std::to_string(gid) +
                                    ") but is not a flag layer named after the layer before it");
         } else {
-            return fail(error, name + " has gid " + std::to_string(gid) + " at " +
-                                   place(i, width) + ", which is no tile of the sheet or flags tileset");
+            return fail(error, name + " has gid " + std::to_string(gid) + " at " + place(i, width) +
+                                   ", which is no tile of the sheet or flags tileset");
         }
     }
     return true;

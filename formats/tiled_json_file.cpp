@@ -4,7 +4,7 @@
 
 #include "formats/json_gid_lists.h"
 #include "formats/layer_data.h"
-#include "formats/in_quotes.h"
+#include "formats/refusal.h"
 #include "formats/tiled_export.h"
 #include "formats/tiled_import.h"
 #include "formats/tileset_file.h"
@@ -16,20 +16,31 @@ using nlohmann::json;
 // ---- writing ----
 
 json tileset_json(const TiledTileset& t) {
-    return {{"columns", t.columns},         {"firstgid", t.firstgid},
-            {"image", t.image},             {"imageheight", t.image_height},
-            {"imagewidth", t.image_width},  {"margin", t.margin},
-            {"name", t.name},               {"spacing", t.spacing},
-            {"tilecount", t.tile_count},    {"tileheight", t.tile_height},
+    return {{"columns", t.columns},
+            {"firstgid", t.firstgid},
+            {"image", t.image},
+            {"imageheight", t.image_height},
+            {"imagewidth", t.image_width},
+            {"margin", t.margin},
+            {"name", t.name},
+            {"spacing", t.spacing},
+            {"tilecount", t.tile_count},
+            {"tileheight", t.tile_height},
             {"tilewidth", t.tile_width}};
 }
 
-json layer_json(const TileMap& map, const TiledLayerPlan& layer, int64_t id,
-                LayerEncoding encoding, std::vector<uint32_t>& gids, int64_t& unmapped) {
+json layer_json(const TileMap& map, const TiledLayerPlan& layer, int64_t id, LayerEncoding encoding,
+                std::vector<uint32_t>& gids, int64_t& unmapped) {
     planned_gids(map, layer, gids, unmapped);
-    json j = {{"height", map.height}, {"id", id},          {"name", layer.name},
-              {"opacity", 1},         {"type", "tilelayer"}, {"visible", layer.visible},
-              {"width", map.width},   {"x", 0},            {"y", 0}};
+    json j = {{"height", map.height},
+              {"id", id},
+              {"name", layer.name},
+              {"opacity", 1},
+              {"type", "tilelayer"},
+              {"visible", layer.visible},
+              {"width", map.width},
+              {"x", 0},
+              {"y", 0}};
     if (encoding == LayerEncoding::csv) {
         j["data"] = gids;
         return j;
@@ -41,11 +52,6 @@ json layer_json(const TileMap& map, const TiledLayerPlan& layer, int64_t id,
 }
 
 // ---- reading ----
-
-bool fail(std::string& error, std::string reason) {
-    error = std::move(reason);
-    return false;
-}
 
 const json* field(const json& object, const char* key) {
     auto it = object.find(key);
@@ -77,7 +83,8 @@ bool flag(const json& object, const std::string& what, const char* key, bool& va
           std::string& error) {
     const json* f = field(object, key);
     if (!f) return true;
-    if (!f->is_boolean()) return fail(error, what + " field " + in_quotes(key) + " is not true or false");
+    if (!f->is_boolean())
+        return fail(error, what + " field " + in_quotes(key) + " is not true or false");
     value = f->get<bool>();
     return true;
 }
@@ -91,8 +98,7 @@ bool read_tileset_object(const json& j, TiledTileset& t, std::string& error) {
            number(j, what, "tilecount", t.tile_count, error) &&
            number(j, what, "columns", t.columns, error) &&
            number(j, what, "margin", t.margin, error) &&
-           number(j, what, "spacing", t.spacing, error) &&
-           text(j, what, "image", t.image, error) &&
+           number(j, what, "spacing", t.spacing, error) && text(j, what, "image", t.image, error) &&
            number(j, what, "imagewidth", t.image_width, error) &&
            number(j, what, "imageheight", t.image_height, error);
 }
@@ -128,7 +134,8 @@ bool read_layer_data(const json& j, const std::string& what, const std::vector<G
     if (!data) return fail(error, what + " has no data");
     if (layer.encoding == LayerEncoding::csv) {
         const GidList* list = gid_list_of(*data, lists);
-        if (!list || !list->all_gids) return fail(error, what + " has data that is not a list of gids");
+        if (!list || !list->all_gids)
+            return fail(error, what + " has data that is not a list of gids");
         layer.gids = &list->gids;
         return true;
     }
@@ -214,7 +221,8 @@ std::string write_tiled_json(const TileMap& map, const TiledExport& options, int
                 {"type", "map"},
                 {"version", "1.8"},
                 {"width", map.width}};
-    return doc.dump();
+    // A file name that is not UTF-8 is written with U+FFFD rather than refused.
+    return doc.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool read_tiled_json(const std::string& text, const std::string& base_dir, TileMap& out,

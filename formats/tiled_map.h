@@ -24,8 +24,9 @@ struct TiledExport {
 // True when some cell has a flag set, so the export refers to the flag image.
 bool has_flags(const TileMap& map);
 
-// The document for `map`. Cells whose index has no tile on the sheet at the map's tile size
-// are written empty and counted in `unmapped`.
+// The document for `map`, which must be whole as read_map leaves it (a tile for every cell,
+// tile size 6..64). Cells whose index has no tile on the sheet at the map's tile size are
+// written empty and counted in `unmapped` (set, not added to).
 std::string write_tiled(const TileMap& map, TiledFormat format, const TiledExport& options,
                         int64_t& unmapped);
 

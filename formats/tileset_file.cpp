@@ -6,18 +6,13 @@
 #include <cstring>
 #include <fstream>
 
-#include "formats/in_quotes.h"
+#include "formats/refusal.h"
 #include "formats/tiled_json_file.h"
 #include "formats/tmx_file.h"
 
 namespace {
 
 constexpr off_t kLargest = 64 << 20;  // far beyond any real tileset
-
-bool fail(std::string& error, std::string reason) {
-    error = std::move(reason);
-    return false;
-}
 
 bool ends_with(const std::string& s, const char* tail) {
     const size_t n = std::strlen(tail);
@@ -49,8 +44,8 @@ bool read_tileset_file(const std::string& base_dir, const std::string& source,
     std::string text, reason;
     if (!read_whole_file(path, text, reason)) return fail(error, name + ": " + reason);
     const int64_t firstgid = tileset.firstgid;
-    const bool ok = tsx ? tileset_from_tsx(text, tileset, reason)
-                        : tileset_from_tsj(text, tileset, reason);
+    const bool ok =
+        tsx ? tileset_from_tsx(text, tileset, reason) : tileset_from_tsj(text, tileset, reason);
     tileset.firstgid = firstgid;
     return ok || fail(error, name + ": " + reason);
 }

@@ -7,7 +7,7 @@
 #include <deque>
 
 #include "formats/layer_data.h"
-#include "formats/in_quotes.h"
+#include "formats/refusal.h"
 #include "formats/tiled_export.h"
 #include "formats/tiled_import.h"
 #include "formats/tileset_file.h"
@@ -68,11 +68,6 @@ std::string data_text(const std::string& encoded, LayerEncoding encoding) {
 
 // ---- reading ----
 
-bool fail(std::string& error, std::string reason) {
-    error = std::move(reason);
-    return false;
-}
-
 std::string element(pugi::xml_node node) { return "<" + std::string(node.name()) + ">"; }
 
 // An optional whole-number attribute; `value` keeps its default when it is missing.
@@ -95,13 +90,13 @@ bool required_number(pugi::xml_node node, const char* name, int64_t& value, std:
 bool parse_xml(const std::string& text, pugi::xml_document& xml, const char* root,
                std::string& error) {
     pugi::xml_parse_result parsed =
-        xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+        xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
     if (!parsed)
         return fail(error, "malformed XML: " + std::string(parsed.description()) + " (at byte " +
                                std::to_string(parsed.offset) + ")");
     if (std::strcmp(xml.document_element().name(), root) != 0)
-        return fail(error, "the root element is " + element(xml.document_element()) +
-                               ", not <" + root + ">");
+        return fail(error, "the root element is " + element(xml.document_element()) + ", not <" +
+                               root + ">");
     return true;
 }
 
@@ -112,8 +107,7 @@ bool read_tileset_element(pugi::xml_node node, TiledTileset& t, std::string& err
     return required_number(node, "tilewidth", t.tile_width, error) &&
            required_number(node, "tileheight", t.tile_height, error) &&
            number(node, "tilecount", t.tile_count, error) &&
-           number(node, "columns", t.columns, error) &&
-           number(node, "margin", t.margin, error) &&
+           number(node, "columns", t.columns, error) && number(node, "margin", t.margin, error) &&
            number(node, "spacing", t.spacing, error) &&
            number(image, "width", t.image_width, error) &&
            number(image, "height", t.image_height, error);
@@ -164,9 +158,12 @@ bool read_layer(pugi::xml_node node, TiledLayer& layer,
     layer.name = node.attribute("name").value();
     const char* kind = node.name();
     if (std::strcmp(kind, "layer") == 0) return read_tile_layer(node, layer, tile_lists, error);
-    if (std::strcmp(kind, "objectgroup") == 0) layer.kind = TiledLayerKind::objects;
-    else if (std::strcmp(kind, "imagelayer") == 0) layer.kind = TiledLayerKind::image;
-    else layer.kind = TiledLayerKind::group;
+    if (std::strcmp(kind, "objectgroup") == 0)
+        layer.kind = TiledLayerKind::objects;
+    else if (std::strcmp(kind, "imagelayer") == 0)
+        layer.kind = TiledLayerKind::image;
+    else
+        layer.kind = TiledLayerKind::group;
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/same_map.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,22 +45,6 @@ TileMap make_map(int layers, int width, int height, int tile_size, Tile (*fill)(
     map.tile_size = int16_t(tile_size);
     for (size_t i = 0; i < map.tiles.size(); ++i) map.tiles[i] = fill(int(i));
     return map;
-}
-
-testing::AssertionResult same_map(const TileMap& a, const TileMap& b) {
-    if (a.width != b.width || a.height != b.height || a.layers != b.layers ||
-        a.tile_size != b.tile_size || a.tiles.size() != b.tiles.size())
-        return testing::AssertionFailure()
-               << "size " << a.width << "x" << a.height << "x" << a.layers << " ts " << a.tile_size
-               << " vs " << b.width << "x" << b.height << "x" << b.layers << " ts " << b.tile_size;
-    for (size_t i = 0; i < a.tiles.size(); ++i) {
-        const Tile &s = a.tiles[i], &t = b.tiles[i];
-        if (s.index != t.index || s.flags[0] != t.flags[0] || s.flags[1] != t.flags[1])
-            return testing::AssertionFailure() << "cell " << i << " differs: " << s.index << "/"
-                                               << s.flags[0] << s.flags[1] << " vs " << t.index
-                                               << "/" << t.flags[0] << t.flags[1];
-    }
-    return testing::AssertionSuccess();
 }
 
 std::string read_file(const std::string& path) {

@@ -1,0 +1,8 @@
+// Two maps alike in size, tile size and every cell, or the first difference.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "map/tile_map.h"
+
+testing::AssertionResult same_map(const TileMap& a, const TileMap& b);

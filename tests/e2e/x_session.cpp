@@ -254,6 +254,7 @@ Process::Process(const std::string& exe, const std::string& cwd, const std::stri
     if (pid == 0) {
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
         ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (cwd + "/state").c_str(), 1);  // recovery files stay in cwd
         int in = ::open("/dev/null", O_RDONLY);
         int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -279,6 +280,10 @@ std::optional<int> Process::wait(double seconds) {
 
 bool Process::running() {
     return pid_ > 0 && !wait(0);
+}
+
+void Process::signal(int number) {
+    if (pid_ > 0 && !status_) ::kill(pid_, number);
 }
 
 void Process::kill() {

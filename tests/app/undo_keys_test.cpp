@@ -121,9 +121,12 @@ TEST_F(UndoKeys, EveryWayOfChangingTheMapIsUndoable) {
     char dir[] = "/tmp/tilemap-undo-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string file = std::string(dir) + "/small.map";
-    FILE* f = std::fopen(file.c_str(), "w");
-    std::fputs("2\n1\n1\n8\n5 0 0 6 1 0 ", f);
-    std::fclose(f);
+    TileMap small;  // another size, layer count and tile size
+    small.set_size(1, 2, 1);
+    small.tile_size = 8;
+    small.cell(0, 1, 0).index = 6;
+    std::string error;
+    ASSERT_TRUE(write_map(small, file, error)) << error;
 
     const struct {
         const char* name;

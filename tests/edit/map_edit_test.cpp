@@ -34,6 +34,12 @@ TileMap pattern_map(int layers, int width, int height, int tile_size) {
     return m;
 }
 
+struct Action {
+    const char* name;
+    std::function<void(History&)> act;
+    std::function<void()> prepare = [] {};  // the map before the action, when not the pattern
+};
+
 class MapEdit : public ::testing::Test {
 protected:
     History h;
@@ -50,6 +56,12 @@ protected:
         tile_map = TileMap();
     }
 
+    void start(const Action& c) {
+        tile_map = pattern_map(2, 12, 9, 16);
+        c.prepare();
+        h = History();
+    }
+
     // The map as its file holds it.
     std::string bytes() {
         std::string error;
@@ -60,12 +72,6 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-};
-
-struct Action {
-    const char* name;
-    std::function<void(History&)> act;
-    std::function<void()> prepare = [] {};  // the map before the action, when not the pattern
 };
 
 void fill_rect_directly(int layer, int16_t index) {
@@ -162,9 +168,7 @@ const Action kNoSteps[] = {
 TEST_F(MapEdit, EveryStepUndoesAndRedoesByteForByte) {
     for (const Action& c : kSteps) {
         SCOPED_TRACE(c.name);
-        tile_map = pattern_map(2, 12, 9, 16);
-        c.prepare();
-        h = History();
+        start(c);
         const std::string before = bytes();
         c.act(h);
         ASSERT_EQ(h.steps.size(), 1u);
@@ -184,9 +188,7 @@ TEST_F(MapEdit, EveryStepUndoesAndRedoesByteForByte) {
 TEST_F(MapEdit, AnActionThatChangesNothingRecordsNothing) {
     for (const Action& c : kNoSteps) {
         SCOPED_TRACE(c.name);
-        tile_map = pattern_map(2, 12, 9, 16);
-        c.prepare();
-        h = History();
+        start(c);
         fill_rect(h, {6, 6, 7, 7}, 0, 100);  // a step to redo, which a new step would drop
         undo_edit(h);
         const std::string before = bytes();

@@ -202,9 +202,10 @@ void XSession::button_up(int button) {
 
 void XSession::hold_button(int x, int y, int button, double hold) {
     const std::string b = std::to_string(button);
-    // The pause after the move lets a frame see the new position before the press.
+    // The pause after the move lets a frame see the new position before the press; the one
+    // after the release lets a frame see the release there, before a next move comes with it.
     xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05 mousedown " + b +
-        " sleep " + fmt_seconds(hold) + " mouseup " + b);
+        " sleep " + fmt_seconds(hold) + " mouseup " + b + " sleep 0.05");
     mouse_x_ = x;
     mouse_y_ = y;
 }

@@ -23,6 +23,9 @@ namespace {
 constexpr int kFirstDisplay = 90;
 constexpr int kDisplayTries = 40;
 constexpr double kServerStartSeconds = 10.0;
+// For a short while after start-up the library reads pointer motion as relative moves, then
+// warps the pointer back to where it thinks it is: a move made in that time is lost.
+constexpr double kProgramSettleSeconds = 0.8;
 
 using Clock = std::chrono::steady_clock;
 
@@ -266,6 +269,7 @@ Process::Process(const std::string& exe, const std::string& cwd, const std::stri
         ::_exit(127);
     }
     pid_ = pid;
+    sleep_s(kProgramSettleSeconds);
 }
 
 Process::~Process() {

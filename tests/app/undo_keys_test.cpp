@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/editor.h"
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
 #include "map/map_file.h"

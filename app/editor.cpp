@@ -3,10 +3,12 @@
 #include "app/key_commands.h"
 #include "app/startup.h"
 #include "edit/editor_state.h"
+#include "edit/recovery.h"
 #include "map/map_view.h"
 #include "map/minimap.h"
 #include "platform/display.h"
 #include "platform/platform.h"
+#include "platform/stop_signal.h"
 #include "ui/mouse_clicks.h"
 #include "ui/welcome.h"
 
@@ -42,7 +44,8 @@ int run_editor() {
     place_minimaps();
     layout_toolbar(state.toolbar);
     show_welcome();
-    while (!platform::key_held(KEY_ESC)) run_editor_frame(state);
+    while (!platform::key_held(KEY_ESC) && !stop_requested()) run_editor_frame(state);
+    keep_unsaved_changes(state.history);
     unload_datafile(datafile);
     datafile = nullptr;
     return 1;

@@ -1,5 +1,5 @@
-// How long a frame takes to compose, and a map to save and load. Run from the build folder,
-// which holds "data.dat".
+// How long a frame takes to compose, a map to save and load, and history steps on a huge map.
+// Run from the build folder, which holds "data.dat".
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,6 +8,8 @@
 #include "app/editor.h"
 #include "app/startup.h"
 #include "edit/editor_state.h"
+#include "edit/history.h"
+#include "edit/map_edit.h"
 #include "map/map_file.h"
 #include "map/minimap.h"
 #include "map/tile_map.h"
@@ -58,9 +60,46 @@ void BM_SaveLoadHugeMap(benchmark::State& st) {
     std::remove(path.c_str());
 }
 
+// Undo and then redo of C on a full 1000x1000 map of four layers; goal under 50 ms.
+void BM_UndoRedoClearHugeMap(benchmark::State& st) {
+    fill_map(4, 1000, 1000);
+    History h;
+    clear_map(h);
+    for (auto _ : st) {
+        undo_edit(h);
+        redo_edit(h);
+    }
+    st.SetLabel("goal: undo + redo under 50 ms");
+}
+
+// The clear itself, with the copy the history keeps.
+void BM_ClearHugeMapRecorded(benchmark::State& st) {
+    for (auto _ : st) {
+        st.PauseTiming();
+        fill_map(4, 1000, 1000);
+        History h;
+        st.ResumeTiming();
+        clear_map(h);
+    }
+}
+
+// A fill of a whole 1000x1000 layer is a delta of a million cells.
+void BM_UndoRedoFillHugeLayer(benchmark::State& st) {
+    fill_map(4, 1000, 1000);
+    History h;
+    fill_rect(h, {0, 0, 999, 999}, 2, 7);
+    for (auto _ : st) {
+        undo_edit(h);
+        redo_edit(h);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_FrameDefaultMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameHugeMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLoadHugeMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoClearHugeMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearHugeMapRecorded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoFillHugeLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,12 +2,12 @@
 
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
+#include "edit/properties_command.h"
 #include "map/map_view.h"
 #include "map/minimap.h"
 #include "map/tile_map.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
-#include "ui/map_properties.h"
 #include "ui/tile_picker.h"
 
 namespace {
@@ -61,10 +61,7 @@ void handle_toolbar(EditorState& s) {
     Toolbar& b = s.toolbar;
     const int ts = tile_map.tile_size;
     if (b.btnSelectTile.clicked()) s.current_tile = pick_tile();
-    if (b.btnMapProperties.clicked()) {
-        edit_map_properties();
-        keep_layer_in_range(s);
-    }
+    if (b.btnMapProperties.clicked()) resize_through_dialog(s);
     if (b.btnDrawLayers.clicked()) toggle_draw_layers(s);
     if (b.btnScrollUp.clicked()) scroll_step(&s.sx, &s.sy, kScrollUp, ts);
     if (b.btnScrollDown.clicked()) scroll_step(&s.sx, &s.sy, kScrollDown, ts);
@@ -78,7 +75,7 @@ void handle_toolbar(EditorState& s) {
     if (b.btnSolidTool.clicked()) select_tool(s, Solid);
     if (b.btnDoor.clicked()) select_tool(s, Door);
     if (b.btnLoad.clicked()) load_through_prompt(s);
-    if (b.btnSave.clicked()) save_through_prompt();
+    if (b.btnSave.clicked()) save_through_prompt(s);
     side_minimap.scroll_from_mouse(&s.sx, &s.sy);
 }
 

@@ -272,10 +272,12 @@ bool save_map(const char* name) {
     return false;
 }
 
-bool load_map(const char* name) {
+bool load_map(const char* name, TileMap& out) {
     if (!name) name = "";
     std::string error;
-    if (read_map(name, tile_map, error)) return true;
+    if (read_map(name, out, error)) return true;
     report("load", name, error);
     return false;
 }
+
+bool load_map(const char* name) { return load_map(name, tile_map); }

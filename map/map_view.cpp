@@ -1,6 +1,7 @@
 #include "map/map_view.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "map/tile_map.h"
 #include "map/tile_sheet.h"
@@ -56,7 +57,7 @@ void draw_layer(int32_t sx, int32_t sy, int layer) {
     BITMAP* sheet = tile_sheet();
     for (int i = win.first_i(); i <= win.x1; ++i)
         for (int j = win.first_j(); j <= win.y1; ++j) {
-            const int index = tile_map.cell(layer, i, j).index;
+            const int index = std::as_const(tile_map).cell(layer, i, j).index;
             if (!tile_on_sheet(index, kViewTileSize)) continue;
             const SheetRect src = tile_source_rect(index, kViewTileSize);
             masked_blit(sheet, buffer, src.left, src.top, win.screen_x(i), win.screen_y(j),
@@ -72,7 +73,7 @@ void draw_solid_markers(int32_t sx, int32_t sy) {
     const ViewWindow win(sx, sy);
     for (int i = win.first_i(); i <= win.x1; ++i)
         for (int j = win.first_j(); j <= win.y1; ++j) {
-            if (!tile_map.cell(0, i, j).flags[0]) continue;
+            if (!std::as_const(tile_map).cell(0, i, j).flags[0]) continue;
             const int x = win.screen_x(i), y = win.screen_y(j);
             rectfill(buffer, x, y, x + 2, y + 2, kInk);
         }

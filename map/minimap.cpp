@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "map/tile_map.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
 #include "platform/platform.h"
+#include "platform/stop_signal.h"
 #include "ui/mouse_clicks.h"
 
 MiniMap side_minimap;
@@ -63,7 +65,7 @@ void MiniMap::render_layer(int layer) {
     BITMAP* sheet = tile_sheet();
     for (int i = 0; i < c.cols; ++i)
         for (int j = 0; j < c.rows; ++j) {
-            const int index = tile_map.cell(layer, i * c.step_x, j * c.step_y).index;
+            const int index = std::as_const(tile_map).cell(layer, i * c.step_x, j * c.step_y).index;
             if (!tile_on_sheet(index, ts)) continue;
             const SheetRect src = tile_source_rect(index, ts);
             masked_stretch_blit(sheet, minimap_canvas, src.left, src.top, ts, ts, trunc_int(double(x) + i * c.cw),
@@ -108,7 +110,7 @@ void place_minimaps() {
 }
 
 void run_overview(int32_t* sx, int32_t* sy, bool draw_all_layers, int current_layer) {
-    while (!platform::key_held(KEY_ENTER)) {
+    while (!platform::key_held(KEY_ENTER) && !stop_requested()) {
         overview_map.scroll_from_mouse(sx, sy);
         clear_to_color(buffer, kBackground);
         clear_to_color(minimap_canvas, kBackground);

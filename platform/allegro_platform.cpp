@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/stop_signal.h"
+
 namespace platform {
 
 bool init(const char*& error) {
@@ -19,6 +21,7 @@ bool init(const char*& error) {
         error = allegro_error;
         return false;
     }
+    install_stop_signals();  // after the library, which sets its own SIGTERM handler
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -602,6 +603,47 @@ TEST_F(EditorE2E, SaveButtonWritesFileAndOverviewPressMovesView) {
     x.tap("Return");
     EXPECT_EQ(wait_view({{0, 1, 0}}), "");
     quit();
+}
+
+// Pressing C just before Ctrl empties the map; Ctrl+Z gives it back before the save.
+TEST_F(EditorE2E, ClearUndoneWithCtrlZIsNotInTheSavedFile) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    paint(1, 1);
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    x.tap("c");
+    ASSERT_EQ(wait_view({}), "");
+    x.chord("Control_L", "z");
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    x.chord("Control_L", "s");
+    // The prompt first types the queued "c"; the Ctrl+Z and Ctrl+S presses are dropped.
+    ASSERT_SCREEN([](const Shot& s) { return check_file_prompt(s, "c", 1); });
+    x.tap("BackSpace");
+    ASSERT_NO_FATAL_FAILURE(answer_file_prompt("", 0, "u.map"));
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    expect_file("u.map", map_file(50, 50, 2, {{{0, 1, 1}, 0}}));
+    quit();
+    EXPECT_EQ(e2e::read_file(dir.file("stderr.txt")).value_or("?"), "");  // saved: nothing to keep
+}
+
+// A desktop logging out or a terminal closing: the editor keeps the unsaved map and ends as on
+// Escape.
+TEST_F(EditorE2E, StopSignalKeepsUnsavedChangesAndExitsWithOne) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        ASSERT_NO_FATAL_FAILURE(open_editor());
+        paint(2, 3);
+        ASSERT_EQ(wait_view({{2, 3, 0}}), "");
+        editor->signal(sig);
+        auto status = editor->wait(kExitSeconds);
+        ASSERT_TRUE(status.has_value()) << "editor still running after the signal";
+        EXPECT_EQ(*status, 1);
+        const std::string err = e2e::read_file(dir.file("stderr.txt")).value_or("");
+        const std::string said = "tilemap: unsaved changes kept in ";
+        ASSERT_TRUE(err.rfind(said + dir.file("state/tilemap/"), 0) == 0 && err.back() == '\n') << err;
+        const std::string kept = err.substr(said.size(), err.size() - said.size() - 1);
+        EXPECT_EQ(e2e::read_file(kept).value_or("?"), map_file(50, 50, 2, {{{0, 2, 3}, 0}}));
+        std::remove(kept.c_str());
+    }
 }
 
 // Pictures for the README, made only when TILEMAP_SCREENSHOT_DIR names a folder.

@@ -23,6 +23,9 @@ namespace {
 constexpr int kFirstDisplay = 90;
 constexpr int kDisplayTries = 40;
 constexpr double kServerStartSeconds = 10.0;
+// For a short while after start-up the library reads pointer motion as relative moves, then
+// warps the pointer back to where it thinks it is: a move made in that time is lost.
+constexpr double kProgramSettleSeconds = 0.8;
 
 using Clock = std::chrono::steady_clock;
 
@@ -202,9 +205,10 @@ void XSession::button_up(int button) {
 
 void XSession::hold_button(int x, int y, int button, double hold) {
     const std::string b = std::to_string(button);
-    // The pause after the move lets a frame see the new position before the press.
+    // The pause after the move lets a frame see the new position before the press; the one
+    // after the release lets a frame see the release there, before a next move comes with it.
     xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05 mousedown " + b +
-        " sleep " + fmt_seconds(hold) + " mouseup " + b);
+        " sleep " + fmt_seconds(hold) + " mouseup " + b + " sleep 0.05");
     mouse_x_ = x;
     mouse_y_ = y;
 }
@@ -254,6 +258,7 @@ Process::Process(const std::string& exe, const std::string& cwd, const std::stri
     if (pid == 0) {
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
         ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (cwd + "/state").c_str(), 1);  // recovery files stay in cwd
         int in = ::open("/dev/null", O_RDONLY);
         int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -264,6 +269,7 @@ Process::Process(const std::string& exe, const std::string& cwd, const std::stri
         ::_exit(127);
     }
     pid_ = pid;
+    sleep_s(kProgramSettleSeconds);
 }
 
 Process::~Process() {
@@ -279,6 +285,10 @@ std::optional<int> Process::wait(double seconds) {
 
 bool Process::running() {
     return pid_ > 0 && !wait(0);
+}
+
+void Process::signal(int number) {
+    if (pid_ > 0 && !status_) ::kill(pid_, number);
 }
 
 void Process::kill() {

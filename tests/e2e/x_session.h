@@ -62,8 +62,8 @@ private:
     int mouse_y_ = 120;
 };
 
-// A program run in `cwd` on `display`, its output sent to files in `cwd`; killed on destruction
-// if still running.
+// A program run in `cwd` on `display`, its output sent to files in `cwd` and its state folder
+// ($XDG_STATE_HOME) at `cwd`/state; killed on destruction if still running.
 class Process {
 public:
     Process(const std::string& exe, const std::string& cwd, const std::string& display);
@@ -75,6 +75,7 @@ public:
     // The exit status (or 128 + signal), or nothing if it still runs after `seconds`.
     std::optional<int> wait(double seconds);
     bool running();
+    void signal(int number);
     void kill();
 
 private:

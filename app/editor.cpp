@@ -3,6 +3,8 @@
 #include "app/key_commands.h"
 #include "app/startup.h"
 #include "edit/editor_state.h"
+#include "edit/file_commands.h"
+#include "edit/map_edit.h"
 #include "edit/recovery.h"
 #include "map/map_view.h"
 #include "map/minimap.h"
@@ -33,14 +35,20 @@ void run_editor_frame(EditorState& s) {
     if (s.show_grid) draw_grid();
     if (s.show_toolbar) draw_toolbar(s);
 
+    show_title(s.title, unsaved_changes_shown(s.history));
     present_frame();
     end_frame_clicks();
 }
 
-int run_editor() {
+int run_editor(const EditorOptions& options) {
     EditorState state;
     init_editor_state(state);
-    startup();
+    if (!options.map.empty()) {
+        if (!open_start_map(state, options.map)) return kExitUsage;
+        fit_view_to_toolbar(state);  // the view beside the toolbar follows the map's tile size
+    }
+    startup(options);
+    show_title(state.title, false);
     place_minimaps();
     layout_toolbar(state.toolbar);
     show_welcome();

@@ -1,10 +1,13 @@
 // The editor's main routine and its frame.
 #pragma once
 
+#include "app/editor_options.h"
+
 struct EditorState;
 
 void init_editor_state(EditorState& state);
 void run_editor_frame(EditorState& state);
-// Returns 1 when the user quits with Escape or a stop signal came; unsaved changes are kept
-// in a recovery file first.
-int run_editor();
+// Returns 1 when the user quits with Escape, the window's close button or a stop signal;
+// unsaved changes are kept in a recovery file first. A MAP that cannot be read ends it with
+// kExitUsage before the screen opens.
+int run_editor(const EditorOptions& options = EditorOptions());

@@ -1,6 +1,6 @@
 #include <allegro.h>
 
-#include "app/editor.h"
+#include "app/command_line.h"
 
-int main() { return run_editor(); }
+int main(int argc, char** argv) { return run_tilemap(argc, argv); }
 END_OF_MAIN()

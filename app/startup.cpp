@@ -6,9 +6,9 @@
 #include "platform/display.h"
 #include "platform/platform.h"
 
-void startup() {
+void startup(const EditorOptions& options) {
     const char* why = "";
-    if (!platform::init(why)) {
+    if (!platform::init(options.screen, why)) {
         std::fprintf(stderr, "tilemap: cannot open the 320x240 8-bit screen: %s\n", why);
         std::exit(kExitNoGraphics);
     }
@@ -18,7 +18,7 @@ void startup() {
         std::fprintf(stderr, "tilemap: out of memory for the screen bitmaps\n");
         std::exit(kExitNoGraphics);
     }
-    datafile = load_datafile("data.dat");
+    datafile = load_datafile(options.data.c_str());
     if (datafile && !datafile_usable(datafile)) {
         unload_datafile(datafile);
         datafile = nullptr;

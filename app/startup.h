@@ -4,4 +4,7 @@
 constexpr int kExitNoDatafile = -1;  // status 255: "data.dat" missing or unusable
 constexpr int kExitNoGraphics = 2;   // no display: the library or the graphics mode failed
 
-void startup();
+#include "app/editor_options.h"
+
+// The screen as `options` ask, and their datafile.
+void startup(const EditorOptions& options = EditorOptions());

@@ -6,6 +6,7 @@
 #include "edit/history.h"
 #include "edit/toolbar.h"
 #include "edit/tools.h"
+#include "edit/window_title.h"
 
 struct EditorState {
     int32_t sx = 0, sy = 0;  // map pixel shown at screen (0, 0)
@@ -25,6 +26,8 @@ struct EditorState {
 
     History history;  // the map's changes, for undo and redo
     bool z_was_held = false, y_was_held = false;  // at the last frame's undo and redo rows
+
+    WindowTitle title;
 };
 
 // The view rectangle beside a shown toolbar, which follows the map's tile size.

@@ -1,5 +1,9 @@
 #include "edit/file_commands.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "edit/editor_state.h"
@@ -9,11 +13,37 @@
 #include "ui/mouse_clicks.h"
 #include "ui/text_entry.h"
 
+namespace {
+
+// The map now belongs to the file named in the prompt.
+void name_map(EditorState& s, const char* verb) {
+    s.title.name = entry_text;
+    note_file_result(s.title, std::string(verb) + " " + entry_text);
+}
+
+bool is_folder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// No file of that name yet, where a save can make one.
+bool not_there_yet(const std::string& name) {
+    struct stat st;
+    if (name.empty() || ::stat(name.c_str(), &st) == 0 || errno != ENOENT) return false;
+    const size_t slash = name.rfind('/');
+    return is_folder(slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash));
+}
+
+}  // namespace
+
 void save_through_prompt(EditorState& s) {
     prompt_file_name();
     end_frame_clicks();
     if (stop_requested()) return;
-    if (save_map(entry_text)) note_saved(s.history);
+    std::string failure;
+    if (!save_map(entry_text, &failure)) return note_file_result(s.title, failure);
+    note_saved(s.history);
+    name_map(s, "saved");
 }
 
 void load_through_prompt(EditorState& s) {
@@ -21,6 +51,31 @@ void load_through_prompt(EditorState& s) {
     end_frame_clicks();
     if (stop_requested()) return;
     TileMap loaded;
-    if (load_map(entry_text, loaded)) replace_map(s.history, std::move(loaded));
+    std::string failure;
+    if (load_map(entry_text, loaded, &failure)) {
+        replace_map(s.history, std::move(loaded));
+        name_map(s, "loaded");
+    } else {
+        note_file_result(s.title, failure);
+    }
     keep_layer_in_range(s);
+}
+
+bool open_start_map(EditorState& s, const std::string& name) {
+    if (name.size() >= sizeof entry_text) {
+        std::fprintf(stderr, "tilemap: cannot load %s: the name is longer than the %d characters "
+                     "the file prompt holds\n", quoted_name(name).c_str(), int(sizeof entry_text) - 1);
+        return false;
+    }
+    std::snprintf(entry_text, sizeof entry_text, "%s", name.c_str());
+    s.title.name = name;
+    if (not_there_yet(name)) {
+        std::fprintf(stderr, "tilemap: %s does not exist yet: Ctrl+S will make it\n",
+                     quoted_name(name).c_str());
+        return true;
+    }
+    TileMap loaded;
+    if (!load_map(name.c_str(), loaded)) return false;
+    start_with_map(s.history, std::move(loaded));
+    return true;
 }

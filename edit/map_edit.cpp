@@ -116,6 +116,11 @@ void replace_map(History& h, TileMap&& loaded) {
     h.mark_saved(tile_map);
 }
 
+void start_with_map(History& h, TileMap&& loaded) {
+    tile_map = std::move(loaded);
+    h.mark_saved(tile_map);
+}
+
 bool undo_edit(History& h) { return h.undo(tile_map); }
 bool redo_edit(History& h) { return h.redo(tile_map); }
 
@@ -125,3 +130,5 @@ bool unsaved_changes(History& h) {
     h.commit(tile_map);
     return h.dirty();
 }
+
+bool unsaved_changes_shown(const History& h) { return h.dirty() || !h.open.empty(); }

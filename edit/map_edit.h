@@ -27,9 +27,15 @@ void clear_map(History& h);
 bool resize_map(History& h, int layers, int width, int height);
 // The map just read from its file; afterwards the map matches its file.
 void replace_map(History& h, TileMap&& loaded);
+// The map the editor starts with, read from its file before any edit: no step to undo, and no
+// unsaved changes.
+void start_with_map(History& h, TileMap&& loaded);
 
 bool undo_edit(History& h);
 bool redo_edit(History& h);
 
 void note_saved(History& h);            // the map was just written to its file
 bool unsaved_changes(History& h);       // the map differs from what was last saved or loaded
+// The same for the window's title, every frame: a stroke still under way counts as a change,
+// and nothing is committed, so the stroke stays one step.
+bool unsaved_changes_shown(const History& h);

@@ -249,34 +249,35 @@ bool read_map(const std::string& path, TileMap& out, std::string& error) {
 
 // ---- the editor's entry points ----
 
-namespace {
-
-// Keeps the message on one line whatever the name holds.
-std::string quoted(const char* name) {
+std::string quoted_name(const std::string& name) {
     std::string q = "\"";
-    for (const char* p = name; *p; ++p) q += (unsigned char)*p < 0x20 ? '?' : *p;
+    for (char c : name) q += (unsigned char)c < 0x20 ? '?' : c;
     return q + "\"";
 }
 
-void report(const char* verb, const char* name, const std::string& reason) {
-    std::fprintf(stderr, "tilemap: cannot %s %s: %s\n", verb, quoted(name).c_str(), reason.c_str());
+namespace {
+
+void report(const char* verb, const char* name, const std::string& reason, std::string* failure) {
+    const std::string line = std::string("cannot ") + verb + " " + quoted_name(name) + ": " + reason;
+    std::fprintf(stderr, "tilemap: %s\n", line.c_str());
+    if (failure) *failure = line;
 }
 
 }  // namespace
 
-bool save_map(const char* name) {
+bool save_map(const char* name, std::string* failure) {
     if (!name) name = "";
     std::string error;
     if (write_map(tile_map, name, error)) return true;
-    report("save", name, error);
+    report("save", name, error, failure);
     return false;
 }
 
-bool load_map(const char* name, TileMap& out) {
+bool load_map(const char* name, TileMap& out, std::string* failure) {
     if (!name) name = "";
     std::string error;
     if (read_map(name, out, error)) return true;
-    report("load", name, error);
+    report("load", name, error, failure);
     return false;
 }
 

@@ -16,12 +16,16 @@ constexpr int kMaxTileSize = 64;
 
 // Writes the global tile_map to the file `name`. On failure prints one line
 // on stderr and returns false; the old file, if any, is left as it was.
-bool save_map(const char* name);
+// `failure`, when given, gets that line without its "tilemap: ".
+bool save_map(const char* name, std::string* failure = nullptr);
 // Replaces `out` with the file `name`, only if all of it is good. On failure
-// prints one line on stderr and returns false.
-bool load_map(const char* name, TileMap& out);
+// prints one line on stderr and returns false, as save_map does.
+bool load_map(const char* name, TileMap& out, std::string* failure = nullptr);
 // The same into the global tile_map, bypassing the editor's history.
 bool load_map(const char* name);
+
+// `name` in double quotes, its control characters as '?', so that a message stays one line.
+std::string quoted_name(const std::string& name);
 
 // The cores of the two above: no printing; on failure `error` gets the reason.
 bool write_map(const TileMap& map, const std::string& path, std::string& error);

@@ -1,13 +1,46 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <thread>
 
+#include "platform/frame_pacer.h"
 #include "platform/stop_signal.h"
 
 namespace platform {
 
-bool init(const char*& error) {
+namespace {
+
+constexpr int kFrameW = 320, kFrameH = 240;
+
+struct Screen {
+    bool window = false;
+    int scale = 1;
+    BITMAP* frame = nullptr;   // scale > 1: the presented bitmap, with the pointer drawn in
+    BITMAP* scaled = nullptr;  // scale > 1: the frame at the window's size
+    FramePacer pacer;
+};
+
+Screen shown;
+
+void on_close_button() { stop_signal = kWindowClosed; }
+
+int scale_for(const ScreenMode& mode) {
+    if (!mode.window) return 1;
+    if (mode.scale > 0) return mode.scale;
+    int w = 0, h = 0;
+    return get_desktop_resolution(&w, &h) == 0 ? fitting_scale(w, h) : 1;
+}
+
+// The pointer as show_mouse draws it, at the position on the frame.
+void draw_pointer(BITMAP* bmp) {
+    draw_sprite(bmp, mouse_sprite, mouse_x() - mouse_x_focus, mouse_y() - mouse_y_focus);
+}
+
+}  // namespace
+
+bool init(const ScreenMode& mode, const char*& error) {
     // Without a display the library does not start, and its devices would crash.
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         error = allegro_error[0] ? allegro_error : "no system driver (is there an X display?)";
@@ -17,25 +50,48 @@ bool init(const char*& error) {
     install_mouse();
     install_timer();
     set_color_depth(8);
-    if (set_gfx_mode(GFX_AUTODETECT, 320, 240, 0, 0) != 0) {
+    shown.window = mode.window;
+    shown.scale = scale_for(mode);
+    const int card = mode.window ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT;
+    if (set_gfx_mode(card, kFrameW * shown.scale, kFrameH * shown.scale, 0, 0) != 0) {
         error = allegro_error;
         return false;
     }
+    if (shown.scale > 1) {
+        shown.frame = create_bitmap_ex(8, kFrameW, kFrameH);
+        shown.scaled = create_bitmap_ex(8, SCREEN_W, SCREEN_H);
+        if (!shown.frame || !shown.scaled) {
+            error = "out of memory for the scaled window";
+            return false;
+        }
+    }
+    shown.pacer = FramePacer(mode.fps);
+    set_close_button_callback(on_close_button);
     install_stop_signals();  // after the library, which sets its own SIGTERM handler
     return true;
 }
 
 bool key_held(int scancode) { return key[scancode] != 0; }
-int mouse_x() { return ::mouse_x; }
-int mouse_y() { return ::mouse_y; }
+int mouse_x() { return std::clamp(::mouse_x / shown.scale, 0, kFrameW - 1); }
+int mouse_y() { return std::clamp(::mouse_y / shown.scale, 0, kFrameH - 1); }
 int mouse_b() { return ::mouse_b; }
 bool key_waiting() { return keypressed() != 0; }
 int read_key() { return readkey(); }
 
 void present(BITMAP* bmp, bool with_pointer) {
-    if (with_pointer) show_mouse(bmp);
-    blit(bmp, screen, 0, 0, 0, 0, bmp->w, bmp->h);
-    if (with_pointer) show_mouse(nullptr);
+    if (shown.scale == 1) {
+        if (with_pointer) show_mouse(bmp);
+        blit(bmp, screen, 0, 0, 0, 0, bmp->w, bmp->h);
+        if (with_pointer) show_mouse(nullptr);
+    } else {
+        // The copy is a frame of known size, which stretch_blit needs: it does not clip its source.
+        blit(bmp, shown.frame, 0, 0, 0, 0, kFrameW, kFrameH);
+        if (with_pointer) draw_pointer(shown.frame);
+        // Nearest neighbour at a whole ratio: every frame pixel becomes a scale x scale block.
+        stretch_blit(shown.frame, shown.scaled, 0, 0, kFrameW, kFrameH, 0, 0, SCREEN_W, SCREEN_H);
+        blit(shown.scaled, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    }
+    std::this_thread::sleep_until(shown.pacer.next_frame(FramePacer::Clock::now()));
 }
 
 void set_palette(const RGB* pal) { ::set_palette(pal); }
@@ -43,6 +99,14 @@ void set_palette(const RGB* pal) { ::set_palette(pal); }
 void pause(long iterations) {
     for (volatile long i = 0; i < iterations; i = i + 1) {
     }
+}
+
+void set_title(const char* text) {
+    if (shown.window) set_window_title(text);
+}
+
+double seconds() {
+    return std::chrono::duration<double>(FramePacer::Clock::now().time_since_epoch()).count();
 }
 
 }  // namespace platform

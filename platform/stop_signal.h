@@ -1,8 +1,11 @@
-// SIGTERM and SIGHUP (a desktop logging out, a terminal closing) ask the editor to end. The
-// handler only raises the flag; every loop tests it, so the editor ends by its usual path.
+// SIGTERM and SIGHUP (a desktop logging out, a terminal closing) and the window's close button
+// ask the editor to end. They only raise the flag; every loop tests it, so the editor ends by
+// its usual path.
 #pragma once
 
 #include <csignal>
+
+constexpr int kWindowClosed = -1;  // stop_signal after the close button
 
 extern volatile std::sig_atomic_t stop_signal;  // the signal's number once one came
 

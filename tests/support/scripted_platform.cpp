@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
+#include <optional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -15,6 +17,8 @@ struct Script {
     int presents = 0, with_pointer = 0, pauses = 0;
     long paused = 0;
     std::vector<std::vector<RGB>> palettes;
+    std::vector<std::string> titles;
+    std::optional<ScreenMode> mode;
     bool fail_graphics = false;
     std::function<void(int, BITMAP*)> hook;
 };
@@ -81,6 +85,8 @@ long paused_iterations() { return s.paused; }
 int pauses() { return s.pauses; }
 const std::vector<std::vector<RGB>>& palettes() { return s.palettes; }
 int queued() { return int(s.queue.size()); }
+const std::vector<std::string>& titles() { return s.titles; }
+std::optional<ScreenMode> screen_mode() { return s.mode; }
 void fail_graphics(bool fail) { s.fail_graphics = fail; }
 void on_present(std::function<void(int, BITMAP*)> hook) { s.hook = std::move(hook); }
 int press_code(int scancode, char ch) { return (scancode << 8) | (unsigned char)ch; }
@@ -89,13 +95,14 @@ int press_code(int scancode, char ch) { return (scancode << 8) | (unsigned char)
 
 namespace platform {
 
-bool init(const char*& error) {
+bool init(const ScreenMode& mode, const char*& error) {
     static bool installed = false;
     if (!installed) {
         install_allegro(SYSTEM_NONE, &errno, atexit);
         installed = true;
     }
     set_color_depth(8);
+    s.mode = mode;
     if (s.fail_graphics) {
         error = "scripted: no graphics mode";
         return false;
@@ -134,5 +141,8 @@ void pause(long iterations) {
     ++s.pauses;
     s.paused += iterations;
 }
+
+void set_title(const char* text) { s.titles.push_back(text); }
+double seconds() { return s.presents * script::kFrameSeconds; }
 
 }  // namespace platform

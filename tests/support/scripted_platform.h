@@ -5,10 +5,14 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <allegro.h>
+
+#include "platform/screen_mode.h"
 
 struct InputFrame {
     std::vector<int> keys;     // held KEY_* codes
@@ -22,6 +26,8 @@ struct ScriptEnded : std::runtime_error {
 };
 
 namespace script {
+
+constexpr double kFrameSeconds = 1.0 / 60;  // the clock goes on by this at each present
 
 void reset();  // empty script, empty queue, counters zero, graphics mode available
 InputFrame& add(const InputFrame& f = InputFrame());  // append; returns the new frame
@@ -40,6 +46,8 @@ long paused_iterations();    // sum of all pauses
 int pauses();
 const std::vector<std::vector<RGB>>& palettes();  // every palette set, in order
 int queued();                // presses still waiting
+const std::vector<std::string>& titles();  // every window title set, in order
+std::optional<ScreenMode> screen_mode();   // the mode init was given, if it was called
 void fail_graphics(bool fail);
 
 // Called at each present with the number of presents before it and the bitmap presented.

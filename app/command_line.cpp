@@ -1,0 +1,140 @@
+#include "app/command_line.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+
+#include "app/editor.h"
+#include "map/map_file.h"
+
+namespace {
+
+constexpr int kMaxFps = 1000;
+
+constexpr const char* kUsage = "tilemap [--window [--scale N]] [--fps N] [--data FILE] [MAP]";
+
+constexpr const char* kHelp =
+    "usage: tilemap [options] [MAP]\n"
+    "\n"
+    "A tile map editor on a 320x240 screen of 256 colours.\n"
+    "\n"
+    "  MAP          the map file to open; one that does not exist yet is made by Ctrl+S\n"
+    "  --window     a desktop window instead of the full screen\n"
+    "  --scale N    with --window: a window of 320N x 240N, N from 1 to 8\n"
+    "               (without it, the largest that fits the desktop)\n"
+    "  --fps N      at most N frames a second, 0 for no limit\n"
+    "               (60 with --window, no limit on the full screen)\n"
+    "  --data FILE  the datafile of tile sheet and palette (data.dat in the working folder)\n"
+    "  --help       this text\n"
+    "  --version    the version\n";
+
+enum Code { kWindow = 1, kScale, kFps, kData, kHelpCode, kVersion };
+
+const option kOptions[] = {  // in the order of Code
+    {"window", no_argument, nullptr, kWindow},   {"scale", required_argument, nullptr, kScale},
+    {"fps", required_argument, nullptr, kFps},    {"data", required_argument, nullptr, kData},
+    {"help", no_argument, nullptr, kHelpCode},    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0}};
+
+// Decimal digits only, within [lo, hi].
+bool whole_number(const char* text, int lo, int hi, int& out) {
+    long long v = 0;
+    if (!*text) return false;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + (*p - '0');
+        if (v > hi) return false;
+    }
+    if (v < lo) return false;
+    out = int(v);
+    return true;
+}
+
+// After getopt_long returned '?' for `last`, the argument it stopped in.
+std::string unknown_option(const char* last) {
+    if (optopt >= kWindow && optopt <= kVersion)  // "--window=3"
+        return quoted_name(std::string("--") + kOptions[optopt - 1].name) + " takes no value";
+    if (optopt > ' ' && optopt < 0x7f) return "unknown option \"-" + std::string(1, char(optopt)) + "\"";
+    return "unknown option " + quoted_name(last);
+}
+
+std::string range(int lo, int hi) { return " from " + std::to_string(lo) + " to " + std::to_string(hi); }
+
+}  // namespace
+
+CommandLine parse_command_line(int argc, char** argv, EditorOptions& o, std::string& error) {
+    o = EditorOptions();
+    bool scale_given = false, fps_given = false;
+    optind = 0;  // 0 restarts GNU getopt from scratch
+    opterr = 0;
+    for (;;) {
+        const int code = getopt_long(argc, argv, ":", kOptions, nullptr);
+        if (code == -1) break;
+        switch (code) {
+        case kWindow:
+            o.screen.window = true;
+            break;
+        case kScale:
+            if (!whole_number(optarg, 1, kMaxScale, o.screen.scale)) {
+                error = "--scale takes a whole number" + range(1, kMaxScale) + ", not " + quoted_name(optarg);
+                return CommandLine::usage_error;
+            }
+            scale_given = true;
+            break;
+        case kFps:
+            if (!whole_number(optarg, 0, kMaxFps, o.screen.fps)) {
+                error = "--fps takes a whole number" + range(0, kMaxFps) + ", not " + quoted_name(optarg);
+                return CommandLine::usage_error;
+            }
+            fps_given = true;
+            break;
+        case kData:
+            if (!*optarg) {
+                error = "--data takes a file name";
+                return CommandLine::usage_error;
+            }
+            o.data = optarg;
+            break;
+        case kHelpCode:
+            return CommandLine::help;
+        case kVersion:
+            return CommandLine::version;
+        case ':':
+            error = quoted_name(argv[optind - 1]) + " takes a value";
+            return CommandLine::usage_error;
+        default:
+            error = unknown_option(argv[optind - 1]);
+            return CommandLine::usage_error;
+        }
+    }
+    if (argc - optind > 1) {
+        error = "one MAP at most, not " + quoted_name(argv[optind]) + " and " + quoted_name(argv[optind + 1]);
+        return CommandLine::usage_error;
+    }
+    if (optind < argc) o.map = argv[optind];
+    if (scale_given && !o.screen.window) {
+        error = "--scale is for --window";
+        return CommandLine::usage_error;
+    }
+    if (o.screen.window && !fps_given) o.screen.fps = kWindowFps;
+    return CommandLine::run;
+}
+
+int run_tilemap(int argc, char** argv) {
+    EditorOptions options;
+    std::string error;
+    switch (parse_command_line(argc, argv, options, error)) {
+    case CommandLine::help:
+        std::fputs(kHelp, stdout);
+        return 0;
+    case CommandLine::version:
+        std::puts("tilemap " TILEMAP_VERSION);
+        return 0;
+    case CommandLine::usage_error:
+        std::fprintf(stderr, "tilemap: %s (usage: %s; see tilemap --help)\n", error.c_str(), kUsage);
+        return kExitUsage;
+    case CommandLine::run:
+        break;
+    }
+    return run_editor(options);
+}

@@ -1,0 +1,15 @@
+// What the command line chose. The defaults are the editor without options: full screen,
+// unpaced, data.dat from the working folder, the default map.
+#pragma once
+
+#include <string>
+
+#include "platform/screen_mode.h"
+
+constexpr int kExitUsage = 2;  // a bad option or value, or a MAP that cannot be read
+
+struct EditorOptions {
+    ScreenMode screen;
+    std::string data = "data.dat";
+    std::string map;  // empty: none named
+};

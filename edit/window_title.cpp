@@ -1,0 +1,39 @@
+#include "edit/window_title.h"
+
+#include "platform/platform.h"
+
+namespace {
+
+std::string printable(std::string text) {
+    for (char& c : text)
+        if ((unsigned char)c < 0x20 || c == 0x7f) c = '?';
+    return text;
+}
+
+bool result_lasts(const WindowTitle& t, double now) { return !t.result.empty() && now < t.result_until; }
+
+}  // namespace
+
+std::string title_text(const WindowTitle& t, bool unsaved, double now) {
+    std::string text = printable(t.name.empty() ? kNoName : t.name);
+    if (unsaved) text += '*';
+    text += " - tilemap";
+    if (result_lasts(t, now)) text += ": " + printable(t.result);
+    return text;
+}
+
+void note_file_result(WindowTitle& t, const std::string& result) {
+    t.result = result;
+    t.result_until = platform::seconds() + kResultSeconds;
+    t.shown = false;
+}
+
+void show_title(WindowTitle& t, bool unsaved) {
+    const double now = platform::seconds();
+    const bool result = result_lasts(t, now);
+    if (t.shown && unsaved == t.shown_unsaved && result == t.shown_result) return;
+    platform::set_title(title_text(t, unsaved, now).c_str());
+    t.shown = true;
+    t.shown_unsaved = unsaved;
+    t.shown_result = result;
+}

@@ -1,9 +1,8 @@
 #include "map/map_file.h"
 
 #include "map/atomic_file.h"
+#include "map/regular_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -242,33 +241,11 @@ private:
     int error_ = 0;
 };
 
-// Judged on the opened descriptor, so nothing swapped in after a look can block us: O_NONBLOCK
-// makes opening a pipe return at once (and changes nothing for a regular file). Returns the
-// descriptor, or -1 with `error` set.
-int open_for_reading(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        fail_errno(error, "cannot open", errno);
-        return -1;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        fail_errno(error, "cannot open", errno);
-    else if (S_ISDIR(st.st_mode))
-        fail(error, "cannot open (it is a directory)");
-    else if (!S_ISREG(st.st_mode))  // a pipe or terminal would block the editor waiting for input
-        fail(error, "cannot open (it is not a regular file)");
-    else
-        return fd;
-    ::close(fd);
-    return -1;
-}
-
 }  // namespace
 
 bool read_map(const std::string& path, TileMap& out, std::string& error) {
     if (path.empty()) return fail(error, "no file name given");
-    const int fd = open_for_reading(path, error);
+    const int fd = open_regular_file(path, error);
     if (fd < 0) return false;
     FdBuf file(fd);
     std::istream stream(&file);

@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
 
 "$root/scripts/setup.sh" "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DTILEMAP_FUZZ=ON \
-  -Dfuzz_seconds="$seconds" -DTILEMAP_BENCH=OFF
+  -Dfuzz_seconds="$seconds"
 status=0
 ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure || status=$?
 awk '/Testing: fuzz_/ { name = $NF } /stat::number_of_executed_units|stat::new_units_added/ {

@@ -12,13 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "app/startup.h"
 #include "platform/display.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/test_display.h"
 
 namespace fs = std::filesystem;
@@ -39,13 +38,6 @@ constexpr size_t kType1 = kObject1 + 19;
 constexpr size_t kSizes1 = kType1 + 4;
 constexpr size_t kPalette = kSizes1 + 8;
 constexpr size_t kEnd = kPalette + 1024;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 using Edit = std::function<void(std::string&)>;
 
@@ -118,7 +110,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     void expect_start(const std::string& bytes, const std::string& reason) {
-        std::ofstream(dir_ + "/data.dat", std::ios::binary) << bytes;
+        write_file(dir_ + "/data.dat", bytes);
         const Outcome got = start_in(dir_);
         if (reason.empty()) {
             EXPECT_EQ(got.status, 0);
@@ -133,7 +125,7 @@ protected:
     // whole file; "-n0" keeps the order, "-s1" drops the grabber's information object.
     std::string remade_by_dat(const std::string& options) {
         const std::string copy = dir_ + "/copy.dat";
-        std::ofstream(copy, std::ios::binary) << good_;
+        write_file(copy, good_);
         const std::string command = "dat '" + copy + "' " + options + " >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return read_file(copy);
@@ -260,7 +252,7 @@ TEST_F(DatafileStart, CutCompressedFilesExitWith255AndAReason) {
         const std::string bytes = remade_by_dat(options);
         for (size_t n : {size_t(3), size_t(20), size_t(100), bytes.size() / 2, bytes.size() - 1}) {
             SCOPED_TRACE(std::string(options) + " cut at " + std::to_string(n));
-            std::ofstream(dir_ + "/data.dat", std::ios::binary) << bytes.substr(0, n);
+            write_file(dir_ + "/data.dat", bytes.substr(0, n));
             const Outcome got = start_in(dir_);
             EXPECT_EQ(got.status, 255);
             EXPECT_EQ(got.err.rfind("tilemap: cannot use data.dat: ", 0), 0u) << got.err;

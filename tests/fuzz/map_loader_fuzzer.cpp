@@ -2,12 +2,11 @@
 // same and saves again to the same bytes; one that does not leaves the map it was to replace
 // untouched and gives a reason on one line.
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "map/map_file.h"
 #include "tests/fuzz/fuzz_files.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -37,13 +36,6 @@ bool consistent(const TileMap& map) {
            map.tile_size >= kMinTileSize && map.tile_size <= kMaxTileSize;
 }
 
-std::string bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -64,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(read_map(first, back, error), "cannot load a saved map: " + error);
     require(same(back, map), "a saved map loads back different");
     require(write_map(back, second, error), "cannot save a map again: " + error);
-    require(bytes_of(first) == bytes_of(second), "a map saved twice gives different bytes");
+    require(read_file(first) == read_file(second), "a map saved twice gives different bytes");
     return 0;
 }

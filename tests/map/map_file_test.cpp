@@ -1,4 +1,5 @@
 #include "map/map_file.h"
+#include "tests/support/file_bytes.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -59,23 +60,6 @@ testing::AssertionResult same_map(const TileMap& a, const TileMap& b) {
                                                << "/" << t.flags[0] << t.flags[1];
     }
     return testing::AssertionSuccess();
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::set<std::string> names_in(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-    return names;
 }
 
 std::vector<std::string> split(const std::string& text) {

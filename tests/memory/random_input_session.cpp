@@ -14,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -28,6 +26,7 @@
 #include "map/map_file.h"
 #include "map/minimap.h"
 #include "map/tile_map.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_display.h"
 #include "ui/welcome.h"
@@ -110,13 +109,6 @@ void write_odd_maps() {
     }
 }
 
-std::string bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // "" when the map and the editor state hold together and the map survives save, load, save.
 std::string check(const EditorState& s) {
     const TileMap& m = tile_map;
@@ -130,7 +122,7 @@ std::string check(const EditorState& s) {
     if (!write_map(m, "check-first", error) || !read_map("check-first", back, error) ||
         !write_map(back, "check-second", error))
         return error;
-    if (bytes_of("check-first") != bytes_of("check-second")) return "save, load, save differ";
+    if (read_file("check-first") != read_file("check-second")) return "save, load, save differ";
     return "";
 }
 

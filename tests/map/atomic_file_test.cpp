@@ -4,12 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -30,6 +27,8 @@
 
 #include "map/map_file.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/in_child.h"
+#include "tests/support/syscall_fault.h"
 
 namespace fs = std::filesystem;
 
@@ -37,22 +36,6 @@ namespace {
 
 WriteBody text(const std::string& content) {
     return [content](int fd) { return write_all(fd, content.data(), content.size()); };
-}
-
-// Runs `body` in a child process: its exit status, or 128 + the signal that ended it.
-int in_child(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// A child's complaint, as its exit status 1.
-int complain(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    return 1;
 }
 
 // A pid that no process has: a child that has ended and been reaped.
@@ -232,20 +215,11 @@ TEST_F(AtomicFile, TheOldFilesModeOwnerAndGroupAreKept) {
     EXPECT_EQ(st.st_gid, 8765u);
 }
 
-// fchmod made to fail by a seccomp filter in a child.
+// fchmod made to fail in a child.
 TEST_F(AtomicFile, AFailedChmodIsReportedAndChangesNothing) {
     write_file(path("old"), "old");
     const int status = in_child([&] {
-        sock_filter filter[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        sock_fprog program = {sizeof filter / sizeof filter[0], filter};
-        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-            return 77;
+        if (!fail_syscall(__NR_fchmod, EPERM)) return 77;
         std::string error;
         if (write_file_atomically(path("old"), text("new"), error)) return complain("saved");
         if (error != "cannot keep the file's permissions (Operation not permitted)")

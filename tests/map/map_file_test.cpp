@@ -1,11 +1,11 @@
 #include "map/map_file.h"
-#include "tests/support/file_bytes.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +13,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/in_child.h"
+#include "tests/support/syscall_fault.h"
 
 namespace fs = std::filesystem;
 
@@ -350,6 +354,23 @@ TEST_F(MapFileTest, ReplacingKeepsPermissionsAndLinks) {
     std::string error;
     ASSERT_TRUE(read_map(target, loaded, error)) << error;
     EXPECT_TRUE(same_map(loaded, tile_map));
+}
+
+// read() made to fail in a child, as on a failing disk.
+TEST_F(MapFileTest, AReadErrorIsReportedAndLeavesTheMap) {
+    const TileMap before = make_map(1, 3, 3, 16, mixed_cell);
+    std::string error;
+    ASSERT_TRUE(write_map(before, path("good.map"), error)) << error;
+    const int status = in_child([&] {
+        if (!fail_syscall(__NR_read, EIO)) return 77;
+        TileMap map = before;
+        std::string reason;
+        if (read_map(path("good.map"), map, reason)) return complain("loaded");
+        if (reason != "cannot read (Input/output error)") return complain(reason);
+        return same_map(map, before) ? 0 : complain("the map changed");
+    });
+    if (status == 77) GTEST_SKIP() << "no seccomp filters here";
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

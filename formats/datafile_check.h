@@ -15,7 +15,9 @@
 bool check_datafile(const char* path, std::string& reason);
 
 // check_datafile, then load_datafile; what Allegro loads must be the sheet and palette the
-// check read. nullptr with `reason` on any failure.
+// check read. nullptr with `reason` on any failure. Like load_datafile it needs the library
+// installed (SYSTEM_NONE will do) and the colour depth at 8, the default, so that the sheet
+// loads as stored.
 DATAFILE* load_checked_datafile(const char* path, std::string& reason);
 
 // True when a loaded datafile starts with an 8-bit bitmap of at least 480x256 and a palette

@@ -51,8 +51,6 @@ TileMap make_map(int layers, int width, int height, int tile_size, Tile (*fill)(
     return map;
 }
 
-}
-
 std::vector<std::string> split(const std::string& text) {
     std::istringstream in(text);
     std::vector<std::string> words;

@@ -2,14 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "map/map_file.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 
 void startup(const EditorOptions& options) {
-    const char* why = "";
-    if (!platform::init(options.screen, why)) {
-        std::fprintf(stderr, "tilemap: cannot open the 320x240 8-bit screen: %s\n", why);
+    const char* failed = "";
+    if (!platform::init(options.screen, failed)) {
+        std::fprintf(stderr, "tilemap: %s\n", failed);
         std::exit(kExitNoGraphics);
     }
     buffer = create_bitmap_ex(8, kScreenW, kScreenH);
@@ -18,11 +20,11 @@ void startup(const EditorOptions& options) {
         std::fprintf(stderr, "tilemap: out of memory for the screen bitmaps\n");
         std::exit(kExitNoGraphics);
     }
-    datafile = load_datafile(options.data.c_str());
-    if (datafile && !datafile_usable(datafile)) {
-        unload_datafile(datafile);
-        datafile = nullptr;
+    std::string why;
+    datafile = load_checked_datafile(options.data.c_str(), why);
+    if (!datafile) {
+        std::fprintf(stderr, "tilemap: cannot use %s: %s\n", one_line(options.data).c_str(), why.c_str());
+        std::exit(kExitNoDatafile);
     }
-    if (!datafile) std::exit(kExitNoDatafile);
     platform::set_palette(editor_palette());
 }

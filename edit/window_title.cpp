@@ -1,24 +1,19 @@
 #include "edit/window_title.h"
 
+#include "map/map_file.h"
 #include "platform/platform.h"
 
 namespace {
-
-std::string printable(std::string text) {
-    for (char& c : text)
-        if ((unsigned char)c < 0x20 || c == 0x7f) c = '?';
-    return text;
-}
 
 bool result_lasts(const WindowTitle& t, double now) { return !t.result.empty() && now < t.result_until; }
 
 }  // namespace
 
 std::string title_text(const WindowTitle& t, bool unsaved, double now) {
-    std::string text = printable(t.name.empty() ? kNoName : t.name);
+    std::string text = one_line(t.name.empty() ? kNoName : t.name);
     if (unsaved) text += '*';
     text += " - tilemap";
-    if (result_lasts(t, now)) text += ": " + printable(t.result);
+    if (result_lasts(t, now)) text += ": " + one_line(t.result);
     return text;
 }
 

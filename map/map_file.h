@@ -24,7 +24,9 @@ bool load_map(const char* name, TileMap& out, std::string* failure = nullptr);
 // The same into the global tile_map, bypassing the editor's history.
 bool load_map(const char* name);
 
-// `name` in double quotes, its control characters as '?', so that a message stays one line.
+// `text` with its control characters as '?', so that a message stays one line.
+std::string one_line(std::string text);
+// `name` in double quotes, on one line.
 std::string quoted_name(const std::string& name);
 
 // The cores of the two above: no printing; on failure `error` gets the reason.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -24,6 +25,12 @@ struct Screen {
 
 Screen shown;
 
+const char* failure(const char* what, const char* fallback) {
+    static char text[ALLEGRO_ERROR_SIZE + 64];
+    std::snprintf(text, sizeof text, "cannot %s: %s", what, allegro_error[0] ? allegro_error : fallback);
+    return text;
+}
+
 void on_close_button() { stop_signal = kWindowClosed; }
 
 int scale_for(const ScreenMode& mode) {
@@ -42,26 +49,40 @@ void draw_pointer(BITMAP* bmp) {
 
 bool init(const ScreenMode& mode, const char*& error) {
     // Without a display the library does not start, and its devices would crash.
+    const char* screen_of_mode = mode.window ? "open a window" : "open the 320x240 8-bit screen";
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
-        error = allegro_error[0] ? allegro_error : "no system driver (is there an X display?)";
+        error = failure(screen_of_mode, "no system driver (is there an X display?)");
         return false;
     }
-    install_keyboard();
-    install_mouse();
-    install_timer();
+    // Without a keyboard Escape could never end the editor.
+    if (install_keyboard() != 0) {
+        error = failure("use the keyboard", "no keyboard driver");
+        return false;
+    }
+    if (install_mouse() < 0) {
+        error = failure("use the mouse", "no mouse driver");
+        return false;
+    }
+    if (install_timer() != 0) {
+        error = failure("use the timer", "no timer driver");
+        return false;
+    }
     set_color_depth(8);
     shown.window = mode.window;
     shown.scale = scale_for(mode);
     const int card = mode.window ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT;
-    if (set_gfx_mode(card, kFrameW * shown.scale, kFrameH * shown.scale, 0, 0) != 0) {
-        error = allegro_error;
+    const int w = kFrameW * shown.scale, h = kFrameH * shown.scale;
+    if (set_gfx_mode(card, w, h, 0, 0) != 0) {
+        char window[64];
+        std::snprintf(window, sizeof window, "open an 8-bit window of %dx%d", w, h);
+        error = failure(mode.window ? window : screen_of_mode, "no graphics mode");
         return false;
     }
     if (shown.scale > 1) {
         shown.frame = create_bitmap_ex(8, kFrameW, kFrameH);
-        shown.scaled = create_bitmap_ex(8, SCREEN_W, SCREEN_H);
+        shown.scaled = create_bitmap_ex(8, w, h);
         if (!shown.frame || !shown.scaled) {
-            error = "out of memory for the scaled window";
+            error = "cannot scale the window: out of memory";
             return false;
         }
     }

@@ -11,8 +11,9 @@
 namespace platform {
 
 // Installs the library, keyboard, mouse and timer and sets the 320x240 8-bit mode, full screen
-// or in a window of `mode`. Returns false, with a reason in `error`, when the library or the
-// mode cannot be set up. The window's close button then asks the editor to stop.
+// or in a window of `mode`. Returns false, with what failed and why in `error` ("cannot use the
+// mouse: ..."), when any of them cannot be set up. The window's close button then asks the
+// editor to stop.
 bool init(const ScreenMode& mode, const char*& error);
 
 bool key_held(int scancode);  // Allegro KEY_* code

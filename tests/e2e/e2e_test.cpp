@@ -320,13 +320,22 @@ protected:
         ASSERT_TRUE(x.ok()) << "no Xvfb display could be started";
     }
 
-    void launch(bool with_datafile = true) {
+    void launch(bool with_datafile = true, const std::vector<std::string>& env = {}) {
         if (with_datafile) {
             ASSERT_TRUE(e2e::copy_file(DATA_DAT_PATH, dir.file("data.dat")));
         }
         x.move(kParkX, kParkY);
-        editor = std::make_unique<e2e::Process>(TILEMAP_PATH, dir.path(), x.display());
+        editor = std::make_unique<e2e::Process>(TILEMAP_PATH, dir.path(), x.display(), env);
         ASSERT_TRUE(editor->started());
+    }
+
+    // Started in a way that ends it at once: its status, and what it printed on stderr.
+    void expect_quick_end(int status, const std::string& err) {
+        auto got = editor->wait(2.0);
+        ASSERT_TRUE(got.has_value()) << "editor still running";
+        EXPECT_EQ(*got, status);
+        EXPECT_EQ(e2e::read_file(dir.file("stdout.txt")).value_or("?"), "");
+        EXPECT_EQ(e2e::read_file(dir.file("stderr.txt")).value_or("?"), err);
     }
 
     // Starts the editor, waits for the welcome screen and leaves it with Enter.
@@ -426,13 +435,27 @@ TEST_F(EditorE2E, HeldRightArrowScrollsPaintedTileAwayAndLeftBringsItBack) {
     quit();
 }
 
-TEST_F(EditorE2E, WithoutDatafileExitsWith255AtOnceAndSilently) {
+TEST_F(EditorE2E, WithoutDatafileExitsWith255AtOnceAndSaysWhy) {
     ASSERT_NO_FATAL_FAILURE(launch(false));
-    auto status = editor->wait(2.0);
-    ASSERT_TRUE(status.has_value()) << "editor still running without data.dat";
-    EXPECT_EQ(*status, 255);
-    EXPECT_EQ(e2e::read_file(dir.file("stdout.txt")).value_or("?"), "");
-    EXPECT_EQ(e2e::read_file(dir.file("stderr.txt")).value_or("?"), "");
+    expect_quick_end(255, "tilemap: cannot use data.dat: cannot open (No such file or directory)\n");
+}
+
+TEST_F(EditorE2E, ACutDatafileExitsWith255AtOnceAndSaysWhy) {
+    const std::string bytes = e2e::read_file(DATA_DAT_PATH).value_or("");
+    ASSERT_TRUE(e2e::write_file(dir.file("data.dat"), bytes.substr(0, 61000)));
+    ASSERT_NO_FATAL_FAILURE(launch(false));
+    expect_quick_end(255, "tilemap: cannot use data.dat: object 0 ends early: 60959 of its 122886 bytes "
+                          "are there\n");
+}
+
+// A library preloaded into the editor makes one device's install fail.
+TEST_F(EditorE2E, AFailedKeyboardMouseOrTimerExitsWithTwoAndSaysWhich) {
+    for (const std::string device : {"keyboard", "mouse", "timer"}) {
+        SCOPED_TRACE(device);
+        ASSERT_NO_FATAL_FAILURE(launch(true, {std::string("LD_PRELOAD=") + FAIL_DEVICE_PATH,
+                                              "TILEMAP_FAIL_DEVICE=" + device}));
+        expect_quick_end(2, "tilemap: cannot use the " + device + ": no " + device + " driver\n");
+    }
 }
 
 TEST_F(EditorE2E, LeftPaintsRightErasesAndEyeDropOfEmptyCellMakesLeftErase) {

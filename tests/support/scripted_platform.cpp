@@ -104,7 +104,7 @@ bool init(const ScreenMode& mode, const char*& error) {
     set_color_depth(8);
     s.mode = mode;
     if (s.fail_graphics) {
-        error = "scripted: no graphics mode";
+        error = "cannot open the 320x240 8-bit screen: scripted: no graphics mode";
         return false;
     }
     return true;

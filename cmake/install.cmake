@@ -6,9 +6,9 @@ install(FILES ${CMAKE_BINARY_DIR}/data.dat DESTINATION share/tilemap)
 # The entry names installed files, so it is written for the prefix of each install.
 install(CODE [[
   # One argument of Exec, quoted: first the quoting rule, then the rule of string values, which
-  # a reader undoes first; % starts a field code.
+  # a reader undoes first; % starts a field code. (CMake installs into no path with a backslash.)
   function(desktop_argument text out)
-    foreach(c "\\" "\"" "`" "$")
+    foreach(c "\"" "`" "$")
       string(REPLACE "${c}" "\\${c}" text "${text}")
     endforeach()
     string(REPLACE "\\" "\\\\" text "${text}")

@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing the editor needs (Debian 12), then configures and
-# builds. Quick when everything is already there.
+# Installs what building and running the editor needs (Debian 12) and, unless TILEMAP_SETUP is
+# "editor", what testing it needs too; then configures and builds. Quick when everything is
+# already there.
+#
+#   setup.sh BUILD_DIR [CMAKE ARGUMENTS...]
+#
+# TILEMAP_SETUP=editor builds only the editor, tilemap-tool and data.dat; a build folder that
+# has the tests configured keeps them. TILEMAP_TEST_TOOLS=1 adds Tiled's programs.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config liballegro4-dev allegro4-doc libpng-dev zlib1g-dev
-          libpugixml-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
-          xvfb xdotool imagemagick x11-utils valgrind clang libclang-rt-14-dev)
-# Tiled's own programs judge the maps tilemap-tool writes; only the tests need them.
-[ "${TILEMAP_TEST_TOOLS:-0}" = 1 ] && packages+=(tiled)
+packages=(build-essential cmake pkg-config liballegro4-dev libpng-dev zlib1g-dev
+          libpugixml-dev nlohmann-json3-dev)
+editor_only=0
+[ "${TILEMAP_SETUP:-tests}" = editor ] && editor_only=1
+if [ "$editor_only" = 0 ]; then
+  packages+=(allegro4-doc libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils
+             desktop-file-utils valgrind clang libclang-rt-14-dev)
+  # Tiled's own programs judge the maps tilemap-tool writes.
+  [ "${TILEMAP_TEST_TOOLS:-0}" = 1 ] && packages+=(tiled)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,5 +35,12 @@ fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$root/build}
 shift || true
-cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build_dir" -j"$(nproc)"
+if [ "$editor_only" = 1 ]; then
+  configure=()
+  [ -f "$build_dir/CMakeCache.txt" ] || configure=(-DTILEMAP_TESTS=OFF)
+  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" "$@" >/dev/null
+  cmake --build "$build_dir" -j"$(nproc)" --target tilemap tilemap-tool datafile
+else
+  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEMAP_TESTS=ON "$@" >/dev/null
+  cmake --build "$build_dir" -j"$(nproc)"
+fi

@@ -111,6 +111,10 @@ CommandLine parse_command_line(int argc, char** argv, EditorOptions& o, std::str
         error = "one MAP at most, not " + quoted_name(argv[optind]) + " and " + quoted_name(argv[optind + 1]);
         return CommandLine::usage_error;
     }
+    if (optind < argc && !*argv[optind]) {
+        error = "MAP takes a file name";
+        return CommandLine::usage_error;
+    }
     if (optind < argc) o.map = argv[optind];
     if (scale_given && !o.screen.window) {
         error = "--scale is for --window";

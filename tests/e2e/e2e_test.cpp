@@ -6,12 +6,16 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -314,18 +318,21 @@ std::string check_reference_frame(const Shot& s, int mx, int my) {
 
 class EditorE2E : public ::testing::Test {
 protected:
+    explicit EditorE2E(const std::string& screen = "320x240x24") : x(screen) {}
+
     void SetUp() override {
         ASSERT_NE(lib().sheet, nullptr) << "cannot load " << DATA_DAT_PATH;
         ASSERT_FALSE(dir.path().empty()) << "no temp folder";
         ASSERT_TRUE(x.ok()) << "no Xvfb display could be started";
     }
 
-    void launch(bool with_datafile = true, const std::vector<std::string>& env = {}) {
+    void launch(bool with_datafile = true, const std::vector<std::string>& env = {},
+                const std::vector<std::string>& args = {}) {
         if (with_datafile) {
             ASSERT_TRUE(e2e::copy_file(DATA_DAT_PATH, dir.file("data.dat")));
         }
         x.move(kParkX, kParkY);
-        editor = std::make_unique<e2e::Process>(TILEMAP_PATH, dir.path(), x.display(), env);
+        editor = std::make_unique<e2e::Process>(TILEMAP_PATH, dir.path(), x.display(), env, args);
         ASSERT_TRUE(editor->started());
     }
 
@@ -739,6 +746,198 @@ TEST_F(EditorE2E, ReadmeScreenshots) {
     EXPECT_TRUE(x.save_png(folder + "/overview.png"));
     x.tap("Return");
     e2e::sleep_s(0.3);
+    quit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// In a desktop window on a larger screen
+
+// "" when the window's part of the screenshot is made of scale x scale blocks of one colour;
+// `frame` then gets one pixel a block.
+std::string scaled_down(const Shot& s, const e2e::TopWindow& w, int scale, Shot& frame) {
+    frame.w = kScreenW;
+    frame.h = kScreenH;
+    frame.rgb.assign(size_t(kScreenW) * kScreenH * 3, 0);
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x) {
+            const unsigned rgb = s.rgb_at(w.x + scale * x, w.y + scale * y);
+            for (int j = 0; j < scale; ++j)
+                for (int i = 0; i < scale; ++i)
+                    if (s.rgb_at(w.x + scale * x + i, w.y + scale * y + j) != rgb)
+                        return "block of frame pixel (" + std::to_string(x) + "," + std::to_string(y) +
+                               ") is not one colour at window pixel (" + std::to_string(scale * x + i) +
+                               "," + std::to_string(scale * y + j) + ")";
+            unsigned char* p = &frame.rgb[(size_t(y) * kScreenW + x) * 3];
+            p[0] = (rgb >> 16) & 0xff, p[1] = (rgb >> 8) & 0xff, p[2] = rgb & 0xff;
+        }
+    return "";
+}
+
+class WindowE2E : public EditorE2E {
+protected:
+    WindowE2E() : EditorE2E("1280x960x24") {}
+
+    // Starts the editor with `args` and finds its window.
+    void start(const std::vector<std::string>& args, int scale) {
+        ASSERT_NO_FATAL_FAILURE(launch(true, {}, args));
+        auto w = x.top_window();
+        ASSERT_TRUE(w.has_value()) << "no window";
+        win = *w;
+        n = scale;
+        EXPECT_EQ(win.w, kScreenW * n);
+        EXPECT_EQ(win.h, kScreenH * n);
+    }
+
+    // The pointer to the window pixel (n fx + d, n fy + d), which shows frame pixel (fx, fy).
+    void to(int fx, int fy, int d = 1) {
+        x.move(win.x + n * fx + d, win.y + n * fy + d);
+        px = fx, py = fy;
+    }
+    void park_in_frame() {
+        to(kParkX - 1, kParkY - 1);
+        to(kParkX, kParkY);
+    }
+    // A press of the left button on window pixel (n fx + d, n fy + d).
+    void press(int fx, int fy, int d = 1) {
+        x.hold_button(win.x + n * fx + d, win.y + n * fy + d, 1, 0.2);
+        park_in_frame();
+    }
+
+    // Waits until the window shows whole blocks whose frame passes `check`.
+    std::string wait_frame(const std::function<std::string(const Shot&)>& check, double seconds = 5.0) {
+        return x.wait_for(
+            [&](const Shot& s) {
+                Shot frame;
+                const std::string blocks = scaled_down(s, win, n, frame);
+                return blocks.empty() ? check(frame) : blocks;
+            },
+            seconds);
+    }
+    std::string wait_view(const std::vector<CellTile>& tiles) {
+        return wait_frame([&](const Shot& f) { return first_fault(check_view(f, px, py, tiles), check_panels(f)); });
+    }
+    std::string wait_title(const std::string& want, double seconds = 5.0) {
+        std::string got;
+        for (const auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds); e2e::sleep_s(0.05)) {
+            if (auto w = x.top_window(0)) got = w->title;
+            if (got == want) return "";
+        }
+        return "window title \"" + got + "\", not \"" + want + "\"";
+    }
+    // Past the welcome screen, to the empty editor.
+    void enter_editor() {
+        ASSERT_EQ(wait_frame(check_welcome), "");
+        park_in_frame();
+        x.tap("Return");
+        ASSERT_EQ(wait_view({}), "");
+    }
+
+    e2e::TopWindow win;
+    int n = 1;
+    int px = kParkX, py = kParkY;  // the pointer on the frame
+};
+
+// A click at window pixel (3x + 1, 3y + 1), or (3x + 2, 3y + 2), acts on frame pixel (x, y):
+// cells end at frame pixels 15 and 31.
+TEST_F(WindowE2E, ScaleThreeShowsTheFrameInBlocksOfThreeAndEachClickLandsOnItsFramePixel) {
+    ASSERT_NO_FATAL_FAILURE(start({"--window", "--scale", "3"}, 3));
+    ASSERT_NO_FATAL_FAILURE(enter_editor());
+    ASSERT_EQ(wait_frame([&](const Shot& f) { return check_reference_frame(f, px, py); }), "");
+
+    const struct {
+        int fx, fy, d;
+    } presses[] = {{15, 15, 1}, {15, 31, 2}, {16, 16, 1}, {47, 16, 2}, {48, 15, 1}};
+    for (const auto& p : presses) press(p.fx, p.fy, p.d);
+    const std::vector<CellTile> painted = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}};
+    ASSERT_EQ(wait_view(painted), "");
+
+    // The pointer over the view: drawn into the frame, so in blocks of three too.
+    to(100, 100);
+    EXPECT_EQ(wait_frame([&](const Shot& f) {
+                  Bitmap want = view_picture(painted);
+                  const std::string around = diff(f, want.get(), lib().editor, {0, 0, kViewRight, kViewBottom},
+                                                  "view", pointer_area(px, py));
+                  if (!around.empty()) return around;
+                  if (diff(f, want.get(), lib().editor, pointer_area(px, py), "pointer").empty())
+                      return std::string("no pointer at (100,100)");
+                  return std::string();
+              }),
+              "");
+    quit();
+}
+
+// Without --scale the window is the largest that fits the desktop: 1280x960 here.
+TEST_F(WindowE2E, TitleNamesTheMapMarksChangesTellsEachSaveAndTheCloseButtonEndsAsEscapeDoes) {
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("dir.map")));
+    ASSERT_NO_FATAL_FAILURE(start({"--window", "t.map"}, 4));
+    EXPECT_EQ(wait_title("t.map - tilemap"), "");
+    ASSERT_NO_FATAL_FAILURE(enter_editor());
+    press(24, 24);
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    EXPECT_EQ(wait_title("t.map* - tilemap"), "");
+
+    x.chord("Control_L", "s");
+    ASSERT_EQ(wait_frame([](const Shot& f) { return check_file_prompt(f, "t.map", 0); }), "");
+    x.tap("Return");
+    EXPECT_EQ(wait_title("t.map - tilemap: saved t.map"), "");
+    expect_file("t.map", map_file(50, 50, 2, {{{0, 1, 1}, 0}}));
+
+    press(40, 40);
+    x.chord("Control_L", "s");
+    ASSERT_EQ(wait_frame([](const Shot& f) { return check_file_prompt(f, "t.map", 0); }), "");
+    x.type("dir.map");
+    x.tap("Return");
+    ASSERT_EQ(wait_view({{1, 1, 0}, {2, 2, 0}}), "");  // and nothing of the failure in the frame
+    const std::string missing = "tilemap: \"t.map\" does not exist yet: Ctrl+S will make it\n";
+    std::string said;
+    for (int i = 0; i < 100 && said.empty(); ++i, e2e::sleep_s(0.03)) {
+        const std::string err = e2e::read_file(dir.file("stderr.txt")).value_or("");
+        if (err.rfind(missing, 0) == 0) said = err.substr(missing.size());
+    }
+    ASSERT_EQ(said.rfind("tilemap: cannot save \"dir.map\": ", 0), 0u) << said;
+    ASSERT_EQ(said.find('\n'), said.size() - 1) << said;
+    EXPECT_EQ(wait_title("t.map* - tilemap: " + said.substr(9, said.size() - 10)), "");
+    EXPECT_EQ(wait_title("t.map* - tilemap", 6.0), "") << "the result stays";
+
+    ASSERT_TRUE(x.press_close_button(win.id));
+    auto status = editor->wait(kExitSeconds);
+    ASSERT_TRUE(status.has_value()) << "editor still running after its close button";
+    EXPECT_EQ(*status, 1);
+    const std::string err = e2e::read_file(dir.file("stderr.txt")).value_or("");
+    EXPECT_NE(err.find("\ntilemap: unsaved changes kept in " + dir.file("state/tilemap/")), std::string::npos) << err;
+}
+
+// A map wide enough for hundreds of steps; the painted cell after the scroll tells how far.
+TEST_F(WindowE2E, AtSixtyFramesAHeldArrowScrollsAboutSixtyTilesAndTheIdleEditorUsesLittleProcessor) {
+    ASSERT_TRUE(e2e::write_file(dir.file("wide.map"), map_file(500, 12, 1, {})));
+    ASSERT_NO_FATAL_FAILURE(start({"--window", "--scale", "2", "--fps", "60", "wide.map"}, 2));
+    ASSERT_NO_FATAL_FAILURE(enter_editor());
+
+    const double cpu0 = editor->cpu_seconds();
+    e2e::sleep_s(3.0);
+    const double idle_share = (editor->cpu_seconds() - cpu0) / 3.0;
+    RecordProperty("idle_cpu_percent", std::to_string(int(idle_share * 100 + 0.5)));
+    ASSERT_GE(cpu0, 0.0);
+    EXPECT_LT(idle_share, 0.5) << "of a core, idle";
+
+    x.xdo("keydown Right sleep 1.0 keyup Right");
+    press(8, 8);
+    x.chord("Control_L", "s");
+    ASSERT_EQ(wait_frame([](const Shot& f) { return check_file_prompt(f, "wide.map", 0); }), "");
+    x.tap("Return");
+    int scrolled = -1;  // the column of the one cell of index 0
+    for (int i = 0; i < 100 && scrolled < 0; ++i, e2e::sleep_s(0.03)) {
+        std::istringstream f(e2e::read_file(dir.file("wide.map")).value_or(""));
+        int header[4], index = -1, flags[2];
+        for (int& h : header) f >> h;
+        for (int cell = 0; f >> index >> flags[0] >> flags[1]; ++cell)
+            if (index == 0) scrolled = cell / 12;
+    }
+    RecordProperty("tiles_scrolled", std::to_string(scrolled));
+    EXPECT_GE(scrolled, 30) << "tiles in one second";
+    EXPECT_LE(scrolled, 75) << "tiles in one second";
+    std::printf("idle: %.1f%% of a core; a held arrow for 1 s scrolled %d tiles\n", idle_share * 100, scrolled);
     quit();
 }
 

@@ -1,5 +1,6 @@
 #include "x_session.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -101,7 +102,7 @@ bool parse_ppm(const std::string& bytes, Shot& out) {
 
 // ---------------------------------------------------------------------------------------------
 
-XSession::XSession() {
+XSession::XSession(const std::string& screen) {
     int number[2];
     if (::pipe(number) != 0) return;
     const pid_t pid = ::fork();
@@ -113,7 +114,7 @@ XSession::XSession() {
         ::dup2(devnull, 2);
         ::close(number[0]);
         const std::string fd = std::to_string(number[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten",
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
                  "tcp", (char*)nullptr);
         ::_exit(127);
     }
@@ -224,6 +225,46 @@ bool XSession::save_png(const std::string& path) {
     return std::system(cmd.c_str()) == 0;
 }
 
+std::optional<TopWindow> XSession::top_window(double seconds) {
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d) return std::nullopt;
+    std::optional<TopWindow> found;
+    const auto start = Clock::now();
+    for (bool first = true; !found && (first || seconds_since(start) < seconds); first = false) {
+        ::Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (XQueryTree(d, root, &root, &parent, &children, &n)) {
+            for (unsigned i = 0; i < n && !found; ++i) {
+                XWindowAttributes a;
+                if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+                char* name = nullptr;
+                XFetchName(d, children[i], &name);
+                found = TopWindow{children[i], a.x, a.y, a.width, a.height, name ? name : ""};
+                if (name) XFree(name);
+            }
+            if (children) XFree(children);
+        }
+        if (!found) sleep_s(0.05);
+    }
+    XCloseDisplay(d);
+    return found;
+}
+
+bool XSession::press_close_button(unsigned long window) {
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d) return false;
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(d, window, False, NoEventMask, &e) != 0;
+    XCloseDisplay(d);  // flushes the event out
+    return sent;
+}
+
 std::string XSession::wait_for(const std::function<std::string(const Shot&)>& check, double seconds) {
     const auto start = Clock::now();
     std::string last = "no screenshot taken";
@@ -243,7 +284,12 @@ std::string XSession::wait_for(const std::function<std::string(const Shot&)>& ch
 // ---------------------------------------------------------------------------------------------
 
 Process::Process(const std::string& exe, const std::string& cwd, const std::string& display,
-                 const std::vector<std::string>& env) {
+                 const std::vector<std::string>& env, const std::vector<std::string>& args) {
+    std::vector<std::string> line = {exe};
+    line.insert(line.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : line) argv.push_back(a.data());
+    argv.push_back(nullptr);
     const std::string out = cwd + "/stdout.txt";
     const std::string err = cwd + "/stderr.txt";
     pid_t pid = ::fork();
@@ -259,7 +305,7 @@ Process::Process(const std::string& exe, const std::string& cwd, const std::stri
         ::dup2(in, 0);
         ::dup2(o, 1);
         ::dup2(e, 2);
-        ::execl(exe.c_str(), exe.c_str(), (char*)nullptr);
+        ::execv(exe.c_str(), argv.data());
         ::_exit(127);
     }
     pid_ = pid;
@@ -283,6 +329,18 @@ bool Process::running() {
 
 void Process::signal(int number) {
     if (pid_ > 0 && !status_) ::kill(pid_, number);
+}
+
+double Process::cpu_seconds() {
+    const auto stat = read_file("/proc/" + std::to_string(pid_) + "/stat");
+    if (!stat || stat->rfind(')') == std::string::npos) return -1;
+    // After "pid (name)": state and 10 more fields, then utime and stime in clock ticks.
+    std::istringstream rest(stat->substr(stat->rfind(')') + 1));
+    std::string field;
+    for (int i = 0; i < 11; ++i) rest >> field;
+    long long user = 0, system = 0;
+    if (!(rest >> user >> system)) return -1;
+    return double(user + system) / double(::sysconf(_SC_CLK_TCK));
 }
 
 void Process::kill() {

@@ -22,10 +22,18 @@ struct Shot {
 // Parses a binary PPM (P6, maxval 255); false if it is not one.
 bool parse_ppm(const std::string& bytes, Shot& out);
 
-// Xvfb 320x240x24 on a display that it finds free, stopped on destruction.
+// A window on the root window: its id, position, size and title.
+struct TopWindow {
+    unsigned long id = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    std::string title;
+};
+
+// Xvfb with a screen of `screen` (WxHxDEPTH) on a display that it finds free, stopped on
+// destruction.
 class XSession {
 public:
-    XSession();
+    explicit XSession(const std::string& screen = "320x240x24");
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -51,6 +59,11 @@ public:
     Shot shot();
     bool save_png(const std::string& path);
 
+    // The first window shown on the root window, looked for until `seconds` pass.
+    std::optional<TopWindow> top_window(double seconds = 5.0);
+    // What a window manager sends when the window's close button is pressed.
+    bool press_close_button(unsigned long window);
+
     // Takes screenshots until `check` returns "" (the screen is as expected) or `seconds` pass;
     // returns "" or the last complaint.
     std::string wait_for(const std::function<std::string(const Shot&)>& check, double seconds = 5.0);
@@ -62,13 +75,13 @@ private:
     int mouse_y_ = 120;
 };
 
-// A program run in `cwd` on `display` with `env` ("NAME=value") added, its output sent to files
+// A program run with `args` in `cwd` on `display` with `env` ("NAME=value") added, its output sent to files
 // in `cwd` and its state folder ($XDG_STATE_HOME) at `cwd`/state; killed on destruction if
 // still running.
 class Process {
 public:
     Process(const std::string& exe, const std::string& cwd, const std::string& display,
-            const std::vector<std::string>& env = {});
+            const std::vector<std::string>& env = {}, const std::vector<std::string>& args = {});
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -78,6 +91,7 @@ public:
     std::optional<int> wait(double seconds);
     bool running();
     void signal(int number);
+    double cpu_seconds();  // processor time used so far, user and system; -1 when unknown
     void kill();
 
 private:

@@ -112,7 +112,7 @@ void present(BITMAP* bmp, bool with_pointer) {
         stretch_blit(shown.frame, shown.scaled, 0, 0, kFrameW, kFrameH, 0, 0, SCREEN_W, SCREEN_H);
         blit(shown.scaled, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     }
-    std::this_thread::sleep_until(shown.pacer.next_frame(FramePacer::Clock::now()));
+    if (shown.pacer.paced()) std::this_thread::sleep_until(shown.pacer.next_frame(FramePacer::Clock::now()));
 }
 
 void set_palette(const RGB* pal) { ::set_palette(pal); }

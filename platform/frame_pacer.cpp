@@ -5,7 +5,7 @@ FramePacer::FramePacer(int fps)
                       : Clock::duration::zero()) {}
 
 FramePacer::Clock::time_point FramePacer::next_frame(Clock::time_point now) {
-    if (period_ == Clock::duration::zero()) return now;
+    if (!paced()) return now;
     next_ += period_;
     if (next_ < now) next_ = now;
     return next_;

@@ -9,6 +9,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     explicit FramePacer(int fps = 0);
+    bool paced() const { return period_ != Clock::duration::zero(); }
     // Called at each present, at `now`: when the next frame may start (`now` when unpaced).
     Clock::time_point next_frame(Clock::time_point now);
 

@@ -2,11 +2,11 @@
 
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
-#include "map/map_view.h"
-#include "map/minimap.h"
+#include "map/scroll.h"
 #include "map/tile_map.h"
 #include "platform/platform.h"
 #include "ui/map_properties.h"
+#include "ui/overview.h"
 #include "ui/tile_picker.h"
 
 namespace {

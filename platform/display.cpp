@@ -1,6 +1,5 @@
 #include "platform/display.h"
 
-#include "map/tile_sheet.h"
 #include "platform/platform.h"
 
 BITMAP* buffer = nullptr;

@@ -4,8 +4,8 @@
 
 #include <allegro.h>
 
-constexpr int kScreenW = 320;
-constexpr int kScreenH = 240;
+#include "platform/sizes.h"
+
 constexpr int kCanvasW = 640;
 constexpr int kCanvasH = 480;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/startup.h"
-#include "map/minimap.h"
+#include "ui/minimaps.h"
 #include "map/tile_map.h"
 #include "platform/display.h"
 #include "ui/mouse_clicks.h"

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-#include "map/minimap.h"
 #include "map/tile_map.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
+#include "render/minimap.h"
 #include "tests/support/test_display.h"
+#include "ui/minimaps.h"
 #include "ui/mouse_clicks.h"
+#include "ui/overview.h"
 
 namespace {
 
@@ -68,12 +70,12 @@ TEST_F(MiniMapTest, DrawsBlocksAndStretchesThemOverTheRectangle) {
         tile_map.cell(0, 1, 0).index = 40;
         tile_map.cell(0, c.cols - 1, c.rows - 1).index = 479;
         clear_to_color(minimap_canvas, kBackground);
-        c.m->render_layer(0);
+        render_layer(*c.m, minimap_canvas, buffer, tile_map, tile_sheet(), 0);
         expect_block(5, 16, c.x, c.y, c.cw, c.ch);
         expect_block(40, 16, c.x + c.cw, c.y, c.cw, c.ch);
         expect_block(479, 16, c.x + (c.cols - 1) * c.cw, c.y + (c.rows - 1) * c.ch, c.cw, c.ch);
         EXPECT_TRUE(canvas_all(c.x + 2 * c.cw, 0, c.x + 3 * c.cw - 1, c.ch - 1, kBackground));
-        c.m->present();
+        present(*c.m, minimap_canvas, buffer, tile_map);
         // Nearest-neighbour stretch of the cw * cols by ch * rows canvas area.
         const int sw = c.cw * c.cols, sh = c.ch * c.rows;
         for (int Y = 0; Y < c.h; ++Y)
@@ -85,9 +87,9 @@ TEST_F(MiniMapTest, DrawsBlocksAndStretchesThemOverTheRectangle) {
 }
 
 TEST_F(MiniMapTest, SideMinimapBackingShowsOnlyOnItsRightAndBottomEdges) {
-    side_minimap.render_layer(0);
-    side_minimap.render_layer(1);
-    side_minimap.present();
+    render_layer(side_minimap, minimap_canvas, buffer, tile_map, tile_sheet(), 0);
+    render_layer(side_minimap, minimap_canvas, buffer, tile_map, tile_sheet(), 1);
+    present(side_minimap, minimap_canvas, buffer, tile_map);
     EXPECT_TRUE(all_pixels(244, 0, 317, 73, kBackground));  // empty cells: the canvas colour
     EXPECT_TRUE(all_pixels(318, 0, 318, 74, kMinimapBacking));
     EXPECT_TRUE(all_pixels(244, 74, 318, 74, kMinimapBacking));
@@ -111,7 +113,7 @@ TEST_F(MiniMapTest, ViewportBoxIsTheWholeScreenInMapTerms) {
     for (const auto& c : cases) {
         new_map(1, c.cols, c.rows);
         clear_to_color(buffer, kUntouched);
-        c.m->draw_viewport(float(c.sx), float(c.sy));
+        draw_viewport(*c.m, buffer, tile_map, float(c.sx), float(c.sy));
         EXPECT_EQ(c.m->vx, c.vx);
         EXPECT_EQ(c.m->vy, c.vy);
         EXPECT_EQ(c.m->vw, c.vw);
@@ -159,11 +161,11 @@ TEST_F(MiniMapTest, HeldButtonScrollsTheViewToTheBoxCorner) {
         new_map(1, c.cols, c.rows, c.ts);
         *c.m = MiniMap();
         place_minimaps();
-        if (c.box_drawn) c.m->draw_viewport(0, 0);
+        if (c.box_drawn) draw_viewport(*c.m, buffer, tile_map, 0, 0);
         script::reset();
         script::mouse(c.mx, c.my, c.b);
         int32_t sx = kKept, sy = kKept;
-        c.m->scroll_from_mouse(&sx, &sy);
+        scroll_from_mouse(*c.m, &sx, &sy);
         EXPECT_EQ(sx, c.sx) << c.cols << " ts " << c.ts << " mouse " << c.mx << "," << c.my;
         EXPECT_EQ(sy, c.sy) << c.cols << " ts " << c.ts << " mouse " << c.mx << "," << c.my;
     }
@@ -171,11 +173,11 @@ TEST_F(MiniMapTest, HeldButtonScrollsTheViewToTheBoxCorner) {
 
 TEST_F(MiniMapTest, ABoxLeftFromATinyMapGivesOffsetsClampedToInt32) {
     new_map(1, 1, 1, 6);
-    overview_map.draw_viewport(0, 0);  // box 17066 pixels wide
+    draw_viewport(overview_map, buffer, tile_map, 0, 0);  // box 17066 pixels wide
     new_map(1, 1 << 20, 16, 64);
     script::mouse(100, 100, 1);
     int32_t sx = 0, sy = 0;
-    overview_map.scroll_from_mouse(&sx, &sy);  // about -3.5e9 before the clamp
+    scroll_from_mouse(overview_map, &sx, &sy);  // about -3.5e9 before the clamp
     EXPECT_EQ(sx, INT32_MIN);
     EXPECT_LT(sy, 0);
 }
@@ -191,7 +193,7 @@ TEST_F(MiniMapTest, TilesPastTheSheetDrawNothing) {
         new_map(1, 10, 10, c.ts);
         tile_map.cell(0, 0, 0).index = int16_t(c.index);
         clear_to_color(minimap_canvas, kBackground);
-        overview_map.render_layer(0);
+        render_layer(overview_map, minimap_canvas, buffer, tile_map, tile_sheet(), 0);
         if (c.drawn)
             expect_block(c.index, c.ts, 0, 0, 32, 24);
         else
@@ -227,8 +229,8 @@ TEST_F(MiniMapTest, AMapLargerThanTheCanvasShowsWholeWithinIt) {
     for (const auto& c : cases) {
         clear_to_color(minimap_canvas, kBackground);
         clear_to_color(buffer, kUntouched);
-        c.m->render_layer(0);
-        c.m->present();
+        render_layer(*c.m, minimap_canvas, buffer, tile_map, tile_sheet(), 0);
+        present(*c.m, minimap_canvas, buffer, tile_map);
         // The last 30 columns and rows reach the rectangle's right and bottom edges.
         EXPECT_TRUE(all_pixels(c.right, c.top, c.right, c.bottom, shown));
         EXPECT_TRUE(all_pixels(c.left, c.bottom, c.right, c.bottom, shown));

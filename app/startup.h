@@ -1,4 +1,4 @@
-// Brings up the library, the back buffer, the minimap canvas and the datafile.
+// Brings up the library, the back buffer and the datafile.
 #pragma once
 
 constexpr int kExitNoDatafile = -1;  // status 255: "data.dat" missing or unusable

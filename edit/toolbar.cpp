@@ -28,13 +28,7 @@ void next_layer(EditorState& s) {
 }
 
 void draw_side_minimap(const EditorState& s) {
-    clear_to_color(minimap_canvas, kBackground);
-    if (s.draw_all_layers)
-        for (int k = 0; k < tile_map.layers; ++k)
-            render_layer(side_minimap, minimap_canvas, buffer, tile_map, tile_sheet(), k);
-    else
-        render_layer(side_minimap, minimap_canvas, buffer, tile_map, tile_sheet(), s.current_layer);
-    present(side_minimap, minimap_canvas, buffer, tile_map);
+    draw_minimap(side_minimap, buffer, tile_map, tile_sheet(), s.draw_all_layers, s.current_layer);
     draw_viewport(side_minimap, buffer, tile_map, float(s.sx), float(s.sy));
 }
 

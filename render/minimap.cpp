@@ -7,29 +7,43 @@
 
 namespace {
 
-// How the map is laid out on the canvas: blocks of cw x ch pixels, one per cell. A map with
-// more cells than the canvas has room for (only possible at one pixel per cell) is sampled
-// every step-th cell, so the whole map is still shown and the box and mouse stay true to it.
-struct CanvasLayout {
-    int cw, ch;
-    int step_x, step_y;
-    int cols, rows;  // cells drawn across and down
-};
-
 int sample_step(int cells, int block, int room) {
     return int64_t(cells) * block <= room ? 1 : (cells + room - 1) / room;
 }
 
-CanvasLayout canvas_layout(const MiniMap& m, const TileMap& map) {
-    CanvasLayout c;
-    c.cw = std::max(1, trunc_int(double(m.w) / map.width));
-    c.ch = std::max(1, trunc_int(double(m.h) / map.height));
-    c.step_x = sample_step(map.width, c.cw, kCanvasW - trunc_int(m.x));
-    c.step_y = sample_step(map.height, c.ch, kCanvasH - trunc_int(m.y));
-    c.cols = (map.width + c.step_x - 1) / c.step_x;
-    c.rows = (map.height + c.step_y - 1) / c.step_y;
-    return c;
-}
+// Up to this many pixels of the rectangle across and down are drawn.
+constexpr int kMaxSpan = 1024;
+
+// For each drawn pixel along one axis: the cell the stretch shows there and the pixel of
+// that cell's tile. Destination d of a stretch from s pixels to n reads source d * s / n.
+struct Axis {
+    int begin, end;  // drawn pixels of the target, end excluded
+    int cell[kMaxSpan];
+    int tile_pixel[kMaxSpan];
+
+    Axis(int origin, int size, int clip_begin, int clip_end, int block, int step, int count, int ts) {
+        begin = int(std::max<int64_t>(origin, clip_begin));
+        end = int(std::min<int64_t>({int64_t(origin) + size, clip_end, int64_t(begin) + kMaxSpan}));
+        const int64_t canvas = int64_t(block) * count;  // the drawn canvas area
+        for (int d = begin; d < end; ++d) {
+            const int64_t c = (d - int64_t(origin)) * canvas / size;
+            cell[d - begin] = int(c / block) * step;
+            tile_pixel[d - begin] = int(c % block) * ts / block;
+        }
+    }
+};
+
+// Where tile `index` lies on the sheet, without a division per pixel: for index < 2^15 and
+// up to 480 tiles a row, (index * m) >> 24 with m = ceil(2^24 / per_row) is index / per_row.
+struct SheetPlaces {
+    int per_row, count;
+    uint64_t m;
+
+    explicit SheetPlaces(int ts)
+        : per_row(kSheetWidth / ts), count(tiles_in_sheet(ts)), m(((uint64_t(1) << 24) + per_row - 1) / per_row) {}
+    bool on_sheet(int index) const { return index >= 0 && index < count; }
+    int row(int index) const { return int((uint64_t(index) * m) >> 24); }
+};
 
 }  // namespace
 
@@ -42,28 +56,54 @@ void MiniMap::set_rect(int32_t x_, int32_t y_, int32_t w_, int32_t h_) {
     h = float(h_);
 }
 
-void render_layer(const MiniMap& m, BITMAP* canvas, BITMAP* target, const TileMap& map, BITMAP* sheet,
-                  int layer) {
-    rectfill(target, trunc_int(m.x), trunc_int(m.y), trunc_int(double(m.x) + m.w), trunc_int(double(m.y) + m.h),
-             kMinimapBacking);
-    if (layer < 0 || layer >= map.layers) return;
-    const CanvasLayout c = canvas_layout(m, map);
-    const int ts = map.tile_size;
-    for (int i = 0; i < c.cols; ++i)
-        for (int j = 0; j < c.rows; ++j) {
-            const int index = map.tiles[size_t(map.cell_index(layer, i * c.step_x, j * c.step_y))].index;
-            if (!tile_on_sheet(index, ts)) continue;
-            const SheetRect src = tile_source_rect(index, ts);
-            masked_stretch_blit(sheet, canvas, src.left, src.top, ts, ts, trunc_int(double(m.x) + i * c.cw),
-                                trunc_int(double(m.y) + j * c.ch), c.cw, c.ch);
-        }
+MiniMapLayout minimap_layout(const MiniMap& m, const TileMap& map) {
+    MiniMapLayout c;
+    c.cw = std::max(1, trunc_int(double(m.w) / map.width));
+    c.ch = std::max(1, trunc_int(double(m.h) / map.height));
+    c.step_x = sample_step(map.width, c.cw, kCanvasW - trunc_int(m.x));
+    c.step_y = sample_step(map.height, c.ch, kCanvasH - trunc_int(m.y));
+    c.cols = (map.width + c.step_x - 1) / c.step_x;
+    c.rows = (map.height + c.step_y - 1) / c.step_y;
+    return c;
 }
 
-void present(const MiniMap& m, BITMAP* canvas, BITMAP* target, const TileMap& map) {
-    const CanvasLayout c = canvas_layout(m, map);
+// Each pixel shows the top layer whose tile is on the sheet and not transparent there: what
+// stretching every cell's tile onto the canvas, lowest layer first, and then the canvas over
+// the rectangle gave, computed for the pixels shown only.
+void draw_minimap(const MiniMap& m, BITMAP* target, const TileMap& map, BITMAP* sheet, bool all_layers,
+                  int layer) {
     const int left = trunc_int(m.x), top = trunc_int(m.y);
-    stretch_blit(canvas, target, left, top, c.cw * c.cols, c.ch * c.rows, left, top, trunc_int(m.w),
-                 trunc_int(m.h));
+    rectfill(target, left, top, trunc_int(double(m.x) + m.w), trunc_int(double(m.y) + m.h), kMinimapBacking);
+    int first = all_layers ? 0 : layer, last = all_layers ? map.layers - 1 : layer;
+    if (first < 0 || last >= map.layers) last = first - 1;  // no layer: the canvas colour
+    const int w = trunc_int(m.w), h = trunc_int(m.h);
+    if (w < 1 || h < 1) return;
+    const int ts = map.tile_size;
+    const MiniMapLayout c = minimap_layout(m, map);
+    const Axis across(left, w, target->cl, target->cr, c.cw, c.step_x, c.cols, ts);
+    const Axis down(top, h, target->ct, target->cb, c.ch, c.step_y, c.rows, ts);
+    const SheetPlaces places(ts);
+    const int64_t layer_cells = int64_t(map.width) * map.height;
+    for (int y = down.begin; y < down.end; ++y) {
+        unsigned char* out = target->line[y];
+        const int tile_y = down.tile_pixel[y - down.begin];
+        const int64_t row = int64_t(down.cell[y - down.begin]) * map.width;
+        for (int x = across.begin; x < across.end; ++x) {
+            int colour = kBackground;
+            for (int k = last; k >= first; --k) {
+                const int index = map.tiles[size_t(k * layer_cells + row + across.cell[x - across.begin])].index;
+                if (!places.on_sheet(index)) continue;
+                const int r = places.row(index);
+                const int pixel = sheet->line[r * ts + tile_y][(index - r * places.per_row) * ts +
+                                                              across.tile_pixel[x - across.begin]];
+                if (pixel != kTransparent) {
+                    colour = pixel;
+                    break;
+                }
+            }
+            out[x] = (unsigned char)colour;
+        }
+    }
 }
 
 void draw_viewport(MiniMap& m, BITMAP* target, const TileMap& map, float sx, float sy) {

@@ -15,15 +15,29 @@ struct MiniMap {
     void set_rect(int32_t x, int32_t y, int32_t w, int32_t h);
 };
 
+// The picture is laid out as on a canvas of this size, at the rectangle's own position: one
+// block of cw x ch pixels per cell, that area then stretched over the rectangle.
+constexpr int kCanvasW = 640;
+constexpr int kCanvasH = 480;
+
+// A map with more cells than the canvas has room for (only possible at one pixel per cell) is
+// sampled every step-th cell, so the whole map is still shown and the box and mouse stay true.
+struct MiniMapLayout {
+    int cw, ch;          // block size
+    int step_x, step_y;  // cells between two drawn ones
+    int cols, rows;      // cells drawn across and down
+};
+
+MiniMapLayout minimap_layout(const MiniMap& m, const TileMap& map);
+
 // Float fields take part in double-precision expressions; results truncate toward zero. A box
 // left from another map can put a result past int32, which is clamped rather than undefined.
 int trunc_int(double v);
 
-// One layer's tiles into `canvas` at the rectangle's place, after the rectangle in `target`
-// is filled with the backing colour.
-void render_layer(const MiniMap& m, BITMAP* canvas, BITMAP* target, const TileMap& map, BITMAP* sheet,
+// Fills the rectangle (both corners inside) with the backing colour, then draws the picture
+// of every layer, or of `layer` alone, over the rectangle less its right column and bottom row.
+// `target` is an 8-bit memory bitmap; its clipping rectangle is kept.
+void draw_minimap(const MiniMap& m, BITMAP* target, const TileMap& map, BITMAP* sheet, bool all_layers,
                   int layer);
-// The drawn canvas area scaled into the rectangle in `target`.
-void present(const MiniMap& m, BITMAP* canvas, BITMAP* target, const TileMap& map);
 // Works out, stores and outlines the viewport box for scroll offsets (sx, sy).
 void draw_viewport(MiniMap& m, BITMAP* target, const TileMap& map, float sx, float sy);

@@ -13,9 +13,8 @@ namespace {
 
 void free_display() {
     if (buffer) destroy_bitmap(buffer);
-    if (minimap_canvas) destroy_bitmap(minimap_canvas);
     if (datafile) unload_datafile(datafile);
-    buffer = minimap_canvas = nullptr;
+    buffer = nullptr;
     datafile = nullptr;
 }
 

@@ -45,6 +45,9 @@ struct SheetPlaces {
     int row(int index) const { return int((uint64_t(index) * m) >> 24); }
 };
 
+// Tile indices are int16: at most this many are on the sheet.
+constexpr int kMaxTiles = 1 << 15;
+
 }  // namespace
 
 int trunc_int(double v) { return int(std::clamp(v, double(INT32_MIN), double(INT32_MAX))); }
@@ -67,9 +70,42 @@ MiniMapLayout minimap_layout(const MiniMap& m, const TileMap& map) {
     return c;
 }
 
+namespace {
+
 // Each pixel shows the top layer whose tile is on the sheet and not transparent there: what
 // stretching every cell's tile onto the canvas, lowest layer first, and then the canvas over
-// the rectangle gave, computed for the pixels shown only.
+// the rectangle gave, computed for the pixels shown only. `colour(index, x, y)` is pixel
+// (x, y) of tile `index`, 0 for transparent or off the sheet.
+template <class Colour>
+void paint(BITMAP* target, const TileMap& map, const Axis& across, const Axis& down, int first, int last,
+           const Colour& colour) {
+    const int64_t layer_cells = int64_t(map.width) * map.height;
+    int open[kMaxSpan];  // pixels of the row no layer has covered yet
+    for (int y = down.begin; y < down.end; ++y) {
+        unsigned char* out = target->line[y] + across.begin;
+        const int tile_y = down.tile_pixel[y - down.begin];
+        const Tile* row = map.tiles.data() + int64_t(down.cell[y - down.begin]) * map.width;
+        int n = across.end - across.begin;
+        for (int i = 0; i < n; ++i) open[i] = i;
+        // Layer by layer, so the loads of a row do not wait on one another.
+        for (int k = last; k >= first && n > 0; --k) {
+            const Tile* cells = row + k * layer_cells;
+            int still = 0;
+            for (int o = 0; o < n; ++o) {
+                const int i = open[o];
+                const int c = colour(cells[across.cell[i]].index, across.tile_pixel[i], tile_y);
+                out[i] = (unsigned char)c;
+                open[still] = i;
+                still += c == kTransparent;
+            }
+            n = still;
+        }
+        for (int o = 0; o < n; ++o) out[open[o]] = kBackground;
+    }
+}
+
+}  // namespace
+
 void draw_minimap(const MiniMap& m, BITMAP* target, const TileMap& map, BITMAP* sheet, bool all_layers,
                   int layer) {
     const int left = trunc_int(m.x), top = trunc_int(m.y);
@@ -83,27 +119,24 @@ void draw_minimap(const MiniMap& m, BITMAP* target, const TileMap& map, BITMAP* 
     const Axis across(left, w, target->cl, target->cr, c.cw, c.step_x, c.cols, ts);
     const Axis down(top, h, target->ct, target->cb, c.ch, c.step_y, c.rows, ts);
     const SheetPlaces places(ts);
-    const int64_t layer_cells = int64_t(map.width) * map.height;
-    for (int y = down.begin; y < down.end; ++y) {
-        unsigned char* out = target->line[y];
-        const int tile_y = down.tile_pixel[y - down.begin];
-        const int64_t row = int64_t(down.cell[y - down.begin]) * map.width;
-        for (int x = across.begin; x < across.end; ++x) {
-            int colour = kBackground;
-            for (int k = last; k >= first; --k) {
-                const int index = map.tiles[size_t(k * layer_cells + row + across.cell[x - across.begin])].index;
-                if (!places.on_sheet(index)) continue;
-                const int r = places.row(index);
-                const int pixel = sheet->line[r * ts + tile_y][(index - r * places.per_row) * ts +
-                                                              across.tile_pixel[x - across.begin]];
-                if (pixel != kTransparent) {
-                    colour = pixel;
-                    break;
-                }
-            }
-            out[x] = (unsigned char)colour;
+    if (c.cw == 1 && c.ch == 1) {
+        // One pixel a cell: every cell shows its tile's top-left pixel, looked up in a table
+        // rather than all over the sheet.
+        unsigned char top_left[kMaxTiles] = {};
+        for (int index = 0; index < places.count && index < kMaxTiles; ++index) {
+            const int r = places.row(index);
+            top_left[index] = sheet->line[r * ts][(index - r * places.per_row) * ts];
         }
+        paint(target, map, across, down, first, last, [&](int index, int, int) {
+            return places.on_sheet(index) ? top_left[index] : kTransparent;
+        });
+        return;
     }
+    paint(target, map, across, down, first, last, [&](int index, int tile_x, int tile_y) {
+        if (!places.on_sheet(index)) return kTransparent;
+        const int r = places.row(index);
+        return int(sheet->line[r * ts + tile_y][(index - r * places.per_row) * ts + tile_x]);
+    });
 }
 
 void draw_viewport(MiniMap& m, BITMAP* target, const TileMap& map, float sx, float sy) {

@@ -12,10 +12,15 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+                cpu[name(run.run_name)] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> cpu;  // by name
+
+private:
+    static std::string name(const benchmark::BenchmarkName& n) {
+        return n.args.empty() ? n.function_name : n.function_name + "/" + n.args;
+    }
 };
 
 }  // namespace

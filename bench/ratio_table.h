@@ -7,7 +7,7 @@
 #include <vector>
 
 struct Ratio {
-    std::string figure, yardstick;  // benchmark names as Google Benchmark prints them
+    std::string figure, yardstick;  // benchmark names with their arguments, as "BM_Frame/side:50"
     double goal;                    // the multiple the figure should stay within
 };
 

@@ -1,6 +1,6 @@
 // Benchmarks judged against yardsticks measured in the same run: after Google Benchmark's own
-// table, one line per figure, "ratio: figure | yardstick | multiple | goal", CPU time per
-// iteration of the figure over that of its yardstick.
+// table, one line per figure, "ratio: figure | its time | yardstick | its time | multiple | goal",
+// in CPU time per iteration.
 #pragma once
 
 #include <string>

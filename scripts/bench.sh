@@ -17,6 +17,6 @@ done
 echo
 echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(uname -m)"
 echo
-echo "| figure | yardstick | ratio | goal |"
-echo "|---|---|---|---|"
-sed -n 's/^ratio: \(.*\) | \(.*\) | \(.*\) | \(.*\)$/| \1 | \2 | \3 | \4 |/p' "$out"
+echo "| figure | CPU time | yardstick | CPU time | ratio | goal |"
+echo "|---|---|---|---|---|---|"
+sed -n 's/^ratio: \(.*\)$/| \1 |/p' "$out"

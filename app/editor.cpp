@@ -3,9 +3,11 @@
 #include "app/key_commands.h"
 #include "app/startup.h"
 #include "edit/editor_state.h"
+#include "edit/recovery.h"
 #include "map/tile_map.h"
 #include "platform/display.h"
 #include "platform/platform.h"
+#include "platform/stop_signal.h"
 #include "render/map_view.h"
 #include "ui/minimaps.h"
 #include "ui/mouse_clicks.h"
@@ -43,7 +45,8 @@ int run_editor() {
     place_minimaps();
     layout_toolbar(state.toolbar);
     show_welcome();
-    while (!platform::key_held(KEY_ESC)) run_editor_frame(state);
+    while (!platform::key_held(KEY_ESC) && !stop_requested()) run_editor_frame(state);
+    keep_unsaved_changes(state.history);
     unload_datafile(datafile);
     datafile = nullptr;
     return 1;

@@ -5,4 +5,6 @@ struct EditorState;
 
 void init_editor_state(EditorState& state);
 void run_editor_frame(EditorState& state);
-int run_editor();  // returns 1 when the user quits with Escape
+// Returns 1 when the user quits with Escape or a stop signal came; unsaved changes are kept
+// in a recovery file first.
+int run_editor();

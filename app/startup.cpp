@@ -2,14 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/display.h"
 #include "platform/platform.h"
 
 void startup() {
-    const char* why = "";
-    if (!platform::init(why)) {
-        std::fprintf(stderr, "tilemap: cannot open the 320x240 8-bit screen: %s\n", why);
+    const char* failed = "";
+    if (!platform::init(failed)) {
+        std::fprintf(stderr, "tilemap: %s\n", failed);
         std::exit(kExitNoGraphics);
     }
     buffer = create_bitmap_ex(8, kScreenW, kScreenH);
@@ -17,11 +18,11 @@ void startup() {
         std::fprintf(stderr, "tilemap: out of memory for the screen bitmaps\n");
         std::exit(kExitNoGraphics);
     }
-    datafile = load_datafile("data.dat");
-    if (datafile && !datafile_usable(datafile)) {
-        unload_datafile(datafile);
-        datafile = nullptr;
+    std::string why;
+    datafile = load_checked_datafile("data.dat", why);
+    if (!datafile) {
+        std::fprintf(stderr, "tilemap: cannot use data.dat: %s\n", why.c_str());
+        std::exit(kExitNoDatafile);
     }
-    if (!datafile) std::exit(kExitNoDatafile);
     platform::set_palette(editor_palette());
 }

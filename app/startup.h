@@ -1,7 +1,9 @@
 // Brings up the library, the back buffer and the datafile.
 #pragma once
 
+#include "formats/datafile_check.h"  // how data.dat is judged
+
 constexpr int kExitNoDatafile = -1;  // status 255: "data.dat" missing or unusable
-constexpr int kExitNoGraphics = 2;   // no display: the library or the graphics mode failed
+constexpr int kExitNoGraphics = 2;   // no display: the library, a device or the graphics mode failed
 
 void startup();

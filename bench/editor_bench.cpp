@@ -1,7 +1,7 @@
 // One editor frame and one overview frame on the largest map the editor takes, against the
 // same on a 50x50 map with as many layers, both with seeded random tiles in every cell: the
-// view draws as many tiles on both, so only the map's size differs. Run from the build folder,
-// which holds "data.dat".
+// view draws as many tiles on both, so only the map's size differs. Then history steps on a
+// huge map. Run from the build folder, which holds "data.dat".
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -10,6 +10,8 @@
 #include "app/startup.h"
 #include "bench/ratio_table.h"
 #include "edit/editor_state.h"
+#include "edit/history.h"
+#include "edit/map_edit.h"
 #include "map/tile_map.h"
 #include "map/tile_sheet.h"
 #include "tests/support/scripted_platform.h"
@@ -19,21 +21,22 @@
 
 namespace {
 
-void random_map(int layers, int side) {
+void random_map(int layers, int width, int height) {
     tile_map = TileMap();
-    tile_map.set_size(layers, side, side);
+    tile_map.set_size(layers, width, height);
     std::mt19937 rng(12);
     for (Tile& t : tile_map.tiles) t.index = int16_t(rng() % tiles_in_sheet(16));
 }
 
-// A started editor on that map; the mouse rests off the map.
+// A started editor on a square map of side range(0) and range(1) layers; the mouse rests off
+// the map.
 void start(EditorState& s, const benchmark::State& st) {
     reset_globals();
     startup();
     init_editor_state(s);
     place_minimaps();
     layout_toolbar(s.toolbar);
-    random_map(int(st.range(1)), int(st.range(0)));
+    random_map(int(st.range(1)), int(st.range(0)), int(st.range(0)));
 }
 
 void BM_Frame(benchmark::State& st) {
@@ -63,6 +66,40 @@ void BM_OverviewFrame(benchmark::State& st) {
     reset_globals();
 }
 
+// Undo and then redo of C on a full 1000x1000 map of four layers; goal under 50 ms.
+void BM_UndoRedoClearHugeMap(benchmark::State& st) {
+    random_map(4, 1000, 1000);
+    History h;
+    clear_map(h);
+    for (auto _ : st) {
+        undo_edit(h);
+        redo_edit(h);
+    }
+    st.SetLabel("goal: undo + redo under 50 ms");
+}
+
+// The clear itself, with the copy the history keeps.
+void BM_ClearHugeMapRecorded(benchmark::State& st) {
+    for (auto _ : st) {
+        st.PauseTiming();
+        random_map(4, 1000, 1000);
+        History h;
+        st.ResumeTiming();
+        clear_map(h);
+    }
+}
+
+// A fill of a whole 1000x1000 layer is a delta of a million cells.
+void BM_UndoRedoFillHugeLayer(benchmark::State& st) {
+    random_map(4, 1000, 1000);
+    History h;
+    fill_rect(h, {0, 0, 999, 999}, 2, 7);
+    for (auto _ : st) {
+        undo_edit(h);
+        redo_edit(h);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Frame)->Args({50, 4})->Args({2048, 4})->ArgNames({"side", "layers"})->Unit(benchmark::kMicrosecond);
@@ -71,6 +108,9 @@ BENCHMARK(BM_OverviewFrame)
     ->Args({2048, 4})
     ->ArgNames({"side", "layers"})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoRedoClearHugeMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearHugeMapRecorded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoFillHugeLayer)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return run_with_ratios(argc, argv,

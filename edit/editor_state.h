@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "edit/history.h"
 #include "edit/toolbar.h"
 #include "edit/tools.h"
 
@@ -21,6 +22,9 @@ struct EditorState {
     FillRegion fill_region;
 
     Toolbar toolbar;
+
+    History history;  // the map's changes, for undo and redo
+    bool z_was_held = false, y_was_held = false;  // at the last frame's undo and redo rows
 };
 
 // The view rectangle beside a shown toolbar, which follows the map's tile size.

@@ -2,13 +2,13 @@
 
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
+#include "edit/properties_command.h"
 #include "map/scroll.h"
 #include "map/tile_map.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
 #include "render/minimap.h"
 #include "ui/minimaps.h"
-#include "ui/map_properties.h"
 #include "ui/tile_picker.h"
 
 namespace {
@@ -57,10 +57,7 @@ void handle_toolbar(EditorState& s) {
     Toolbar& b = s.toolbar;
     const int ts = tile_map.tile_size;
     if (b.btnSelectTile.clicked()) s.current_tile = pick_tile();
-    if (b.btnMapProperties.clicked()) {
-        edit_map_properties();
-        keep_layer_in_range(s);
-    }
+    if (b.btnMapProperties.clicked()) resize_through_dialog(s);
     if (b.btnDrawLayers.clicked()) toggle_draw_layers(s);
     if (b.btnScrollUp.clicked()) scroll_step(&s.sx, &s.sy, kScrollUp, ts);
     if (b.btnScrollDown.clicked()) scroll_step(&s.sx, &s.sy, kScrollDown, ts);
@@ -74,7 +71,7 @@ void handle_toolbar(EditorState& s) {
     if (b.btnSolidTool.clicked()) select_tool(s, Solid);
     if (b.btnDoor.clicked()) select_tool(s, Door);
     if (b.btnLoad.clicked()) load_through_prompt(s);
-    if (b.btnSave.clicked()) save_through_prompt();
+    if (b.btnSave.clicked()) save_through_prompt(s);
     scroll_from_mouse(side_minimap, &s.sx, &s.sy);
 }
 

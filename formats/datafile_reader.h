@@ -1,5 +1,5 @@
-// The tile sheet of an editor datafile, read through Allegro's load_datafile (Allegro must
-// be installed; no screen is needed).
+// The tile sheet of an editor datafile, checked and then read through Allegro's load_datafile
+// (Allegro must be installed; no screen is needed).
 #pragma once
 
 #include <string>

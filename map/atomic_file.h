@@ -12,8 +12,12 @@ using WriteBody = std::function<int(int fd)>;
 // stops the write.
 using CheckTemp = std::function<bool(const std::string& temp_path, std::string& error)>;
 
-// A link is followed: the file it points to is replaced, not the link. An existing target
-// keeps its permissions. On failure `error` gets the reason.
+// Links are followed, never replaced: the file at the end of the chain is written, and created
+// when the chain ends at a name that does not exist; a loop is refused. An existing target
+// keeps its mode, and its owner and group where the process may set them. Temporary names
+// ("NAME.tmp-PID-N", NAME cut short where the whole would pass NAME_MAX) of saves whose process
+// is gone are removed. A write past the file size limit fails with EFBIG instead of ending the
+// process. On failure `error` gets the reason.
 bool write_file_atomically(const std::string& path, const WriteBody& write, std::string& error,
                            const CheckTemp& check = nullptr);
 

@@ -1,9 +1,8 @@
 #include "map/map_file.h"
 
 #include "map/atomic_file.h"
+#include "map/regular_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <istream>
 #include <locale>
 #include <memory>
@@ -215,34 +213,50 @@ bool read_cells(NumberReader& in, TileMap& map, std::string& error) {
     return true;  // anything after the last cell is ignored
 }
 
-constexpr std::streamsize kReadBlock = 1 << 16;
+constexpr size_t kReadBlock = 1 << 16;  // a big buffer keeps >> fast
 
-// ifstream opens a directory without complaint and blocks on a pipe, so look first.
-bool open_for_reading(const std::string& path, std::ifstream& file, std::string& error) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return fail_errno(error, "cannot open", errno);
-    if (S_ISDIR(st.st_mode)) return fail(error, "cannot open (it is a directory)");
-    // A pipe or terminal would block the editor waiting for input.
-    if (!S_ISREG(st.st_mode)) return fail(error, "cannot open (it is not a regular file)");
-    errno = 0;
-    file.open(path, std::ios::binary);
-    if (!file) return fail_errno(error, "cannot open", errno ? errno : EIO);
-    return true;
-}
+// The file through its descriptor, for >>; remembers a read error.
+class FdBuf : public std::streambuf {
+public:
+    explicit FdBuf(int fd) : fd_(fd), block_(new char[kReadBlock]) {}
+    ~FdBuf() override { ::close(fd_); }
+    int error() const { return error_; }
+
+protected:
+    int_type underflow() override {
+        ssize_t n;
+        do n = ::read(fd_, block_.get(), kReadBlock);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            if (n < 0) error_ = errno;
+            return traits_type::eof();
+        }
+        setg(block_.get(), block_.get(), block_.get() + n);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    int fd_;
+    std::unique_ptr<char[]> block_;
+    int error_ = 0;
+};
 
 }  // namespace
 
 bool read_map(const std::string& path, TileMap& out, std::string& error) {
-    std::unique_ptr<char[]> block(new char[kReadBlock]);  // a big buffer keeps >> fast
-    std::ifstream file;
-    file.rdbuf()->pubsetbuf(block.get(), kReadBlock);
-    file.imbue(std::locale::classic());
     if (path.empty()) return fail(error, "no file name given");
-    if (!open_for_reading(path, file, error)) return false;
+    const int fd = open_regular_file(path, error);
+    if (fd < 0) return false;
+    FdBuf file(fd);
+    std::istream stream(&file);
+    stream.imbue(std::locale::classic());
 
-    NumberReader in(file);
+    NumberReader in(stream);
     TileMap fresh;
-    if (!read_header(in, fresh, error) || !read_cells(in, fresh, error)) return false;
+    if (!read_header(in, fresh, error) || !read_cells(in, fresh, error)) {
+        if (file.error()) fail_errno(error, "cannot read", file.error());
+        return false;
+    }
     out = std::move(fresh);
     return true;
 }
@@ -272,10 +286,12 @@ bool save_map(const char* name) {
     return false;
 }
 
-bool load_map(const char* name) {
+bool load_map(const char* name, TileMap& out) {
     if (!name) name = "";
     std::string error;
-    if (read_map(name, tile_map, error)) return true;
+    if (read_map(name, out, error)) return true;
     report("load", name, error);
     return false;
 }
+
+bool load_map(const char* name) { return load_map(name, tile_map); }

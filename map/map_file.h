@@ -17,8 +17,10 @@ constexpr int kMaxTileSize = 64;
 // Writes the global tile_map to the file `name`. On failure prints one line
 // on stderr and returns false; the old file, if any, is left as it was.
 bool save_map(const char* name);
-// Replaces the global tile_map with the file `name`, only if all of it is
-// good. On failure prints one line on stderr and returns false.
+// Replaces `out` with the file `name`, only if all of it is good. On failure
+// prints one line on stderr and returns false.
+bool load_map(const char* name, TileMap& out);
+// The same into the global tile_map, bypassing the editor's history.
 bool load_map(const char* name);
 
 // The cores of the two above: no printing; on failure `error` gets the reason.

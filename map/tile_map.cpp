@@ -17,6 +17,16 @@ Tile& TileMap::cell(int layer, int x, int y) {
     return outside;
 }
 
+const Tile& TileMap::cell(int layer, int x, int y) const {
+    static const Tile outside;
+    return contains(layer, x, y) ? tiles[std::size_t(cell_index(layer, x, y))] : outside;
+}
+
+bool operator==(const TileMap& a, const TileMap& b) {
+    return a.width == b.width && a.height == b.height && a.layers == b.layers && a.tile_size == b.tile_size &&
+           a.tiles == b.tiles;
+}
+
 bool size_fits(int64_t layers, int64_t width, int64_t height) {
     if (layers < 1 || width < 1 || height < 1) return false;
     if (layers > INT16_MAX || width > kMaxCells || height > kMaxCells) return false;

@@ -10,6 +10,11 @@ struct Tile {
     bool flags[2] = {false, false};   // flags[0] marks the cell solid
 };
 
+inline bool operator==(const Tile& a, const Tile& b) {
+    return a.index == b.index && a.flags[0] == b.flags[0] && a.flags[1] == b.flags[1];
+}
+inline bool operator!=(const Tile& a, const Tile& b) { return !(a == b); }
+
 constexpr int64_t kMaxCells = int64_t(1) << 24;  // 64 MiB of tiles; keeps ts * width inside int32
 
 struct TileMap {
@@ -23,6 +28,7 @@ struct TileMap {
     bool contains(int layer, int x, int y) const;
     // Cells outside the map read as empty and swallow writes.
     Tile& cell(int layer, int x, int y);
+    const Tile& cell(int layer, int x, int y) const;
     // Refuses (returns false, changes nothing) sizes below 1 or above kMaxCells in all.
     bool set_size(int layers, int width, int height);
     void clear();
@@ -30,5 +36,7 @@ struct TileMap {
 };
 
 bool size_fits(int64_t layers, int64_t width, int64_t height);
+// Same size, tile size and cells.
+bool operator==(const TileMap& a, const TileMap& b);
 
 extern TileMap tile_map;

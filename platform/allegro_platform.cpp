@@ -1,24 +1,48 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
+#include "platform/stop_signal.h"
+
 namespace platform {
+
+namespace {
+
+const char* failure(const char* what, const char* fallback) {
+    static char text[ALLEGRO_ERROR_SIZE + 64];
+    std::snprintf(text, sizeof text, "cannot %s: %s", what, allegro_error[0] ? allegro_error : fallback);
+    return text;
+}
+
+}  // namespace
 
 bool init(const char*& error) {
     // Without a display the library does not start, and its devices would crash.
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
-        error = allegro_error[0] ? allegro_error : "no system driver (is there an X display?)";
+        error = failure("open the 320x240 8-bit screen", "no system driver (is there an X display?)");
         return false;
     }
-    install_keyboard();
-    install_mouse();
-    install_timer();
+    // Without a keyboard Escape could never end the editor.
+    if (install_keyboard() != 0) {
+        error = failure("use the keyboard", "no keyboard driver");
+        return false;
+    }
+    if (install_mouse() < 0) {
+        error = failure("use the mouse", "no mouse driver");
+        return false;
+    }
+    if (install_timer() != 0) {
+        error = failure("use the timer", "no timer driver");
+        return false;
+    }
     set_color_depth(8);
     if (set_gfx_mode(GFX_AUTODETECT, 320, 240, 0, 0) != 0) {
-        error = allegro_error;
+        error = failure("open the 320x240 8-bit screen", "no graphics mode");
         return false;
     }
+    install_stop_signals();  // after the library, which sets its own SIGTERM handler
     return true;
 }
 

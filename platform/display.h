@@ -18,9 +18,6 @@ extern DATAFILE* datafile;      // object 0 tile sheet, object 1 palette
 BITMAP* tile_sheet();
 const RGB* editor_palette();
 
-// False unless object 0 is an 8-bit bitmap of at least 480x256 and object 1 a palette.
-bool datafile_usable(const DATAFILE* data);
-
 // Present the back buffer with the mouse pointer, or without it.
 void present_frame();
 void present_buffer();

@@ -8,7 +8,8 @@
 namespace platform {
 
 // Installs the library, keyboard, mouse and timer and sets the 320x240 8-bit mode.
-// Returns false, with a reason in `error`, when the library or the mode cannot be set up.
+// Returns false, with what failed and why in `error` ("cannot use the mouse: ..."), when any
+// of them cannot be set up.
 bool init(const char*& error);
 
 bool key_held(int scancode);  // Allegro KEY_* code

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config liballegro4-dev allegro4-doc libpng-dev zlib1g-dev
           libpugixml-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
-          xvfb xdotool imagemagick x11-utils valgrind)
+          xvfb xdotool imagemagick x11-utils valgrind clang libclang-rt-14-dev)
 # Tiled's own programs judge the maps tilemap-tool writes; only the tests need them.
 [ "${TILEMAP_TEST_TOOLS:-0}" = 1 ] && packages+=(tiled)
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: behaviour tests, the same built with AddressSanitizer and UBSan,
-# the valgrind session, and the end-to-end tests of the real binary under Xvfb.
+# Builds and runs every test: behaviour tests, the same built with AddressSanitizer and UBSan
+# (with a long session of random input), the valgrind session, the end-to-end tests of the real
+# binary under Xvfb, and each fuzz target for a minute.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -15,4 +16,6 @@ TILEMAP_SCREENSHOT_DIR="$root/docs/screenshots" ctest --test-dir "$root/build" -
 echo "== behaviour tests under AddressSanitizer and UBSan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs" -LE e2e
+echo "== fuzz targets, 60 s each"
+"$root/scripts/fuzz.sh" 60
 echo "All tests passed."

@@ -6,6 +6,7 @@
 #include "map/tile_map.h"
 #include "platform/display.h"
 #include "platform/platform.h"
+#include "platform/stop_signal.h"
 #include "ui/button.h"
 #include "ui/mouse_clicks.h"
 #include "ui/text_entry.h"
@@ -24,11 +25,9 @@ void draw_value(const Button& b, int32_t value) {
 
 }  // namespace
 
-// Counts of zero or below (and sizes the map cannot hold) are refused when the dialog closes:
-// the map then keeps its old size.
-void edit_map_properties() {
-    int32_t new_width = tile_map.width, new_height = tile_map.height;
-    int32_t new_layers = tile_map.layers;
+MapSize ask_map_properties() {
+    const MapSize old = {tile_map.layers, tile_map.width, tile_map.height};
+    MapSize now = old;
     Button btnWidth, btnHeight, btnLayers, btnClose;
     btnWidth.init(5, 5, 50, 20, "width");
     btnHeight.init(5, 30, 50, 20, "Height");
@@ -36,26 +35,36 @@ void edit_map_properties() {
     btnClose.init(5, 180, 50, 20, "Close");
 
     bool open = true;
-    while (open) {
+    while (open && !stop_requested()) {
         poll_mouse_clicks();
-        if (btnWidth.held() == 1) new_width = ask("Map Width");
-        if (btnHeight.held() == 1) new_height = ask("Map Height");
-        if (btnLayers.clicked()) new_layers = ask("Layers");
-        if (new_layers > kMaxLayers) new_layers = tile_map.layers;
+        if (btnWidth.held() == 1) now.width = ask("Map Width");
+        if (btnHeight.held() == 1) now.height = ask("Map Height");
+        if (btnLayers.clicked()) now.layers = ask("Layers");
+        if (now.layers > kMaxLayers) now.layers = tile_map.layers;
         if (btnClose.clicked()) open = false;
 
         clear_to_color(buffer, kBackground);
-        draw_value(btnWidth, new_width);
-        draw_value(btnHeight, new_height);
-        draw_value(btnLayers, new_layers);
+        draw_value(btnWidth, now.width);
+        draw_value(btnHeight, now.height);
+        draw_value(btnLayers, now.layers);
         btnClose.draw();
         present_frame();
         end_frame_clicks();
         platform::pause(kFramePause);
     }
-    if (new_width == tile_map.width && new_height == tile_map.height && new_layers == tile_map.layers)
+    return stop_requested() ? old : now;
+}
+
+void report_refused_size(const MapSize& size) {
+    std::fprintf(stderr, "tilemap: map size %d x %d with %d layers refused\n", size.width, size.height,
+                 size.layers);
+}
+
+// Counts of zero or below (and sizes the map cannot hold) are refused: the map then keeps its
+// old size.
+void edit_map_properties() {
+    const MapSize size = ask_map_properties();
+    if (size.width == tile_map.width && size.height == tile_map.height && size.layers == tile_map.layers)
         return;
-    if (!tile_map.set_size(new_layers, new_width, new_height))
-        std::fprintf(stderr, "tilemap: map size %d x %d with %d layers refused\n", new_width, new_height,
-                     new_layers);
+    if (!tile_map.set_size(size.layers, size.width, size.height)) report_refused_size(size);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/display.h"
 #include "platform/platform.h"
+#include "platform/stop_signal.h"
 
 char entry_text[kEntryTextSize] = {};
 
@@ -44,11 +45,12 @@ int32_t text_value() {
 
 int32_t text_entry(int x, int y, int w, int h, const char* caption) {
     int n = 0;
-    do {
+    while (!stop_requested()) {
         if (platform::key_waiting()) take_key(n);
         draw_box(x, y, w, h, caption, n);
         present_buffer();
-    } while (!platform::key_held(KEY_ENTER));
+        if (platform::key_held(KEY_ENTER)) break;
+    }
     return text_value();
 }
 

@@ -4,6 +4,7 @@
 #include "map/tile_sheet.h"
 #include "platform/display.h"
 #include "platform/platform.h"
+#include "platform/stop_signal.h"
 #include "ui/mouse_clicks.h"
 
 namespace {
@@ -24,7 +25,7 @@ int32_t pick_tile() {
     int hx = 0, hy = 0, selection = 0;
 
     reset_mouse_clicks();
-    while (running) {
+    while (running && !stop_requested()) {
         poll_mouse_clicks();
         if (platform::key_held(KEY_ESC)) running = false;
         clear_to_color(buffer, kBackground);

@@ -2,6 +2,7 @@
 
 #include "platform/display.h"
 #include "platform/platform.h"
+#include "platform/stop_signal.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void show_welcome() {
         e.b = (unsigned char)(k > kMaxComponent ? kMaxComponent : k);
     }
     platform::set_palette(intro_pal);
-    while (!platform::key_held(KEY_ENTER)) {
+    while (!platform::key_held(KEY_ENTER) && !stop_requested()) {
         clear_to_color(buffer, 0);
         for (int y = 0; y < kScreenH; ++y) line(buffer, 0, y, kScreenW, y, y / 5);
         textout_centre_ex(buffer, font, "WELCOME TO THE TILE MAP EDITOR", 160, 10, kTitleColour, -1);

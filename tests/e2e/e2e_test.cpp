@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -319,13 +320,22 @@ protected:
         ASSERT_TRUE(x.ok()) << "no Xvfb display could be started";
     }
 
-    void launch(bool with_datafile = true) {
+    void launch(bool with_datafile = true, const std::vector<std::string>& env = {}) {
         if (with_datafile) {
             ASSERT_TRUE(e2e::copy_file(DATA_DAT_PATH, dir.file("data.dat")));
         }
         x.move(kParkX, kParkY);
-        editor = std::make_unique<e2e::Process>(TILEMAP_PATH, dir.path(), x.display());
+        editor = std::make_unique<e2e::Process>(TILEMAP_PATH, dir.path(), x.display(), env);
         ASSERT_TRUE(editor->started());
+    }
+
+    // Started in a way that ends it at once: its status, and what it printed on stderr.
+    void expect_quick_end(int status, const std::string& err) {
+        auto got = editor->wait(2.0);
+        ASSERT_TRUE(got.has_value()) << "editor still running";
+        EXPECT_EQ(*got, status);
+        EXPECT_EQ(e2e::read_file(dir.file("stdout.txt")).value_or("?"), "");
+        EXPECT_EQ(e2e::read_file(dir.file("stderr.txt")).value_or("?"), err);
     }
 
     // Starts the editor, waits for the welcome screen and leaves it with Enter.
@@ -425,13 +435,27 @@ TEST_F(EditorE2E, HeldRightArrowScrollsPaintedTileAwayAndLeftBringsItBack) {
     quit();
 }
 
-TEST_F(EditorE2E, WithoutDatafileExitsWith255AtOnceAndSilently) {
+TEST_F(EditorE2E, WithoutDatafileExitsWith255AtOnceAndSaysWhy) {
     ASSERT_NO_FATAL_FAILURE(launch(false));
-    auto status = editor->wait(2.0);
-    ASSERT_TRUE(status.has_value()) << "editor still running without data.dat";
-    EXPECT_EQ(*status, 255);
-    EXPECT_EQ(e2e::read_file(dir.file("stdout.txt")).value_or("?"), "");
-    EXPECT_EQ(e2e::read_file(dir.file("stderr.txt")).value_or("?"), "");
+    expect_quick_end(255, "tilemap: cannot use data.dat: cannot open (No such file or directory)\n");
+}
+
+TEST_F(EditorE2E, ACutDatafileExitsWith255AtOnceAndSaysWhy) {
+    const std::string bytes = e2e::read_file(DATA_DAT_PATH).value_or("");
+    ASSERT_TRUE(e2e::write_file(dir.file("data.dat"), bytes.substr(0, 61000)));
+    ASSERT_NO_FATAL_FAILURE(launch(false));
+    expect_quick_end(255, "tilemap: cannot use data.dat: object 0 ends early: 60959 of its 122886 bytes "
+                          "are there\n");
+}
+
+// A library preloaded into the editor makes one device's install fail.
+TEST_F(EditorE2E, AFailedKeyboardMouseOrTimerExitsWithTwoAndSaysWhich) {
+    for (const std::string device : {"keyboard", "mouse", "timer"}) {
+        SCOPED_TRACE(device);
+        ASSERT_NO_FATAL_FAILURE(launch(true, {std::string("LD_PRELOAD=") + FAIL_DEVICE_PATH,
+                                              "TILEMAP_FAIL_DEVICE=" + device}));
+        expect_quick_end(2, "tilemap: cannot use the " + device + ": no " + device + " driver\n");
+    }
 }
 
 TEST_F(EditorE2E, LeftPaintsRightErasesAndEyeDropOfEmptyCellMakesLeftErase) {
@@ -602,6 +626,47 @@ TEST_F(EditorE2E, SaveButtonWritesFileAndOverviewPressMovesView) {
     x.tap("Return");
     EXPECT_EQ(wait_view({{0, 1, 0}}), "");
     quit();
+}
+
+// Pressing C just before Ctrl empties the map; Ctrl+Z gives it back before the save.
+TEST_F(EditorE2E, ClearUndoneWithCtrlZIsNotInTheSavedFile) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    paint(1, 1);
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    x.tap("c");
+    ASSERT_EQ(wait_view({}), "");
+    x.chord("Control_L", "z");
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    x.chord("Control_L", "s");
+    // The prompt first types the queued "c"; the Ctrl+Z and Ctrl+S presses are dropped.
+    ASSERT_SCREEN([](const Shot& s) { return check_file_prompt(s, "c", 1); });
+    x.tap("BackSpace");
+    ASSERT_NO_FATAL_FAILURE(answer_file_prompt("", 0, "u.map"));
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    expect_file("u.map", map_file(50, 50, 2, {{{0, 1, 1}, 0}}));
+    quit();
+    EXPECT_EQ(e2e::read_file(dir.file("stderr.txt")).value_or("?"), "");  // saved: nothing to keep
+}
+
+// A desktop logging out or a terminal closing: the editor keeps the unsaved map and ends as on
+// Escape.
+TEST_F(EditorE2E, StopSignalKeepsUnsavedChangesAndExitsWithOne) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        ASSERT_NO_FATAL_FAILURE(open_editor());
+        paint(2, 3);
+        ASSERT_EQ(wait_view({{2, 3, 0}}), "");
+        editor->signal(sig);
+        auto status = editor->wait(kExitSeconds);
+        ASSERT_TRUE(status.has_value()) << "editor still running after the signal";
+        EXPECT_EQ(*status, 1);
+        const std::string err = e2e::read_file(dir.file("stderr.txt")).value_or("");
+        const std::string said = "tilemap: unsaved changes kept in ";
+        ASSERT_TRUE(err.rfind(said + dir.file("state/tilemap/"), 0) == 0 && err.back() == '\n') << err;
+        const std::string kept = err.substr(said.size(), err.size() - said.size() - 1);
+        EXPECT_EQ(e2e::read_file(kept).value_or("?"), map_file(50, 50, 2, {{{0, 2, 3}, 0}}));
+        std::remove(kept.c_str());
+    }
 }
 
 // Pictures for the README, made only when TILEMAP_SCREENSHOT_DIR names a folder.

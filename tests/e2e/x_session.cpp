@@ -1,8 +1,8 @@
 #include "x_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,19 +20,15 @@ namespace e2e {
 
 namespace {
 
-constexpr int kFirstDisplay = 90;
-constexpr int kDisplayTries = 40;
 constexpr double kServerStartSeconds = 10.0;
+// For a short while after start-up the library reads pointer motion as relative moves, then
+// warps the pointer back to where it thinks it is: a move made in that time is lost.
+constexpr double kProgramSettleSeconds = 0.8;
 
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-bool path_exists(const std::string& p) {
-    struct stat st;
-    return ::stat(p.c_str(), &st) == 0;
 }
 
 std::string fmt_seconds(double s) {
@@ -106,41 +102,40 @@ bool parse_ppm(const std::string& bytes, Shot& out) {
 // ---------------------------------------------------------------------------------------------
 
 XSession::XSession() {
-    for (int n = kFirstDisplay; n < kFirstDisplay + kDisplayTries; ++n) {
-        const std::string num = std::to_string(n);
-        if (path_exists("/tmp/.X" + num + "-lock") || path_exists("/tmp/.X11-unix/X" + num)) continue;
-        const std::string disp = ":" + num;
-        pid_t pid = ::fork();
-        if (pid < 0) return;
-        if (pid == 0) {
-            int devnull = ::open("/dev/null", O_RDWR);
-            ::dup2(devnull, 0);
-            ::dup2(devnull, 1);
-            ::dup2(devnull, 2);
-            ::execlp("Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
-                     (char*)nullptr);
-            ::_exit(127);
-        }
-        const auto start = Clock::now();
-        bool up = false;
-        while (seconds_since(start) < kServerStartSeconds) {
-            int ws = 0;
-            if (::waitpid(pid, &ws, WNOHANG) == pid) break;  // lost the display to another server
-            const std::string probe = "xdpyinfo -display " + disp + " >/dev/null 2>&1";
-            if (std::system(probe.c_str()) == 0) {
-                up = true;
-                break;
-            }
-            sleep_s(0.05);
-        }
-        if (up) {
-            pid_ = pid;
-            display_ = disp;
-            return;
-        }
-        ::kill(pid, SIGKILL);
-        reap(pid, 2.0);
+    int number[2];
+    if (::pipe(number) != 0) return;
+    const pid_t pid = ::fork();
+    if (pid < 0) return;
+    if (pid == 0) {
+        int devnull = ::open("/dev/null", O_RDWR);
+        ::dup2(devnull, 0);
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+        ::close(number[0]);
+        const std::string fd = std::to_string(number[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten",
+                 "tcp", (char*)nullptr);
+        ::_exit(127);
     }
+    ::close(number[1]);
+    // Xvfb takes a free display itself and writes its number once it accepts clients.
+    std::string got;
+    const auto start = Clock::now();
+    while (got.find('\n') == std::string::npos && seconds_since(start) < kServerStartSeconds) {
+        pollfd p = {number[0], POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        char c;
+        if (::read(number[0], &c, 1) != 1) break;  // the server ended
+        got += c;
+    }
+    ::close(number[0]);
+    if (got.find('\n') != std::string::npos) {
+        pid_ = pid;
+        display_ = ":" + got.substr(0, got.find('\n'));
+        return;
+    }
+    ::kill(pid, SIGKILL);
+    reap(pid, 2.0);
 }
 
 XSession::~XSession() {
@@ -202,9 +197,10 @@ void XSession::button_up(int button) {
 
 void XSession::hold_button(int x, int y, int button, double hold) {
     const std::string b = std::to_string(button);
-    // The pause after the move lets a frame see the new position before the press.
+    // The pause after the move lets a frame see the new position before the press; the one
+    // after the release lets a frame see the release there, before a next move comes with it.
     xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05 mousedown " + b +
-        " sleep " + fmt_seconds(hold) + " mouseup " + b);
+        " sleep " + fmt_seconds(hold) + " mouseup " + b + " sleep 0.05");
     mouse_x_ = x;
     mouse_y_ = y;
 }
@@ -246,7 +242,8 @@ std::string XSession::wait_for(const std::function<std::string(const Shot&)>& ch
 
 // ---------------------------------------------------------------------------------------------
 
-Process::Process(const std::string& exe, const std::string& cwd, const std::string& display) {
+Process::Process(const std::string& exe, const std::string& cwd, const std::string& display,
+                 const std::vector<std::string>& env) {
     const std::string out = cwd + "/stdout.txt";
     const std::string err = cwd + "/stderr.txt";
     pid_t pid = ::fork();
@@ -254,6 +251,8 @@ Process::Process(const std::string& exe, const std::string& cwd, const std::stri
     if (pid == 0) {
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
         ::setenv("DISPLAY", display.c_str(), 1);
+        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        ::setenv("XDG_STATE_HOME", (cwd + "/state").c_str(), 1);  // recovery files stay in cwd
         int in = ::open("/dev/null", O_RDONLY);
         int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -264,6 +263,7 @@ Process::Process(const std::string& exe, const std::string& cwd, const std::stri
         ::_exit(127);
     }
     pid_ = pid;
+    sleep_s(kProgramSettleSeconds);
 }
 
 Process::~Process() {
@@ -279,6 +279,10 @@ std::optional<int> Process::wait(double seconds) {
 
 bool Process::running() {
     return pid_ > 0 && !wait(0);
+}
+
+void Process::signal(int number) {
+    if (pid_ > 0 && !status_) ::kill(pid_, number);
 }
 
 void Process::kill() {

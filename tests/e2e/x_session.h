@@ -22,7 +22,7 @@ struct Shot {
 // Parses a binary PPM (P6, maxval 255); false if it is not one.
 bool parse_ppm(const std::string& bytes, Shot& out);
 
-// Xvfb 320x240x24 on the first display from :90 that it can take, stopped on destruction.
+// Xvfb 320x240x24 on a display that it finds free, stopped on destruction.
 class XSession {
 public:
     XSession();
@@ -62,11 +62,13 @@ private:
     int mouse_y_ = 120;
 };
 
-// A program run in `cwd` on `display`, its output sent to files in `cwd`; killed on destruction
-// if still running.
+// A program run in `cwd` on `display` with `env` ("NAME=value") added, its output sent to files
+// in `cwd` and its state folder ($XDG_STATE_HOME) at `cwd`/state; killed on destruction if
+// still running.
 class Process {
 public:
-    Process(const std::string& exe, const std::string& cwd, const std::string& display);
+    Process(const std::string& exe, const std::string& cwd, const std::string& display,
+            const std::vector<std::string>& env = {});
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -75,6 +77,7 @@ public:
     // The exit status (or 128 + signal), or nothing if it still runs after `seconds`.
     std::optional<int> wait(double seconds);
     bool running();
+    void signal(int number);
     void kill();
 
 private:

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,9 @@
 #include <vector>
 
 #include "tests/support/same_map.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/in_child.h"
+#include "tests/support/syscall_fault.h"
 
 namespace fs = std::filesystem;
 
@@ -45,23 +49,6 @@ TileMap make_map(int layers, int width, int height, int tile_size, Tile (*fill)(
     map.tile_size = int16_t(tile_size);
     for (size_t i = 0; i < map.tiles.size(); ++i) map.tiles[i] = fill(int(i));
     return map;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::set<std::string> names_in(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-    return names;
 }
 
 std::vector<std::string> split(const std::string& text) {
@@ -352,6 +339,23 @@ TEST_F(MapFileTest, ReplacingKeepsPermissionsAndLinks) {
     std::string error;
     ASSERT_TRUE(read_map(target, loaded, error)) << error;
     EXPECT_TRUE(same_map(loaded, tile_map));
+}
+
+// read() made to fail in a child, as on a failing disk.
+TEST_F(MapFileTest, AReadErrorIsReportedAndLeavesTheMap) {
+    const TileMap before = make_map(1, 3, 3, 16, mixed_cell);
+    std::string error;
+    ASSERT_TRUE(write_map(before, path("good.map"), error)) << error;
+    const int status = in_child([&] {
+        if (!fail_syscall(__NR_read, EIO)) return 77;
+        TileMap map = before;
+        std::string reason;
+        if (read_map(path("good.map"), map, reason)) return complain("loaded");
+        if (reason != "cannot read (Input/output error)") return complain(reason);
+        return same_map(map, before) ? 0 : complain("the map changed");
+    });
+    if (status == 77) GTEST_SKIP() << "no seccomp filters here";
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ bool init(const char*& error) {
     }
     set_color_depth(8);
     if (s.fail_graphics) {
-        error = "scripted: no graphics mode";
+        error = "cannot open the 320x240 8-bit screen: scripted: no graphics mode";
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "ui/minimaps.h"
 #include "map/tile_map.h"
 #include "platform/display.h"
+#include "platform/stop_signal.h"
 #include "ui/mouse_clicks.h"
 #include "ui/text_entry.h"
 
@@ -27,6 +28,7 @@ void reset_globals() {
     std::memset(entry_text, 0, sizeof entry_text);
     side_minimap = MiniMap();
     overview_map = MiniMap();
+    stop_signal = 0;
     script::reset();
 }
 

@@ -227,7 +227,8 @@ TEST_F(TilemapTool, PngExportDrawsLayersInOrderOverTheBackground) {
                 int want = 253;
                 for (int k = 0; k < 2; ++k) {
                     if (only >= 0 && k != only) continue;
-                    const int index = (k ? top : bottom)[(y / ts) * 3 + x / ts];
+                    const int16_t* cells = k ? top : bottom;
+                    const int index = cells[(y / ts) * 3 + x / ts];
                     if (index < 0 || index >= on_sheet) continue;
                     const int left = ts * (index % 24), topy = ts * (index / 24);
                     const int v = sheet.pixels[size_t(topy + y % ts) * kSheetWidth + left + x % ts];

@@ -1,0 +1,127 @@
+#include "edit/map_edit.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+uint32_t element(int layer, int x, int y) { return uint32_t(tile_map.cell_index(layer, x, y)); }
+
+// Every write of the map passes here; one that changes nothing records nothing.
+void write(History& h, uint32_t e, const Tile& t) {
+    if (tile_map.tiles[e] == t) return;
+    h.note(tile_map, e);
+    tile_map.tiles[e] = t;
+}
+
+void stroke_write(History& h, uint32_t e, const Tile& t) {
+    h.stroke = true;
+    write(h, e, t);
+}
+
+// The sources along one axis whose source and target both lie in [0, size): the rest are
+// skipped, so a rectangle far outside the map costs nothing.
+struct Span {
+    int64_t lo, hi;
+};
+
+Span paste_span(int first, int last, int dest, int size) {
+    const int64_t shift = int64_t(dest) - first;  // target minus source
+    return {std::max<int64_t>({first, 0, -shift}), std::min<int64_t>({last, size - 1, size - 1 - shift})};
+}
+
+}  // namespace
+
+void paint_cell(History& h, int layer, int x, int y, int16_t index) {
+    if (!tile_map.contains(layer, x, y)) return;
+    Tile t = tile_map.cell(layer, x, y);
+    t.index = index;
+    stroke_write(h, element(layer, x, y), t);
+}
+
+void set_solid(History& h, int x, int y, bool solid) {
+    for (int k = 0; k < tile_map.layers; ++k) {
+        if (!tile_map.contains(k, x, y)) continue;
+        Tile t = tile_map.cell(k, x, y);
+        t.flags[0] = solid;
+        stroke_write(h, element(k, x, y), t);
+    }
+}
+
+void end_stroke(History& h) { h.commit(tile_map); }
+
+void fill_rect(History& h, const CellRect& r, int layer, int16_t index) {
+    if (layer < 0 || layer >= tile_map.layers) return;
+    h.commit(tile_map);
+    const int i0 = std::max(r.x1, 0), i1 = std::min(r.x2, tile_map.width - 1);
+    const int j0 = std::max(r.y1, 0), j1 = std::min(r.y2, tile_map.height - 1);
+    for (int i = i0; i <= i1; ++i)
+        for (int j = j0; j <= j1; ++j) {
+            Tile t = tile_map.cell(layer, i, j);
+            t.index = index;
+            write(h, element(layer, i, j), t);
+        }
+    h.commit(tile_map);
+}
+
+void paste_rect(History& h, const CellRect& from, int32_t dest_x, int32_t dest_y, bool all_layers,
+                int from_layer, int to_layer) {
+    h.commit(tile_map);
+    const Span is = paste_span(from.x1, from.x2, dest_x, tile_map.width);
+    const Span js = paste_span(from.y1, from.y2, dest_y, tile_map.height);
+    for (int64_t i = is.lo; i <= is.hi; ++i)
+        for (int64_t j = js.lo; j <= js.hi; ++j) {
+            const int tx = int(dest_x + i - from.x1), ty = int(dest_y + j - from.y1);
+            if (all_layers) {
+                for (int k = 0; k < tile_map.layers; ++k)
+                    write(h, element(k, tx, ty), tile_map.cell(k, int(i), int(j)));
+            } else if (tile_map.contains(from_layer, int(i), int(j)) && tile_map.contains(to_layer, tx, ty)) {
+                write(h, element(to_layer, tx, ty), tile_map.cell(from_layer, int(i), int(j)));
+            }
+        }
+    h.commit(tile_map);
+}
+
+// A few cells are kept as a delta; a map that is mostly full is kept whole, which undoes in
+// one swap.
+void clear_map(History& h) {
+    h.commit(tile_map);
+    const Tile empty;
+    const size_t full = size_t(std::count_if(tile_map.tiles.begin(), tile_map.tiles.end(),
+                                             [&](const Tile& t) { return t != empty; }));
+    if (full == 0) return;
+    if (full * sizeof(CellSwap) < tile_map.tiles.size() * sizeof(Tile)) {
+        for (uint32_t e = 0; e < tile_map.tiles.size(); ++e) write(h, e, empty);
+        h.commit(tile_map);
+        return;
+    }
+    TileMap before = tile_map;
+    tile_map.clear();
+    h.push_map(std::move(before));
+}
+
+bool resize_map(History& h, int layers, int width, int height) {
+    if (!size_fits(layers, width, height)) return false;
+    if (layers == tile_map.layers && width == tile_map.width && height == tile_map.height) return true;
+    h.commit(tile_map);
+    TileMap before = tile_map;
+    tile_map.set_size(layers, width, height);
+    h.push_map(std::move(before));
+    return true;
+}
+
+void replace_map(History& h, TileMap&& loaded) {
+    h.commit(tile_map);
+    if (!(loaded == tile_map)) h.push_map(std::exchange(tile_map, std::move(loaded)));
+    h.mark_saved(tile_map);
+}
+
+bool undo_edit(History& h) { return h.undo(tile_map); }
+bool redo_edit(History& h) { return h.redo(tile_map); }
+
+void note_saved(History& h) { h.mark_saved(tile_map); }
+
+bool unsaved_changes(History& h) {
+    h.commit(tile_map);
+    return h.dirty();
+}

@@ -1,0 +1,35 @@
+// The one writer of the map being edited (tile_map): every change is recorded in a History, so
+// that it can be undone. Cells outside the map are skipped.
+#pragma once
+
+#include <cstdint>
+
+#include "edit/history.h"
+#include "map/tile_map.h"
+
+struct CellRect {
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // corners, both inclusive
+};
+
+// A stroke: the writes made while a mouse button stays down are one step, ended by end_stroke.
+void paint_cell(History& h, int layer, int x, int y, int16_t index);
+void set_solid(History& h, int x, int y, bool solid);  // flags[0] on every layer
+void end_stroke(History& h);
+
+// Writes `index` into the rectangle; nothing if a second corner lies left of or above the first.
+void fill_rect(History& h, const CellRect& r, int layer, int16_t index);
+// Index and flags, cell by cell with no intermediate copy: an overlapping paste reads cells it
+// already wrote. Nothing if x2 < x1 or y2 < y1.
+void paste_rect(History& h, const CellRect& from, int32_t dest_x, int32_t dest_y, bool all_layers,
+                int from_layer, int to_layer);
+void clear_map(History& h);
+// Keeps array positions. False, changing nothing, for a size the map cannot hold.
+bool resize_map(History& h, int layers, int width, int height);
+// The map just read from its file; afterwards the map matches its file.
+void replace_map(History& h, TileMap&& loaded);
+
+bool undo_edit(History& h);
+bool redo_edit(History& h);
+
+void note_saved(History& h);            // the map was just written to its file
+bool unsaved_changes(History& h);       // the map differs from what was last saved or loaded

@@ -1,0 +1,24 @@
+#include "map/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+int open_regular_file(const std::string& path, std::string& error) {
+    // O_NONBLOCK makes opening a pipe return at once, and changes nothing for a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        error = std::string("cannot open (") + std::strerror(errno) + ")";
+    else if (S_ISDIR(st.st_mode))
+        error = "cannot open (it is a directory)";
+    else if (!S_ISREG(st.st_mode))  // a pipe or terminal would block the reader
+        error = "cannot open (it is not a regular file)";
+    else
+        return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}

@@ -1,0 +1,20 @@
+#include "platform/stop_signal.h"
+
+#include <signal.h>
+
+volatile std::sig_atomic_t stop_signal = 0;
+
+namespace {
+
+void on_stop_signal(int number) { stop_signal = number; }
+
+}  // namespace
+
+void install_stop_signals() {
+    struct sigaction action = {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}

@@ -6,7 +6,6 @@
 
 #include <charconv>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -52,29 +51,27 @@ bool bare_read_map(const std::string& path, TileMap& map) {
 bool bare_write_map(const TileMap& map, const std::string& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return false;
-    std::vector<char> chunk(kChunk + 64);
-    char* p = chunk.data();
+    std::unique_ptr<char[]> chunk(new char[kChunk + 64]);
+    char* p = chunk.get();
     bool ok = true;
-    auto number = [&](long v, char after) {
-        p = std::to_chars(p, p + 24, v).ptr;
-        *p++ = after;
-        if (size_t(p - chunk.data()) >= kChunk) {
-            ok = ok && write(fd, chunk.data(), size_t(p - chunk.data())) == p - chunk.data();
-            p = chunk.data();
-        }
+    auto spill = [&] {
+        if (size_t(p - chunk.get()) < kChunk) return;
+        ok = ok && write(fd, chunk.get(), size_t(p - chunk.get())) == p - chunk.get();
+        p = chunk.get();
     };
-    number(map.width, '\n');
-    number(map.height, '\n');
-    number(map.layers, '\n');
-    number(map.tile_size, '\n');
+    for (const long v : {long(map.width), long(map.height), long(map.layers), long(map.tile_size)}) {
+        p = std::to_chars(p, p + 24, v).ptr;
+        *p++ = '\n';
+    }
     for (int k = 0; k < map.layers; ++k)
         for (int x = 0; x < map.width; ++x)
             for (int y = 0; y < map.height; ++y) {
                 const Tile& t = map.tiles[size_t(map.cell_index(k, x, y))];
-                number(t.index, ' ');
-                number(t.flags[0], ' ');
-                number(t.flags[1], ' ');
+                p = std::to_chars(p, p + 24, t.index).ptr;
+                p[0] = ' ', p[1] = t.flags[0] ? '1' : '0', p[2] = ' ', p[3] = t.flags[1] ? '1' : '0', p[4] = ' ';
+                p += 5;
+                spill();
             }
-    ok = ok && write(fd, chunk.data(), size_t(p - chunk.data())) == p - chunk.data();
+    ok = ok && write(fd, chunk.get(), size_t(p - chunk.get())) == p - chunk.get();
     return close(fd) == 0 && ok;
 }

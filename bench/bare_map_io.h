@@ -8,5 +8,6 @@
 
 // Reads the whole file, then every number with std::from_chars into `map`'s cells.
 bool bare_read_map(const std::string& path, TileMap& map);
-// Formats with std::to_chars into a 64 KiB chunk, written out each time it fills.
+// Formats with std::to_chars into a 64 KiB chunk, written out each time it fills, over the
+// file itself.
 bool bare_write_map(const TileMap& map, const std::string& path);

@@ -8,16 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-// A sign, 20 digits (more overflow whatever follows) and the character after them.
-constexpr size_t kLongestNumber = 22;
-
-// White space of the classic locale.
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-}  // namespace
-
 NumberReader::NumberReader(int fd) : fd_(fd), buf_(new char[kReadChunk + kLongestNumber]) {
     p_ = end_ = buf_.get();
 }
@@ -40,27 +30,31 @@ bool NumberReader::fill(size_t want) {
     return size_t(end_ - p_) >= want;
 }
 
-Got NumberReader::next(long long lo, long long hi, long long& value) {
+Got NumberReader::next_slowly(long long lo, long long hi, long long& value) {
     for (;;) {
         while (p_ < end_ && is_space(*p_)) ++p_;
         if (p_ < end_) break;
         if (!fill(1)) return Got::end;
     }
-    fill(kLongestNumber);
+    if (size_t(end_ - p_) < kLongestNumber) fill(kLongestNumber);
     const bool negative = *p_ == '-';
     if (*p_ == '+' || *p_ == '-') ++p_;
-    bool digits = false;  // leading zeros, which may run past any chunk
-    for (;;) {
-        while (p_ < end_ && *p_ == '0') ++p_, digits = true;
-        if (p_ < end_ || !fill(1)) break;
-    }
-    fill(kLongestNumber);
     unsigned long long magnitude = 0;
-    const auto [ptr, ec] = std::from_chars(p_, end_, magnitude);
-    if (ptr == p_ && !digits) return Got::junk;
-    p_ = ptr;
+    std::from_chars_result got = std::from_chars(p_, end_, magnitude);
+    bool digits = got.ptr != p_;
+    if (got.ptr == end_ && !eof_) {  // leading zeros, which may run past any chunk
+        for (;;) {
+            while (p_ < end_ && *p_ == '0') ++p_, digits = true;
+            if (p_ < end_ || !fill(1)) break;
+        }
+        if (size_t(end_ - p_) < kLongestNumber) fill(kLongestNumber);
+        got = std::from_chars(p_, end_, magnitude);
+        digits = digits || got.ptr != p_;
+    }
+    if (!digits) return Got::junk;
+    p_ = got.ptr;
     const unsigned long long limit = negative ? 0ull - (unsigned long long)LLONG_MIN : LLONG_MAX;
-    if (ec == std::errc::result_out_of_range || magnitude > limit) {
+    if (got.ec == std::errc::result_out_of_range || magnitude > limit) {
         value = negative ? LLONG_MIN : LLONG_MAX;
         return Got::out_of_range;
     }

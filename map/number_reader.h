@@ -3,12 +3,19 @@
 // accepts: any white space between, an optional + or -, any number of leading zeros.
 #pragma once
 
+#include <charconv>
+#include <climits>
 #include <cstddef>
 #include <memory>
 
 enum class Got { number, end, junk, out_of_range };
 
 constexpr size_t kReadChunk = size_t(1) << 20;
+// A sign, 20 digits (more overflow whatever follows) and the character after them.
+constexpr size_t kLongestNumber = 22;
+
+// White space of the classic locale.
+inline bool is_space(char c) { return c == ' ' || (unsigned char)(c - '\t') <= '\r' - '\t'; }
 
 class NumberReader {
 public:
@@ -24,6 +31,7 @@ public:
     int error() const { return error_; }  // errno of a failed read, or 0
 
 private:
+    Got next_slowly(long long lo, long long hi, long long& value);  // near a chunk's end
     bool fill(size_t want);  // at least `want` bytes from p_ on, unless the file ends first
 
     int fd_;
@@ -32,3 +40,25 @@ private:
     bool eof_ = false;
     int error_ = 0;
 };
+
+// Inline, for a load calls it three times a cell; whatever is rare is left to next_slowly.
+inline Got NumberReader::next(long long lo, long long hi, long long& value) {
+    const char* p = p_;
+    while (p < end_ && is_space(*p)) ++p;
+    if (size_t(end_ - p) < kLongestNumber) return next_slowly(lo, hi, value);
+    if (unsigned(p[0] - '0') <= 9 && is_space(p[1])) {  // most numbers: a flag
+        value = p[0] - '0';
+        p_ = p + 1;
+    } else {
+        const bool negative = *p == '-';
+        p += *p == '+' || *p == '-';
+        unsigned long long magnitude = 0;
+        const std::from_chars_result got = std::from_chars(p, end_, magnitude);
+        const unsigned long long limit = negative ? 0ull - (unsigned long long)LLONG_MIN : LLONG_MAX;
+        if (got.ptr == p || got.ptr == end_ || got.ec != std::errc() || magnitude > limit || !is_space(*got.ptr))
+            return next_slowly(lo, hi, value);
+        value = negative ? (long long)(0ull - magnitude) : (long long)magnitude;
+        p_ = got.ptr;
+    }
+    return value < lo || value > hi ? Got::out_of_range : Got::number;
+}

@@ -14,9 +14,6 @@ constexpr size_t kReadChunk = size_t(1) << 20;
 // A sign, 20 digits (more overflow whatever follows) and the character after them.
 constexpr size_t kLongestNumber = 22;
 
-// White space of the classic locale.
-inline bool is_space(char c) { return c == ' ' || (unsigned char)(c - '\t') <= '\r' - '\t'; }
-
 class NumberReader {
 public:
     explicit NumberReader(int fd);  // closes fd when done
@@ -31,7 +28,10 @@ public:
     int error() const { return error_; }  // errno of a failed read, or 0
 
 private:
-    Got next_slowly(long long lo, long long hi, long long& value);  // near a chunk's end
+    // White space of the classic locale.
+    static bool is_space(char c) { return c == ' ' || (unsigned char)(c - '\t') <= '\r' - '\t'; }
+    // Near a chunk's end, and whatever else is rare: refills, long runs of zeros, junk, overflow.
+    Got next_slowly(long long lo, long long hi, long long& value);
     bool fill(size_t want);  // at least `want` bytes from p_ on, unless the file ends first
 
     int fd_;
@@ -41,7 +41,7 @@ private:
     int error_ = 0;
 };
 
-// Inline, for a load calls it three times a cell; whatever is rare is left to next_slowly.
+// Inline, for a load calls it three times a cell.
 inline Got NumberReader::next(long long lo, long long hi, long long& value) {
     const char* p = p_;
     while (p < end_ && is_space(*p)) ++p;

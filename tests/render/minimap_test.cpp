@@ -266,6 +266,8 @@ TEST_F(MiniMapTest, AMapLargerThanTheCanvasShowsWholeWithinIt) {
     minimap_canvas = canvas;
 }
 
+namespace {
+
 // Random tiles: mostly on the sheet, some empty, some past it, a few other negatives.
 void fill_random(TileMap& map, int ts, unsigned seed) {
     std::mt19937 rng(seed);
@@ -280,6 +282,8 @@ void fill_random(TileMap& map, int ts, unsigned seed) {
         }
     }
 }
+
+}  // namespace
 
 TEST_F(MiniMapTest, PicturesMatchTheCanvasDrawingPixelForPixel) {
     const struct { int layers, w, h; std::vector<int> sizes; int sx, sy; } maps[] = {

@@ -39,8 +39,10 @@ struct SheetPlaces {
     int per_row, count;
     uint64_t m;
 
-    explicit SheetPlaces(int ts)
-        : per_row(kSheetWidth / ts), count(tiles_in_sheet(ts)), m(((uint64_t(1) << 24) + per_row - 1) / per_row) {}
+    explicit SheetPlaces(int ts)  // tiles wider than the sheet: none on it, and no division by 0
+        : per_row(std::max(1, kSheetWidth / ts)),
+          count(tiles_in_sheet(ts)),
+          m(((uint64_t(1) << 24) + per_row - 1) / per_row) {}
     bool on_sheet(int index) const { return index >= 0 && index < count; }
     int row(int index) const { return int((uint64_t(index) * m) >> 24); }
 };

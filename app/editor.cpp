@@ -6,11 +6,12 @@
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
 #include "edit/recovery.h"
-#include "map/map_view.h"
-#include "map/minimap.h"
+#include "map/tile_map.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
+#include "render/map_view.h"
+#include "ui/minimaps.h"
 #include "ui/mouse_clicks.h"
 #include "ui/welcome.h"
 
@@ -28,11 +29,11 @@ void run_editor_frame(EditorState& s) {
 
     clear_to_color(buffer, kBackground);
     if (s.draw_all_layers)
-        draw_layers(s.sx, s.sy);
+        draw_layers(buffer, tile_map, tile_sheet(), s.sx, s.sy);
     else
-        draw_layer(s.sx, s.sy, s.current_layer);
-    draw_solid_markers(s.sx, s.sy);
-    if (s.show_grid) draw_grid();
+        draw_layer(buffer, tile_map, tile_sheet(), s.sx, s.sy, s.current_layer);
+    draw_solid_markers(buffer, tile_map, s.sx, s.sy);
+    if (s.show_grid) draw_grid(buffer, tile_map);
     if (s.show_toolbar) draw_toolbar(s);
 
     show_title(s.title, unsaved_changes_shown(s.history));

@@ -4,10 +4,10 @@
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
 #include "edit/properties_command.h"
-#include "map/map_view.h"
-#include "map/minimap.h"
+#include "map/scroll.h"
 #include "map/tile_map.h"
 #include "platform/platform.h"
+#include "ui/overview.h"
 #include "ui/tile_picker.h"
 
 namespace {

@@ -15,8 +15,7 @@ void startup(const EditorOptions& options) {
         std::exit(kExitNoGraphics);
     }
     buffer = create_bitmap_ex(8, kScreenW, kScreenH);
-    minimap_canvas = create_bitmap_ex(8, kCanvasW, kCanvasH);
-    if (!buffer || !minimap_canvas) {
+    if (!buffer) {
         std::fprintf(stderr, "tilemap: out of memory for the screen bitmaps\n");
         std::exit(kExitNoGraphics);
     }

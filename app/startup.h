@@ -1,4 +1,4 @@
-// Brings up the library, the back buffer, the minimap canvas and the datafile.
+// Brings up the library, the back buffer and the datafile.
 #pragma once
 
 #include "formats/datafile_check.h"  // how data.dat is judged

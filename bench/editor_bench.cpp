@@ -1,42 +1,47 @@
-// How long a frame takes to compose, a map to save and load, and history steps on a huge map.
-// Run from the build folder, which holds "data.dat".
+// One editor frame and one overview frame on the largest map the editor takes, against the
+// same on a 50x50 map with as many layers, both with seeded random tiles in every cell: the
+// view draws as many tiles on both, so only the map's size differs. Then history steps on a
+// huge map. Run from the build folder, which holds "data.dat".
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <string>
+#include <random>
 
 #include "app/editor.h"
 #include "app/startup.h"
+#include "bench/ratio_table.h"
 #include "edit/editor_state.h"
 #include "edit/history.h"
 #include "edit/map_edit.h"
-#include "map/map_file.h"
-#include "map/minimap.h"
 #include "map/tile_map.h"
+#include "map/tile_sheet.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_display.h"
+#include "ui/minimaps.h"
+#include "ui/overview.h"
 
 namespace {
 
-void fill_map(int layers, int width, int height) {
+void random_map(int layers, int width, int height) {
     tile_map = TileMap();
     tile_map.set_size(layers, width, height);
-    for (size_t e = 0; e < tile_map.tiles.size(); ++e) tile_map.tiles[e].index = int16_t(e % 480);
+    std::mt19937 rng(12);
+    for (Tile& t : tile_map.tiles) t.index = int16_t(rng() % tiles_in_sheet(16));
 }
 
-// A started editor whose script never runs out: the mouse rests off the map.
-void start(EditorState& s) {
+// A started editor on a square map of side range(0) and range(1) layers; the mouse rests off
+// the map.
+void start(EditorState& s, const benchmark::State& st) {
     reset_globals();
     startup();
     init_editor_state(s);
     place_minimaps();
     layout_toolbar(s.toolbar);
+    random_map(int(st.range(1)), int(st.range(0)), int(st.range(0)));
 }
 
-void frames(benchmark::State& st, int layers, int width, int height) {
+void BM_Frame(benchmark::State& st) {
     EditorState s;
-    start(s);
-    fill_map(layers, width, height);
+    start(s, st);
     for (auto _ : st) {
         st.PauseTiming();
         script::reset();
@@ -47,22 +52,23 @@ void frames(benchmark::State& st, int layers, int width, int height) {
     reset_globals();
 }
 
-void BM_FrameDefaultMap(benchmark::State& st) { frames(st, 2, 50, 50); }
-void BM_FrameHugeMap(benchmark::State& st) { frames(st, 4, 1000, 1000); }
-
-void BM_SaveLoadHugeMap(benchmark::State& st) {
-    fill_map(4, 1000, 1000);
-    const std::string path = "bench-huge.map";
+void BM_OverviewFrame(benchmark::State& st) {
+    EditorState s;
+    start(s, st);
     for (auto _ : st) {
-        save_map(path.c_str());
-        load_map(path.c_str());
+        st.PauseTiming();
+        script::reset();
+        script::mouse(400, 400, 0);
+        script::hold({KEY_ENTER});
+        st.ResumeTiming();
+        run_overview(&s.sx, &s.sy, true, 0);
     }
-    std::remove(path.c_str());
+    reset_globals();
 }
 
 // Undo and then redo of C on a full 1000x1000 map of four layers; goal under 50 ms.
 void BM_UndoRedoClearHugeMap(benchmark::State& st) {
-    fill_map(4, 1000, 1000);
+    random_map(4, 1000, 1000);
     History h;
     clear_map(h);
     for (auto _ : st) {
@@ -76,7 +82,7 @@ void BM_UndoRedoClearHugeMap(benchmark::State& st) {
 void BM_ClearHugeMapRecorded(benchmark::State& st) {
     for (auto _ : st) {
         st.PauseTiming();
-        fill_map(4, 1000, 1000);
+        random_map(4, 1000, 1000);
         History h;
         st.ResumeTiming();
         clear_map(h);
@@ -85,7 +91,7 @@ void BM_ClearHugeMapRecorded(benchmark::State& st) {
 
 // A fill of a whole 1000x1000 layer is a delta of a million cells.
 void BM_UndoRedoFillHugeLayer(benchmark::State& st) {
-    fill_map(4, 1000, 1000);
+    random_map(4, 1000, 1000);
     History h;
     fill_rect(h, {0, 0, 999, 999}, 2, 7);
     for (auto _ : st) {
@@ -96,10 +102,18 @@ void BM_UndoRedoFillHugeLayer(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_FrameDefaultMap)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameHugeMap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveLoadHugeMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->Args({50, 4})->Args({2048, 4})->ArgNames({"side", "layers"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverviewFrame)
+    ->Args({50, 4})
+    ->Args({2048, 4})
+    ->ArgNames({"side", "layers"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoRedoClearHugeMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClearHugeMapRecorded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedoFillHugeLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    return run_with_ratios(argc, argv,
+                           {{"BM_Frame/side:2048/layers:4", "BM_Frame/side:50/layers:4", 1.2},
+                            {"BM_OverviewFrame/side:2048/layers:4", "BM_OverviewFrame/side:50/layers:4", 1.2}});
+}

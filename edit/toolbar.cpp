@@ -3,11 +3,12 @@
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
 #include "edit/properties_command.h"
-#include "map/map_view.h"
-#include "map/minimap.h"
+#include "map/scroll.h"
 #include "map/tile_map.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
+#include "render/minimap.h"
+#include "ui/minimaps.h"
 #include "ui/tile_picker.h"
 
 namespace {
@@ -27,13 +28,8 @@ void next_layer(EditorState& s) {
 }
 
 void draw_side_minimap(const EditorState& s) {
-    clear_to_color(minimap_canvas, kBackground);
-    if (s.draw_all_layers)
-        for (int k = 0; k < tile_map.layers; ++k) side_minimap.render_layer(k);
-    else
-        side_minimap.render_layer(s.current_layer);
-    side_minimap.present();
-    side_minimap.draw_viewport(float(s.sx), float(s.sy));
+    draw_minimap(side_minimap, buffer, tile_map, tile_sheet(), s.draw_all_layers, s.current_layer);
+    draw_viewport(side_minimap, buffer, tile_map, float(s.sx), float(s.sy));
 }
 
 }  // namespace
@@ -76,7 +72,7 @@ void handle_toolbar(EditorState& s) {
     if (b.btnDoor.clicked()) select_tool(s, Door);
     if (b.btnLoad.clicked()) load_through_prompt(s);
     if (b.btnSave.clicked()) save_through_prompt(s);
-    side_minimap.scroll_from_mouse(&s.sx, &s.sy);
+    scroll_from_mouse(side_minimap, &s.sx, &s.sy);
 }
 
 void set_tool_colours(EditorState& s) {

@@ -1,18 +1,14 @@
 #include "map/map_file.h"
 
 #include "map/atomic_file.h"
+#include "map/number_reader.h"
 #include "map/regular_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <istream>
-#include <locale>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,46 +27,54 @@ int64_t cell_count(const TileMap& map) {
 
 // ---- writing ----
 
-// Formats into a buffer and writes it out in large blocks. std::to_chars
-// gives the same digits as ostream << int in the classic locale.
-class BlockWriter {
+// Formats with std::to_chars, which gives the same digits as ostream << int in the classic
+// locale, into a chunk that is written out each time it fills.
+class ChunkWriter {
 public:
-    explicit BlockWriter(int fd) : fd_(fd) { buf_.reserve(kBlock + 64); }
-    void number(long v) {
-        char text[24];
-        char* end = std::to_chars(text, text + sizeof text, v).ptr;
-        buf_.append(text, end);
+    explicit ChunkWriter(int fd) : fd_(fd), chunk_(new char[kChunk + kRoom]), end_(chunk_.get()) {}
+    void line(long v) {
+        number(v, '\n');
+        spill();
     }
-    void put(char c) {
-        buf_ += c;
-        if (buf_.size() >= kBlock) flush();
+    void cell(const Tile& t) {  // at most 12 characters
+        number(t.index, ' ');
+        end_[0] = t.flags[0] ? '1' : '0', end_[1] = ' ';
+        end_[2] = t.flags[1] ? '1' : '0', end_[3] = ' ';
+        end_ += 4;
+        spill();
     }
     int flush() {  // returns 0 or the first errno met
-        if (error_ == 0) error_ = write_all(fd_, buf_.data(), buf_.size());
-        buf_.clear();
+        if (error_ == 0) error_ = write_all(fd_, chunk_.get(), size_t(end_ - chunk_.get()));
+        end_ = chunk_.get();
         return error_;
     }
 
 private:
-    static constexpr size_t kBlock = 1 << 16;
+    static constexpr size_t kChunk = 1 << 16;
+    static constexpr size_t kRoom = 32;  // past kChunk, for what one call adds
+
+    void number(long v, char after) {
+        end_ = std::to_chars(end_, end_ + 24, v).ptr;
+        *end_++ = after;
+    }
+    void spill() {
+        if (size_t(end_ - chunk_.get()) >= kChunk) flush();
+    }
+
     int fd_;
     int error_ = 0;
-    std::string buf_;
+    std::unique_ptr<char[]> chunk_;
+    char* end_;
 };
 
-void write_body(const TileMap& map, BlockWriter& out) {
-    out.number(map.width), out.put('\n');
-    out.number(map.height), out.put('\n');
-    out.number(map.layers), out.put('\n');
-    out.number(map.tile_size), out.put('\n');
+void write_body(const TileMap& map, ChunkWriter& out) {
+    out.line(map.width);
+    out.line(map.height);
+    out.line(map.layers);
+    out.line(map.tile_size);
     for (int k = 0; k < map.layers; ++k)
         for (int x = 0; x < map.width; ++x)
-            for (int y = 0; y < map.height; ++y) {
-                const Tile& t = map.tiles[size_t(map.cell_index(k, x, y))];
-                out.number(t.index), out.put(' ');
-                out.put(t.flags[0] ? '1' : '0'), out.put(' ');
-                out.put(t.flags[1] ? '1' : '0'), out.put(' ');
-            }
+            for (int y = 0; y < map.height; ++y) out.cell(map.tiles[size_t(map.cell_index(k, x, y))]);
 }
 
 bool fail(std::string& error, const std::string& reason) {
@@ -90,7 +94,7 @@ bool write_map(const TileMap& map, const std::string& path, std::string& error) 
         return fail(error, "the map is inconsistent (" + std::to_string(map.tiles.size()) +
                                " cells stored, " + std::to_string(cell_count(map)) + " expected)");
     return write_file_atomically(path, [&](int fd) {
-        BlockWriter out(fd);
+        ChunkWriter out(fd);
         write_body(map, out);
         return out.flush();
     }, error);
@@ -99,39 +103,6 @@ bool write_map(const TileMap& map, const std::string& path, std::string& error) 
 // ---- reading ----
 
 namespace {
-
-enum class Got { number, end, junk, out_of_range };
-
-// White space of the classic locale.
-bool is_space(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Numbers separated by any white space, each range-checked.
-class NumberReader {
-public:
-    explicit NumberReader(std::istream& in) : in_(in), buf_(*in.rdbuf()) {}
-
-    Got next(long long lo, long long hi, long long& value) {
-        using traits = std::char_traits<char>;
-        int c = buf_.sgetc();
-        while (c != traits::eof() && is_space(c)) c = buf_.snextc();
-        if (c == traits::eof()) return Got::end;
-        value = 0;
-        in_ >> value;
-        if (in_.fail()) {  // too big for long long sets the value to its limit
-            bool huge = value == LLONG_MAX || value == LLONG_MIN;
-            return huge ? Got::out_of_range : Got::junk;
-        }
-        c = buf_.sgetc();  // "7x" or "5.5": the number must end at a space
-        if (c != traits::eof() && !is_space(c)) return Got::junk;
-        return value < lo || value > hi ? Got::out_of_range : Got::number;
-    }
-
-private:
-    std::istream& in_;
-    std::streambuf& buf_;
-};
 
 struct Field {
     const char* name;
@@ -190,56 +161,34 @@ std::string cell_place(const TileMap& map, int64_t n) {
            std::to_string(rest / map.height) + ", y " + std::to_string(rest % map.height) + ")";
 }
 
-bool read_cells(NumberReader& in, TileMap& map, std::string& error) {
+// Why field `i` of cell n could not be read.
+bool cell_failed(Got got, int i, long long value, const TileMap& map, int64_t n, std::string& error) {
     const Field* fields[3] = {&kIndex, &kFlag0, &kFlag1};
-    int64_t n = 0;
-    for (int k = 0; k < map.layers; ++k)
-        for (int x = 0; x < map.width; ++x)
-            for (int y = 0; y < map.height; ++y, ++n) {
-                long long v[3];
-                for (int i = 0; i < 3; ++i) {
-                    Got got = in.next(fields[i]->lo, fields[i]->hi, v[i]);
-                    if (got == Got::end)
-                        return fail(error, "ends early, after " + std::to_string(n) + " of " +
-                                               std::to_string(cell_count(map)) + " cells");
-                    if (got != Got::number)
-                        return fail(error, problem(got, *fields[i], v[i], cell_place(map, n)));
-                }
-                Tile& t = map.tiles[size_t(map.cell_index(k, x, y))];
-                t.index = int16_t(v[0]);  // any negative index is kept: the view skips them
-                t.flags[0] = v[1] != 0;
-                t.flags[1] = v[2] != 0;
-            }
-    return true;  // anything after the last cell is ignored
+    if (got == Got::end)
+        return fail(error, "ends early, after " + std::to_string(n) + " of " + std::to_string(cell_count(map)) +
+                               " cells");
+    return fail(error, problem(got, *fields[i], value, cell_place(map, n)));
 }
 
-constexpr size_t kReadBlock = 1 << 16;  // a big buffer keeps >> fast
-
-// The file through its descriptor, for >>; remembers a read error.
-class FdBuf : public std::streambuf {
-public:
-    explicit FdBuf(int fd) : fd_(fd), block_(new char[kReadBlock]) {}
-    ~FdBuf() override { ::close(fd_); }
-    int error() const { return error_; }
-
-protected:
-    int_type underflow() override {
-        ssize_t n;
-        do n = ::read(fd_, block_.get(), kReadBlock);
-        while (n < 0 && errno == EINTR);
-        if (n <= 0) {
-            if (n < 0) error_ = errno;
-            return traits_type::eof();
+bool read_cells(NumberReader& in, TileMap& map, std::string& error) {
+    int64_t n = 0;
+    for (int k = 0; k < map.layers; ++k)
+        for (int x = 0; x < map.width; ++x) {
+            Tile* t = &map.tiles[size_t(map.cell_index(k, x, 0))];  // down the column
+            for (int y = 0; y < map.height; ++y, ++n, t += map.width) {
+                long long v[3];
+                int i = 0;
+                Got got = in.next(kIndex.lo, kIndex.hi, v[0]);
+                if (got == Got::number) got = in.next(kFlag0.lo, kFlag0.hi, v[++i]);
+                if (got == Got::number) got = in.next(kFlag1.lo, kFlag1.hi, v[++i]);
+                if (got != Got::number) return cell_failed(got, i, v[i], map, n, error);
+                t->index = int16_t(v[0]);  // any negative index is kept: the view skips them
+                t->flags[0] = v[1] != 0;
+                t->flags[1] = v[2] != 0;
+            }
         }
-        setg(block_.get(), block_.get(), block_.get() + n);
-        return traits_type::to_int_type(*gptr());
-    }
-
-private:
-    int fd_;
-    std::unique_ptr<char[]> block_;
-    int error_ = 0;
-};
+    return true;  // anything after the last cell is ignored
+}
 
 }  // namespace
 
@@ -247,14 +196,10 @@ bool read_map(const std::string& path, TileMap& out, std::string& error) {
     if (path.empty()) return fail(error, "no file name given");
     const int fd = open_regular_file(path, error);
     if (fd < 0) return false;
-    FdBuf file(fd);
-    std::istream stream(&file);
-    stream.imbue(std::locale::classic());
-
-    NumberReader in(stream);
+    NumberReader in(fd);
     TileMap fresh;
     if (!read_header(in, fresh, error) || !read_cells(in, fresh, error)) {
-        if (file.error()) fail_errno(error, "cannot read", file.error());
+        if (in.error()) fail_errno(error, "cannot read", in.error());
         return false;
     }
     out = std::move(fresh);

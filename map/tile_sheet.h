@@ -1,8 +1,8 @@
 // Where a tile's image lies on the 480x256 tile sheet.
 #pragma once
 
-constexpr int kSheetWidth = 480;
-constexpr int kSheetHeight = 256;
+#include "platform/sizes.h"
+
 constexpr int kViewTileSize = 16;  // the map view always takes 16-pixel images
 
 struct SheetRect {

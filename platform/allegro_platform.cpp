@@ -7,13 +7,12 @@
 #include <thread>
 
 #include "platform/frame_pacer.h"
+#include "platform/sizes.h"
 #include "platform/stop_signal.h"
 
 namespace platform {
 
 namespace {
-
-constexpr int kFrameW = 320, kFrameH = 240;
 
 struct Screen {
     bool window = false;
@@ -71,7 +70,7 @@ bool init(const ScreenMode& mode, const char*& error) {
     shown.window = mode.window;
     shown.scale = scale_for(mode);
     const int card = mode.window ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT;
-    const int w = kFrameW * shown.scale, h = kFrameH * shown.scale;
+    const int w = kScreenW * shown.scale, h = kScreenH * shown.scale;
     if (set_gfx_mode(card, w, h, 0, 0) != 0) {
         char window[64];
         std::snprintf(window, sizeof window, "open an 8-bit window of %dx%d", w, h);
@@ -79,7 +78,7 @@ bool init(const ScreenMode& mode, const char*& error) {
         return false;
     }
     if (shown.scale > 1) {
-        shown.frame = create_bitmap_ex(8, kFrameW, kFrameH);
+        shown.frame = create_bitmap_ex(8, kScreenW, kScreenH);
         shown.scaled = create_bitmap_ex(8, w, h);
         if (!shown.frame || !shown.scaled) {
             error = "cannot scale the window: out of memory";
@@ -93,8 +92,8 @@ bool init(const ScreenMode& mode, const char*& error) {
 }
 
 bool key_held(int scancode) { return key[scancode] != 0; }
-int mouse_x() { return std::clamp(::mouse_x / shown.scale, 0, kFrameW - 1); }
-int mouse_y() { return std::clamp(::mouse_y / shown.scale, 0, kFrameH - 1); }
+int mouse_x() { return std::clamp(::mouse_x / shown.scale, 0, kScreenW - 1); }
+int mouse_y() { return std::clamp(::mouse_y / shown.scale, 0, kScreenH - 1); }
 int mouse_b() { return ::mouse_b; }
 bool key_waiting() { return keypressed() != 0; }
 int read_key() { return readkey(); }
@@ -106,10 +105,10 @@ void present(BITMAP* bmp, bool with_pointer) {
         if (with_pointer) show_mouse(nullptr);
     } else {
         // The copy is a frame of known size, which stretch_blit needs: it does not clip its source.
-        blit(bmp, shown.frame, 0, 0, 0, 0, kFrameW, kFrameH);
+        blit(bmp, shown.frame, 0, 0, 0, 0, kScreenW, kScreenH);
         if (with_pointer) draw_pointer(shown.frame);
         // Nearest neighbour at a whole ratio: every frame pixel becomes a scale x scale block.
-        stretch_blit(shown.frame, shown.scaled, 0, 0, kFrameW, kFrameH, 0, 0, SCREEN_W, SCREEN_H);
+        stretch_blit(shown.frame, shown.scaled, 0, 0, kScreenW, kScreenH, 0, 0, SCREEN_W, SCREEN_H);
         blit(shown.scaled, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     }
     if (shown.pacer.paced()) std::this_thread::sleep_until(shown.pacer.next_frame(FramePacer::Clock::now()));

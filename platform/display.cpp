@@ -3,7 +3,6 @@
 #include "platform/platform.h"
 
 BITMAP* buffer = nullptr;
-BITMAP* minimap_canvas = nullptr;
 DATAFILE* datafile = nullptr;
 
 BITMAP* tile_sheet() { return static_cast<BITMAP*>(datafile[0].dat); }

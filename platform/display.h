@@ -1,22 +1,18 @@
-// Display resources shared by every screen: the back buffer, the minimap canvas, the loaded
-// datafile, and the fixed colours of the datafile palette.
+// Display resources shared by every screen: the back buffer, the loaded datafile, and the
+// fixed colours of the datafile palette.
 #pragma once
 
 #include <allegro.h>
 
-constexpr int kScreenW = 320;
-constexpr int kScreenH = 240;
-constexpr int kCanvasW = 640;
-constexpr int kCanvasH = 480;
+#include "platform/sizes.h"
 
 constexpr int kTransparent = 0;
 constexpr int kPanelColour = 16;       // panels, dialog boxes, idle buttons
 constexpr int kMinimapBacking = 250;   // behind a minimap, seen on its right and bottom edges
-constexpr int kBackground = 253;       // cleared screen, minimap canvas, highlighted tool
+constexpr int kBackground = 253;       // cleared screen, empty minimap cells, highlighted tool
 constexpr int kInk = 255;              // outlines, text, grid lines, markers
 
 extern BITMAP* buffer;          // 320x240, every screen is composed here
-extern BITMAP* minimap_canvas;  // 640x480 scratch surface of the minimaps
 extern DATAFILE* datafile;      // object 0 tile sheet, object 1 palette
 
 BITMAP* tile_sheet();

@@ -12,7 +12,7 @@
 #include "app/startup.h"
 #include "edit/editor_state.h"
 #include "edit/toolbar.h"
-#include "map/minimap.h"
+#include "ui/minimaps.h"
 #include "map/tile_map.h"
 #include "platform/display.h"
 #include "tests/support/editor_fixture.h"

@@ -11,7 +11,7 @@
 #include "edit/editor_state.h"
 #include "edit/toolbar.h"
 #include "edit/tools.h"
-#include "map/minimap.h"
+#include "ui/minimaps.h"
 #include "map/tile_map.h"
 #include "platform/display.h"
 #include "tests/support/editor_fixture.h"

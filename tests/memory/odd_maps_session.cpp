@@ -15,7 +15,7 @@
 #include "edit/editor_state.h"
 #include "edit/toolbar.h"
 #include "map/map_file.h"
-#include "map/minimap.h"
+#include "ui/minimaps.h"
 #include "map/tile_map.h"
 #include "map/tile_sheet.h"
 #include "tests/support/scripted_platform.h"

@@ -24,7 +24,7 @@
 #include "app/startup.h"
 #include "edit/editor_state.h"
 #include "map/map_file.h"
-#include "map/minimap.h"
+#include "ui/minimaps.h"
 #include "map/tile_map.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scripted_platform.h"

@@ -1,7 +1,7 @@
 #include "tests/support/editor_fixture.h"
 
 #include "app/editor.h"
-#include "map/minimap.h"
+#include "ui/minimaps.h"
 
 void EditorTest::SetUp() {
     DisplayTest::SetUp();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/startup.h"
-#include "map/minimap.h"
+#include "ui/minimaps.h"
 #include "map/tile_map.h"
 #include "platform/display.h"
 #include "platform/stop_signal.h"
@@ -14,9 +14,8 @@ namespace {
 
 void free_display() {
     if (buffer) destroy_bitmap(buffer);
-    if (minimap_canvas) destroy_bitmap(minimap_canvas);
     if (datafile) unload_datafile(datafile);
-    buffer = minimap_canvas = nullptr;
+    buffer = nullptr;
     datafile = nullptr;
 }
 

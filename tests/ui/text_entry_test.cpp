@@ -10,7 +10,7 @@
 #include "app/editor.h"
 #include "edit/editor_state.h"
 #include "edit/toolbar.h"
-#include "map/minimap.h"
+#include "ui/minimaps.h"
 #include "platform/display.h"
 #include "tests/support/editor_fixture.h"
 #include "ui/text_entry.h"

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <vector>
 
-#include "map/minimap.h"
 #include "map/tile_map.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
+#include "render/minimap.h"
+#include "tests/support/canvas_minimap.h"
 #include "tests/support/test_display.h"
+#include "ui/minimaps.h"
 #include "ui/mouse_clicks.h"
+#include "ui/overview.h"
 
 namespace {
 
@@ -21,13 +26,21 @@ int opaque_tile() {
     return -1;
 }
 
+// The canvas belongs to the oracle; the editor draws its pictures without one.
 class MiniMapTest : public DisplayTest {
 protected:
+    BITMAP* minimap_canvas = nullptr;
+
     void SetUp() override {
         DisplayTest::SetUp();
         place_minimaps();
         clear_to_color(buffer, kUntouched);
+        minimap_canvas = create_bitmap_ex(8, kCanvasW, kCanvasH);
         clear_to_color(minimap_canvas, kBackground);
+    }
+    void TearDown() override {
+        destroy_bitmap(minimap_canvas);
+        DisplayTest::TearDown();
     }
     static void new_map(int layers, int w, int h, int ts = 16) {
         tile_map = TileMap();
@@ -36,7 +49,7 @@ protected:
     }
     // The canvas block of tile `index` at (bx, by): the ts x ts sheet rectangle stretched to
     // cw x ch, transparent pixels leaving the canvas colour.
-    static void expect_block(int index, int ts, int bx, int by, int cw, int ch) {
+    void expect_block(int index, int ts, int bx, int by, int cw, int ch) {
         const SheetRect src = tile_source_rect(index, ts);
         for (int dy = 0; dy < ch; ++dy)
             for (int dx = 0; dx < cw; ++dx) {
@@ -45,7 +58,7 @@ protected:
                     << "tile " << index << " block pixel " << dx << "," << dy;
             }
     }
-    static bool canvas_all(int x0, int y0, int x1, int y1, int c) {
+    bool canvas_all(int x0, int y0, int x1, int y1, int c) {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 if (getpixel(minimap_canvas, x, y) != c) return false;
@@ -68,12 +81,12 @@ TEST_F(MiniMapTest, DrawsBlocksAndStretchesThemOverTheRectangle) {
         tile_map.cell(0, 1, 0).index = 40;
         tile_map.cell(0, c.cols - 1, c.rows - 1).index = 479;
         clear_to_color(minimap_canvas, kBackground);
-        c.m->render_layer(0);
+        canvas_render_layer(*c.m, minimap_canvas, buffer, tile_map, tile_sheet(), 0);
         expect_block(5, 16, c.x, c.y, c.cw, c.ch);
         expect_block(40, 16, c.x + c.cw, c.y, c.cw, c.ch);
         expect_block(479, 16, c.x + (c.cols - 1) * c.cw, c.y + (c.rows - 1) * c.ch, c.cw, c.ch);
         EXPECT_TRUE(canvas_all(c.x + 2 * c.cw, 0, c.x + 3 * c.cw - 1, c.ch - 1, kBackground));
-        c.m->present();
+        draw_minimap(*c.m, buffer, tile_map, tile_sheet(), true, 0);
         // Nearest-neighbour stretch of the cw * cols by ch * rows canvas area.
         const int sw = c.cw * c.cols, sh = c.ch * c.rows;
         for (int Y = 0; Y < c.h; ++Y)
@@ -85,9 +98,7 @@ TEST_F(MiniMapTest, DrawsBlocksAndStretchesThemOverTheRectangle) {
 }
 
 TEST_F(MiniMapTest, SideMinimapBackingShowsOnlyOnItsRightAndBottomEdges) {
-    side_minimap.render_layer(0);
-    side_minimap.render_layer(1);
-    side_minimap.present();
+    draw_minimap(side_minimap, buffer, tile_map, tile_sheet(), true, 0);
     EXPECT_TRUE(all_pixels(244, 0, 317, 73, kBackground));  // empty cells: the canvas colour
     EXPECT_TRUE(all_pixels(318, 0, 318, 74, kMinimapBacking));
     EXPECT_TRUE(all_pixels(244, 74, 318, 74, kMinimapBacking));
@@ -111,7 +122,7 @@ TEST_F(MiniMapTest, ViewportBoxIsTheWholeScreenInMapTerms) {
     for (const auto& c : cases) {
         new_map(1, c.cols, c.rows);
         clear_to_color(buffer, kUntouched);
-        c.m->draw_viewport(float(c.sx), float(c.sy));
+        draw_viewport(*c.m, buffer, tile_map, float(c.sx), float(c.sy));
         EXPECT_EQ(c.m->vx, c.vx);
         EXPECT_EQ(c.m->vy, c.vy);
         EXPECT_EQ(c.m->vw, c.vw);
@@ -159,11 +170,11 @@ TEST_F(MiniMapTest, HeldButtonScrollsTheViewToTheBoxCorner) {
         new_map(1, c.cols, c.rows, c.ts);
         *c.m = MiniMap();
         place_minimaps();
-        if (c.box_drawn) c.m->draw_viewport(0, 0);
+        if (c.box_drawn) draw_viewport(*c.m, buffer, tile_map, 0, 0);
         script::reset();
         script::mouse(c.mx, c.my, c.b);
         int32_t sx = kKept, sy = kKept;
-        c.m->scroll_from_mouse(&sx, &sy);
+        scroll_from_mouse(*c.m, &sx, &sy);
         EXPECT_EQ(sx, c.sx) << c.cols << " ts " << c.ts << " mouse " << c.mx << "," << c.my;
         EXPECT_EQ(sy, c.sy) << c.cols << " ts " << c.ts << " mouse " << c.mx << "," << c.my;
     }
@@ -171,11 +182,11 @@ TEST_F(MiniMapTest, HeldButtonScrollsTheViewToTheBoxCorner) {
 
 TEST_F(MiniMapTest, ABoxLeftFromATinyMapGivesOffsetsClampedToInt32) {
     new_map(1, 1, 1, 6);
-    overview_map.draw_viewport(0, 0);  // box 17066 pixels wide
+    draw_viewport(overview_map, buffer, tile_map, 0, 0);  // box 17066 pixels wide
     new_map(1, 1 << 20, 16, 64);
     script::mouse(100, 100, 1);
     int32_t sx = 0, sy = 0;
-    overview_map.scroll_from_mouse(&sx, &sy);  // about -3.5e9 before the clamp
+    scroll_from_mouse(overview_map, &sx, &sy);  // about -3.5e9 before the clamp
     EXPECT_EQ(sx, INT32_MIN);
     EXPECT_LT(sy, 0);
 }
@@ -191,7 +202,7 @@ TEST_F(MiniMapTest, TilesPastTheSheetDrawNothing) {
         new_map(1, 10, 10, c.ts);
         tile_map.cell(0, 0, 0).index = int16_t(c.index);
         clear_to_color(minimap_canvas, kBackground);
-        overview_map.render_layer(0);
+        canvas_render_layer(overview_map, minimap_canvas, buffer, tile_map, tile_sheet(), 0);
         if (c.drawn)
             expect_block(c.index, c.ts, 0, 0, 32, 24);
         else
@@ -220,15 +231,21 @@ TEST_F(MiniMapTest, AMapLargerThanTheCanvasShowsWholeWithinIt) {
             tile_map.cell(0, b, a).index = int16_t(t);
         }
 
-    const struct { MiniMap* m; int left, top, right, bottom, inner; } cases[] = {
-        {&side_minimap, 244, 0, 317, 73, 3},    // inner: back to about column and row 950
-        {&overview_map, 0, 0, 319, 239, 10},
+    const struct { MiniMap* m; int left, top, right, bottom, inner; bool oracle; } cases[] = {
+        {&side_minimap, 244, 0, 317, 73, 3, true},    // inner: back to about column and row 950
+        {&overview_map, 0, 0, 319, 239, 10, true},
+        {&side_minimap, 244, 0, 317, 73, 3, false},
+        {&overview_map, 0, 0, 319, 239, 10, false},
     };
     for (const auto& c : cases) {
         clear_to_color(minimap_canvas, kBackground);
         clear_to_color(buffer, kUntouched);
-        c.m->render_layer(0);
-        c.m->present();
+        if (c.oracle) {
+            canvas_render_layer(*c.m, minimap_canvas, buffer, tile_map, tile_sheet(), 0);
+            canvas_present(*c.m, minimap_canvas, buffer, tile_map);
+        } else {
+            draw_minimap(*c.m, buffer, tile_map, tile_sheet(), true, 0);
+        }
         // The last 30 columns and rows reach the rectangle's right and bottom edges.
         EXPECT_TRUE(all_pixels(c.right, c.top, c.right, c.bottom, shown));
         EXPECT_TRUE(all_pixels(c.left, c.bottom, c.right, c.bottom, shown));
@@ -247,6 +264,65 @@ TEST_F(MiniMapTest, AMapLargerThanTheCanvasShowsWholeWithinIt) {
     destroy_bitmap(minimap_canvas);
     destroy_bitmap(surround);
     minimap_canvas = canvas;
+}
+
+namespace {
+
+// Random tiles: mostly on the sheet, some empty, some past it, a few other negatives.
+void fill_random(TileMap& map, int ts, unsigned seed) {
+    std::mt19937 rng(seed);
+    const int n = tiles_in_sheet(ts);
+    for (Tile& t : map.tiles) {
+        const uint32_t r = rng();
+        switch (r % 16) {
+            case 0: t.index = -1; break;
+            case 1: t.index = int16_t(n + int(r >> 4) % (32768 - n)); break;
+            case 2: t.index = int16_t(-2 - int(r >> 4) % 32767); break;
+            default: t.index = int16_t(int(r >> 4) % n);
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(MiniMapTest, PicturesMatchTheCanvasDrawingPixelForPixel) {
+    const struct { int layers, w, h; std::vector<int> sizes; int sx, sy; } maps[] = {
+        {1, 1, 1, {6, 7, 16, 20, 33, 64}, 0, 0},
+        {1, 10, 10, {6, 7, 16, 20, 33, 64}, -160, -80},
+        {2, 50, 50, {6, 7, 16, 20, 33, 64}, 480, 560},
+        {1, 74, 74, {6, 7, 16, 20, 33, 64}, 16, 0},
+        {2, 75, 75, {6, 7, 16, 20, 33, 64}, 464, 544},
+        {1, 396, 480, {6, 16, 33}, 15552, 15552},
+        {2, 397, 481, {7, 20, 64}, 0, 0},
+        {3, 700, 3, {6, 16, 64}, 480, 560},
+        {3, 3, 700, {7, 16, 33}, -128, -32},
+        {4, 1000, 1000, {16, 7}, 480, 560},
+        {4, 2048, 2048, {16, 33}, 32752, 32752},
+        {1, 4096, 4096, {16, 6}, 0, 0},
+    };
+    BITMAP* expected = create_bitmap_ex(8, kScreenW, kScreenH);
+    for (const auto& c : maps)
+        for (const int ts : c.sizes) {
+            new_map(c.layers, c.w, c.h, ts);
+            fill_random(tile_map, ts, unsigned(c.w * 7919 + c.h * 31 + ts));
+            for (MiniMap* m : {&side_minimap, &overview_map})
+                for (const bool all : {true, false}) {
+                    const int layer = c.layers - 1;
+                    clear_to_color(expected, kUntouched);
+                    canvas_draw_minimap(*m, minimap_canvas, expected, tile_map, tile_sheet(), all, layer);
+                    draw_viewport(*m, expected, tile_map, float(c.sx), float(c.sy));
+                    clear_to_color(buffer, kUntouched);
+                    draw_minimap(*m, buffer, tile_map, tile_sheet(), all, layer);
+                    draw_viewport(*m, buffer, tile_map, float(c.sx), float(c.sy));
+                    int differ = 0;
+                    for (int y = 0; y < kScreenH; ++y)
+                        for (int x = 0; x < kScreenW; ++x) differ += pixel(x, y) != getpixel(expected, x, y);
+                    EXPECT_EQ(differ, 0) << c.w << "x" << c.h << "x" << c.layers << " ts " << ts
+                                         << (m == &side_minimap ? " side" : " overview")
+                                         << (all ? " All" : " Current");
+                }
+        }
+    destroy_bitmap(expected);
 }
 
 class Overview : public MiniMapTest {
@@ -324,8 +400,7 @@ TEST_F(Overview, DrawsAllLayersOrOnlyTheCurrentOne) {
         script::hold({});
         script::hold({KEY_ENTER});
         run_overview(&sx, &sy, c.all, c.layer);
-        EXPECT_EQ(getpixel(minimap_canvas, 120, 80) == sheet_pixel(t, 0, 0), c.shown) << c.all << c.layer;
         // The 300 x 200 canvas area stretched: (128, 96) shows canvas (120, 80).
-        EXPECT_EQ(pixel(128, 96), c.shown ? sheet_pixel(t, 0, 0) : kBackground);
+        EXPECT_EQ(pixel(128, 96), c.shown ? sheet_pixel(t, 0, 0) : kBackground) << c.all << c.layer;
     }
 }

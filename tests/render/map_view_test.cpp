@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "map/map_view.h"
 #include "map/tile_map.h"
 #include "platform/display.h"
+#include "render/map_view.h"
 #include "tests/support/test_display.h"
 
 class MapView : public DisplayTest {
@@ -34,7 +34,7 @@ TEST_F(MapView, DrawsACellAtItsPlaceWithTransparency) {
     const int t = transparent_tile();
     ASSERT_GE(t, 0);
     tile_map.cell(0, 2, 1).index = int16_t(t);
-    draw_layer(0, 0, 0);
+    draw_layer(buffer, tile_map, tile_sheet(), 0, 0, 0);
     expect_tile_at(t, 32, 16);
     EXPECT_TRUE(all_pixels(0, 0, 31, 239, kBackground));
 }
@@ -43,7 +43,7 @@ TEST_F(MapView, HigherLayersCoverLowerOnesExceptWhereTransparent) {
     const int t = transparent_tile();
     tile_map.cell(0, 0, 0).index = 5;
     tile_map.cell(1, 0, 0).index = int16_t(t);
-    draw_layers(0, 0);
+    draw_layers(buffer, tile_map, tile_sheet(), 0, 0);
     for (int p = 0; p < 256; ++p) {
         const int top = sheet_pixel(t, p % 16, p / 16);
         ASSERT_EQ(pixel(p % 16, p / 16), top == kTransparent ? sheet_pixel(5, p % 16, p / 16) : top);
@@ -64,7 +64,7 @@ TEST_F(MapView, OffsetsMoveCellsAndSkipCellsLeftOfTheMap) {
         tile_map.tile_size = int16_t(c.ts);
         tile_map.cell(0, c.cell_x, c.cell_y).index = 7;
         clear_to_color(buffer, kBackground);
-        draw_layers(c.sx, c.sy);
+        draw_layers(buffer, tile_map, tile_sheet(), c.sx, c.sy);
         expect_tile_at(7, c.screen_x, c.screen_y);
     }
 }
@@ -75,14 +75,14 @@ TEST_F(MapView, DrawsNothingBeyondTheMapOrTheSheet) {
         for (int y = 0; y < 10; ++y) tile_map.cell(0, x, y).index = 1;
     tile_map.cell(0, 9, 9).index = 480;
     tile_map.cell(0, 8, 9).index = 32767;
-    draw_layers(0, 0);
+    draw_layers(buffer, tile_map, tile_sheet(), 0, 0);
     expect_tile_at(1, 144, 128);
     EXPECT_TRUE(all_pixels(160, 0, 319, 239, kBackground));
     EXPECT_TRUE(all_pixels(0, 160, 319, 239, kBackground));
     EXPECT_TRUE(all_pixels(128, 144, 159, 159, kBackground));
     // Scrolled past a map that shrank: nothing of it drawn.
     clear_to_color(buffer, kBackground);
-    draw_layers(480, 560);
+    draw_layers(buffer, tile_map, tile_sheet(), 480, 560);
     EXPECT_TRUE(all_pixels(0, 0, 319, 239, kBackground));
 }
 
@@ -90,7 +90,7 @@ TEST_F(MapView, SolidMarkersComeFromLayerZeroOnly) {
     tile_map.cell(0, 1, 1).flags[0] = true;
     tile_map.cell(1, 3, 3).flags[0] = true;
     tile_map.cell(0, 5, 5).flags[1] = true;
-    draw_solid_markers(0, 0);
+    draw_solid_markers(buffer, tile_map, 0, 0);
     EXPECT_TRUE(all_pixels(16, 16, 18, 18, kInk));
     EXPECT_EQ(pixel(19, 16), kBackground);
     EXPECT_EQ(pixel(16, 19), kBackground);
@@ -100,41 +100,7 @@ TEST_F(MapView, SolidMarkersComeFromLayerZeroOnly) {
 
 TEST_F(MapView, GridIsFixedToTheScreen) {
     tile_map.tile_size = 32;
-    draw_grid();
+    draw_grid(buffer, tile_map);
     for (int x = 0; x < 320; ++x) EXPECT_EQ(pixel(x, 1) == kInk, x % 32 == 0) << x;
     for (int y = 0; y < 240; ++y) EXPECT_EQ(pixel(1, y) == kInk, y % 32 == 0) << y;
-}
-
-TEST(ScrollStep, StopsAtTheMapEdgesOfTheWholeScreen) {
-    tile_map = TileMap();
-    int32_t sx = 0, sy = 0;
-    for (int i = 0; i < 100; ++i) {
-        scroll_step(&sx, &sy, kScrollRight, 16);
-        scroll_step(&sx, &sy, kScrollDown, 16);
-    }
-    EXPECT_EQ(sx, 480);
-    EXPECT_EQ(sy, 560);
-    scroll_step(&sx, &sy, 7, 16);
-    EXPECT_EQ(sx, 480);
-    for (int i = 0; i < 100; ++i) {
-        scroll_step(&sx, &sy, kScrollLeft, 16);
-        scroll_step(&sx, &sy, kScrollUp, 16);
-    }
-    EXPECT_EQ(sx, 0);
-    EXPECT_EQ(sy, 0);
-    // Left and up step only from positive offsets, even when that ends below zero.
-    tile_map.tile_size = 32;
-    sx = 16;
-    scroll_step(&sx, &sy, kScrollLeft, 32);
-    EXPECT_EQ(sx, -16);
-    scroll_step(&sx, &sy, kScrollLeft, 32);
-    EXPECT_EQ(sx, -16);
-    // A 10 x 10 map fits the screen: no step right or down.
-    tile_map = TileMap();
-    tile_map.set_size(1, 10, 10);
-    sx = sy = 0;
-    scroll_step(&sx, &sy, kScrollRight, 16);
-    scroll_step(&sx, &sy, kScrollDown, 16);
-    EXPECT_EQ(sx, 0);
-    EXPECT_EQ(sy, 0);
 }

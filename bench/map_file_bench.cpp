@@ -1,0 +1,91 @@
+// Loading and saving a 1000x1000x4 and a 4096x4096x1 map of seeded random tiles and flags,
+// against the bare parser and writer of the same file in the same run. Run from a folder with
+// room for two files of up to 140 MB.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "bench/bare_map_io.h"
+#include "bench/ratio_table.h"
+#include "map/map_file.h"
+#include "map/tile_map.h"
+#include "map/tile_sheet.h"
+
+namespace {
+
+TileMap random_map(const benchmark::State& st) {
+    TileMap map;
+    map.set_size(int(st.range(2)), int(st.range(0)), int(st.range(1)));
+    std::mt19937 rng(12);
+    for (Tile& t : map.tiles) {
+        const uint32_t r = rng();
+        t.index = int16_t(int(r % (tiles_in_sheet(16) + 1)) - 1);  // -1 empty, or on the sheet
+        t.flags[0] = (r >> 16) % 4 == 0;
+        t.flags[1] = (r >> 20) % 8 == 0;
+    }
+    return map;
+}
+
+std::string file_for(const benchmark::State& st) {
+    return "bench-map-" + std::to_string(st.range(0)) + "x" + std::to_string(st.range(1)) + ".map";
+}
+
+template <class Read>
+void load(benchmark::State& st, Read read) {
+    const std::string path = file_for(st);
+    std::string error;
+    if (!write_map(random_map(st), path, error)) return st.SkipWithError(error.c_str());
+    for (auto _ : st) {
+        TileMap map;
+        if (!read(path, map)) st.SkipWithError("cannot read");
+        benchmark::DoNotOptimize(map.tiles.data());
+    }
+    std::remove(path.c_str());
+}
+
+template <class Write>
+void save(benchmark::State& st, Write write) {
+    const std::string path = file_for(st);
+    const TileMap map = random_map(st);
+    for (auto _ : st)
+        if (!write(map, path)) st.SkipWithError("cannot write");
+    std::remove(path.c_str());
+}
+
+void BM_Load(benchmark::State& st) {
+    load(st, [](const std::string& path, TileMap& map) {
+        std::string error;
+        return read_map(path, map, error);
+    });
+}
+void BM_BareParse(benchmark::State& st) { load(st, bare_read_map); }
+
+void BM_Save(benchmark::State& st) {
+    save(st, [](const TileMap& map, const std::string& path) {
+        std::string error;
+        return write_map(map, path, error);
+    });
+}
+void BM_BareWrite(benchmark::State& st) { save(st, bare_write_map); }
+
+void maps(benchmark::internal::Benchmark* b) {
+    b->Args({1000, 1000, 4})->Args({4096, 4096, 1})->ArgNames({"w", "h", "layers"})->Unit(benchmark::kMillisecond)->MinTime(2);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Load)->Apply(maps);
+BENCHMARK(BM_BareParse)->Apply(maps);
+BENCHMARK(BM_Save)->Apply(maps);
+BENCHMARK(BM_BareWrite)->Apply(maps);
+
+int main(int argc, char** argv) {
+    std::vector<Ratio> ratios;
+    for (const char* size : {"w:1000/h:1000/layers:4", "w:4096/h:4096/layers:1"}) {
+        ratios.push_back({std::string("BM_Load/") + size, std::string("BM_BareParse/") + size, 1.2});
+        ratios.push_back({std::string("BM_Save/") + size, std::string("BM_BareWrite/") + size, 1.2});
+    }
+    return run_with_ratios(argc, argv, ratios);
+}

@@ -1,0 +1,25 @@
+#include "map/scroll.h"
+
+#include "map/tile_map.h"
+#include "platform/sizes.h"
+
+void scroll_step(int32_t* sx, int32_t* sy, int direction, int amount) {
+    const int64_t map_w = int64_t(tile_map.tile_size) * tile_map.width;
+    const int64_t map_h = int64_t(tile_map.tile_size) * tile_map.height;
+    switch (direction) {
+        case kScrollUp:
+            if (*sy > 0) *sy -= amount;
+            break;
+        case kScrollLeft:
+            if (*sx > 0) *sx -= amount;
+            break;
+        case kScrollDown:
+            if (*sy + kScreenH < map_h) *sy += amount;
+            break;
+        case kScrollRight:
+            if (*sx + kScreenW < map_w) *sx += amount;
+            break;
+        default:
+            break;
+    }
+}

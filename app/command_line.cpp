@@ -50,6 +50,14 @@ bool whole_number(const char* text, int lo, int hi, int& out) {
     return true;
 }
 
+// The value of `option` (optarg) into `out`, or the usage error in `error`.
+bool number_value(const char* option, int lo, int hi, int& out, std::string& error) {
+    if (whole_number(optarg, lo, hi, out)) return true;
+    error = std::string(option) + " takes a whole number from " + std::to_string(lo) + " to " +
+            std::to_string(hi) + ", not " + quoted_name(optarg);
+    return false;
+}
+
 // After getopt_long returned '?' for `last`, the argument it stopped in.
 std::string unknown_option(const char* last) {
     if (optopt >= kWindow && optopt <= kVersion)  // "--window=3"
@@ -57,8 +65,6 @@ std::string unknown_option(const char* last) {
     if (optopt > ' ' && optopt < 0x7f) return "unknown option \"-" + std::string(1, char(optopt)) + "\"";
     return "unknown option " + quoted_name(last);
 }
-
-std::string range(int lo, int hi) { return " from " + std::to_string(lo) + " to " + std::to_string(hi); }
 
 }  // namespace
 
@@ -75,17 +81,11 @@ CommandLine parse_command_line(int argc, char** argv, EditorOptions& o, std::str
             o.screen.window = true;
             break;
         case kScale:
-            if (!whole_number(optarg, 1, kMaxScale, o.screen.scale)) {
-                error = "--scale takes a whole number" + range(1, kMaxScale) + ", not " + quoted_name(optarg);
-                return CommandLine::usage_error;
-            }
+            if (!number_value("--scale", 1, kMaxScale, o.screen.scale, error)) return CommandLine::usage_error;
             scale_given = true;
             break;
         case kFps:
-            if (!whole_number(optarg, 0, kMaxFps, o.screen.fps)) {
-                error = "--fps takes a whole number" + range(0, kMaxFps) + ", not " + quoted_name(optarg);
-                return CommandLine::usage_error;
-            }
+            if (!number_value("--fps", 0, kMaxFps, o.screen.fps, error)) return CommandLine::usage_error;
             fps_given = true;
             break;
         case kData:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: behaviour tests, the same built with AddressSanitizer and UBSan
-# (with a long session of random input), the valgrind session, the end-to-end tests of the real
-# binary under Xvfb, and each fuzz target for a minute.
+# Installs what testing needs, then builds and runs every test: behaviour tests, the same built
+# with AddressSanitizer and UBSan (with a long session of random input), the valgrind session,
+# the end-to-end tests of the real binary under Xvfb (full screen and in scaled windows), the
+# install into scratch prefixes, and each fuzz target for a minute.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)

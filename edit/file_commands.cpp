@@ -29,7 +29,7 @@ bool is_folder(const std::string& path) {
 // No file of that name yet, where a save can make one.
 bool not_there_yet(const std::string& name) {
     struct stat st;
-    if (name.empty() || ::stat(name.c_str(), &st) == 0 || errno != ENOENT) return false;
+    if (name.empty() || name.back() == '/' || ::stat(name.c_str(), &st) == 0 || errno != ENOENT) return false;
     const size_t slash = name.rfind('/');
     return is_folder(slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash));
 }

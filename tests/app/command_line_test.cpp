@@ -188,6 +188,7 @@ TEST_F(CommandLineTest, AMapThatCannotBeReadEndsWithItsReasonBeforeTheScreenOpen
         {dir / "junk.map", "cannot load \"" + dir / "junk.map" + "\": "},
         {dir / "folder.map", "cannot load \"" + dir / "folder.map" + "\": "},
         {dir / "no-folder/new.map", "cannot load \"" + dir / "no-folder/new.map" + "\": "},
+        {dir / "new-folder/", "cannot load \"" + dir / "new-folder/" + "\": "},
         {long_name, "cannot load \"" + long_name +
                         "\": the name is longer than the 127 characters the file prompt holds"},
     };

@@ -74,12 +74,6 @@ bool claim_name(const std::string& folder, std::string& path, std::string& error
 }
 
 // Keeps a path from an odd environment on one line.
-std::string printable(std::string text) {
-    for (char& c : text)
-        if ((unsigned char)c < 0x20) c = '?';
-    return text;
-}
-
 }  // namespace
 
 bool recovery_folder(std::string& folder, std::string& error) {
@@ -110,9 +104,9 @@ void keep_unsaved_changes(History& history) {
     if (!unsaved_changes(history)) return;
     std::string folder, path, error;
     if (recovery_folder(folder, error) && write_recovery_file(tile_map, folder, path, error)) {
-        std::fprintf(stderr, "tilemap: unsaved changes kept in %s\n", printable(path).c_str());
+        std::fprintf(stderr, "tilemap: unsaved changes kept in %s\n", one_line(path).c_str());
         return;
     }
     std::fprintf(stderr, "tilemap: unsaved changes not kept%s%s: %s\n", path.empty() ? "" : " in ",
-                 printable(path).c_str(), error.c_str());
+                 one_line(path).c_str(), error.c_str());
 }

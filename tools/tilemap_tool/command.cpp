@@ -2,30 +2,21 @@
 
 #include <cstdio>
 
-namespace {
-
-// File names go into one line whatever they hold.
-std::string printable(const std::string& text) {
-    std::string out;
-    for (char c : text) out += (unsigned char)c < 0x20 ? '?' : c;
-    return out;
-}
-
-}  // namespace
+#include "map/map_file.h"
 
 int report(const std::string& file, const std::string& reason) {
-    std::fprintf(stderr, "tilemap-tool: %s: %s\n", printable(file).c_str(),
-                 printable(reason).c_str());
+    std::fprintf(stderr, "tilemap-tool: %s: %s\n", one_line(file).c_str(),
+                 one_line(reason).c_str());
     return kExitFailed;
 }
 
 int usage_error(const std::string& reason, const char* usage) {
-    std::fprintf(stderr, "tilemap-tool: %s (usage: %s)\n", printable(reason).c_str(), usage);
+    std::fprintf(stderr, "tilemap-tool: %s (usage: %s)\n", one_line(reason).c_str(), usage);
     return kExitUsage;
 }
 
 void warn(const std::string& text) {
-    std::fprintf(stderr, "tilemap-tool: warning: %s\n", printable(text).c_str());
+    std::fprintf(stderr, "tilemap-tool: warning: %s\n", one_line(text).c_str());
 }
 
 bool OptionParser::parse(int argc, char** argv, std::vector<std::string>& operands,

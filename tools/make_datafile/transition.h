@@ -1,0 +1,9 @@
+// Which part of a transition tile is the "inner" terrain (grass, sand) for each of the 15
+// cases: edges N,S,W,E; outer corners NW,NE,SW,SE; inner corners; two diagonals; an island.
+#pragma once
+
+namespace make_datafile {
+
+bool transition_inner(int v, int x, int y);
+
+}  // namespace make_datafile

@@ -13,7 +13,7 @@
 #include "edit/editor_state.h"
 #include "edit/toolbar.h"
 #include "ui/minimaps.h"
-#include "map/tile_map.h"
+#include "edit/map_edit.h"
 #include "platform/display.h"
 #include "tests/support/editor_fixture.h"
 #include "ui/text_entry.h"

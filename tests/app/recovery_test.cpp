@@ -18,7 +18,7 @@
 #include "app/editor.h"
 #include "edit/recovery.h"
 #include "map/map_file.h"
-#include "map/tile_map.h"
+#include "edit/map_edit.h"
 #include "platform/stop_signal.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_display.h"

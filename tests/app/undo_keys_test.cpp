@@ -10,7 +10,6 @@
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
 #include "map/map_file.h"
-#include "map/tile_map.h"
 #include "tests/support/editor_fixture.h"
 #include "ui/text_entry.h"
 

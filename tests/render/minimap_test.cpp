@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "map/tile_map.h"
+#include "edit/map_edit.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
 #include "render/minimap.h"
@@ -174,7 +174,7 @@ TEST_F(MiniMapTest, HeldButtonScrollsTheViewToTheBoxCorner) {
         script::reset();
         script::mouse(c.mx, c.my, c.b);
         int32_t sx = kKept, sy = kKept;
-        scroll_from_mouse(*c.m, &sx, &sy);
+        scroll_from_mouse(*c.m, tile_map, &sx, &sy);
         EXPECT_EQ(sx, c.sx) << c.cols << " ts " << c.ts << " mouse " << c.mx << "," << c.my;
         EXPECT_EQ(sy, c.sy) << c.cols << " ts " << c.ts << " mouse " << c.mx << "," << c.my;
     }
@@ -186,7 +186,7 @@ TEST_F(MiniMapTest, ABoxLeftFromATinyMapGivesOffsetsClampedToInt32) {
     new_map(1, 1 << 20, 16, 64);
     script::mouse(100, 100, 1);
     int32_t sx = 0, sy = 0;
-    scroll_from_mouse(overview_map, &sx, &sy);  // about -3.5e9 before the clamp
+    scroll_from_mouse(overview_map, tile_map, &sx, &sy);  // about -3.5e9 before the clamp
     EXPECT_EQ(sx, INT32_MIN);
     EXPECT_LT(sy, 0);
 }
@@ -334,7 +334,7 @@ TEST_F(Overview, HeldButtonDragsTheViewUntilEnter) {
     script::mouse(160, 120, 1);  // no box yet: the middle, unclamped
     script::mouse(320, 240, 1);  // the box of the first iteration clamps this one
     script::hold({KEY_ENTER});
-    run_overview(&sx, &sy, true, 0);
+    run_overview(tile_map, &sx, &sy, true, 0);
     EXPECT_EQ(sx, 480);
     EXPECT_EQ(sy, 544);
     EXPECT_EQ(script::presents(), 2);
@@ -350,7 +350,7 @@ TEST_F(Overview, HeldButtonDragsTheViewUntilEnter) {
 TEST_F(Overview, FirstIterationUsesNoBox) {
     script::mouse(160, 120, 1);
     script::hold({KEY_ENTER});
-    run_overview(&sx, &sy, true, 0);
+    run_overview(tile_map, &sx, &sy, true, 0);
     EXPECT_EQ(sx, 400);
     EXPECT_EQ(sy, 400);
     EXPECT_TRUE(all_pixels(160, 120, 288, 120, kInk));
@@ -368,7 +368,7 @@ TEST_F(Overview, IgnoresEscapeAndClicks) {
     esc.mouse_b = 0;  // a release: a click for any screen that polled
     script::add(esc);
     script::hold({KEY_ENTER});
-    run_overview(&sx, &sy, true, 0);
+    run_overview(tile_map, &sx, &sy, true, 0);
     EXPECT_EQ(script::presents(), 3);
     EXPECT_FALSE(mouse_clicks.clicked || mouse_clicks.changed || mouse_clicks.down || mouse_clicks.prev_down);
     EXPECT_EQ(sx, 240);  // 100 / 320 of 800, snapped
@@ -382,7 +382,7 @@ TEST_F(Overview, EnterHeldAtEntryReturnsAtOnce) {
     f.mouse_y = 120;
     f.mouse_b = 1;
     script::add(f);
-    run_overview(&sx, &sy, true, 0);
+    run_overview(tile_map, &sx, &sy, true, 0);
     EXPECT_EQ(script::presents(), 0);
     EXPECT_EQ(sx, 0);
     EXPECT_EQ(sy, 0);
@@ -399,7 +399,7 @@ TEST_F(Overview, DrawsAllLayersOrOnlyTheCurrentOne) {
         script::reset();
         script::hold({});
         script::hold({KEY_ENTER});
-        run_overview(&sx, &sy, c.all, c.layer);
+        run_overview(tile_map, &sx, &sy, c.all, c.layer);
         // The 300 x 200 canvas area stretched: (128, 96) shows canvas (120, 80).
         EXPECT_EQ(pixel(128, 96), c.shown ? sheet_pixel(t, 0, 0) : kBackground) << c.all << c.layer;
     }

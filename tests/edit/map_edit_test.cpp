@@ -13,6 +13,7 @@
 #include "edit/history.h"
 #include "edit/map_edit.h"
 #include "map/map_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -41,16 +42,15 @@ struct Action {
 class MapEdit : public ::testing::Test {
 protected:
     History h;
+    ScratchDir scratch;
     fs::path dir;
 
     void SetUp() override {
-        char name[] = "/tmp/tilemap-edit-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_FALSE(scratch.path().empty());
+        dir = scratch.path();
         tile_map = pattern_map(2, 12, 9, 16);
     }
     void TearDown() override {
-        fs::remove_all(dir);
         tile_map = TileMap();
     }
 

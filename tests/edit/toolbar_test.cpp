@@ -14,6 +14,7 @@
 #include "ui/minimaps.h"
 #include "edit/map_edit.h"
 #include "platform/display.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/editor_fixture.h"
 #include "ui/text_entry.h"
 
@@ -316,9 +317,9 @@ TEST_F(ToolbarFrame, MapPropertiesButtonRunsTheDialogAndUsesUpItsClick) {
 }
 
 TEST_F(ToolbarFrame, ThePromptOfSaveUsesUpItsClick) {
-    char dir[] = "/tmp/tilemap-toolbar-save-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string file = std::string(dir) + "/saved.map";
+    ScratchDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string file = dir / "saved.map";
     std::snprintf(entry_text, sizeof entry_text, "%s", file.c_str());
     s.current_tile = 7;
     select_tool(s, Fill);
@@ -334,6 +335,4 @@ TEST_F(ToolbarFrame, ThePromptOfSaveUsesUpItsClick) {
     EXPECT_EQ(access(file.c_str(), F_OK), 0);
     EXPECT_EQ(s.fill_region.pending, 1);  // the Save click did not finish the fill at (3, 3)
     EXPECT_EQ(tile_map.cell(0, 2, 2).index, -1);
-    unlink(file.c_str());
-    rmdir(dir);
 }

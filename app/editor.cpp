@@ -6,7 +6,8 @@
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
 #include "edit/recovery.h"
-#include "map/tile_map.h"
+#include "edit/toolbar.h"
+#include "edit/tools.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
@@ -34,7 +35,7 @@ void run_editor_frame(EditorState& s) {
         draw_layer(buffer, tile_map, tile_sheet(), s.sx, s.sy, s.current_layer);
     draw_solid_markers(buffer, tile_map, s.sx, s.sy);
     if (s.show_grid) draw_grid(buffer, tile_map);
-    if (s.show_toolbar) draw_toolbar(s);
+    if (s.show_toolbar) draw_toolbar(buffer, s);
 
     show_title(s.title, unsaved_changes_shown(s.history));
     present_frame();

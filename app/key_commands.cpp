@@ -5,7 +5,6 @@
 #include "edit/map_edit.h"
 #include "edit/properties_command.h"
 #include "map/scroll.h"
-#include "map/tile_map.h"
 #include "platform/platform.h"
 #include "ui/overview.h"
 #include "ui/tile_picker.h"
@@ -18,48 +17,94 @@ bool held(int scancode) { return platform::key_held(scancode); }
 bool ctrl() { return held(KEY_LCONTROL); }
 bool shift() { return held(KEY_LSHIFT) || held(KEY_RSHIFT); }
 
+// ---- conditions ----
+
+template <int key>
+bool key_held(const EditorState&) { return held(key); }
+template <int key>
+bool key_without_ctrl(const EditorState&) { return held(key) && !ctrl(); }
+template <int key>
+bool ctrl_and_key(const EditorState&) { return ctrl() && held(key); }
+bool every_frame(const EditorState&) { return true; }
+bool ctrl_z_pressed(const EditorState& s) { return ctrl() && s.z_pressed && !shift(); }
+bool ctrl_y_pressed(const EditorState& s) { return ctrl() && s.y_pressed; }
+bool ctrl_shift_z_pressed(const EditorState& s) { return ctrl() && s.z_pressed && shift(); }
+
+// ---- commands ----
+
+template <int direction>
+void scroll(EditorState& s) { scroll_step(tile_map, &s.sx, &s.sy, direction, tile_map.tile_size); }
+template <ToolMode tool>
+void set_tool(EditorState& s) { s.tool = tool; }
+template <bool shown>
+void set_grid(EditorState& s) { s.show_grid = shown; }
+
+void pick(EditorState& s) { s.current_tile = pick_tile(tile_map); }
+void clear(EditorState& s) { clear_map(s.history); }
+
+void hide_toolbar(EditorState& s) {
+    s.show_toolbar = false;
+    fit_view_to_screen(s);
+}
+
+void show_toolbar(EditorState& s) {
+    s.show_toolbar = true;
+    fit_view_to_toolbar(s);
+}
+
+void overview(EditorState& s) { run_overview(tile_map, &s.sx, &s.sy, s.draw_all_layers, s.current_layer); }
+
+// Undo and redo act once per press: on the frame Z or Y goes down, as read here.
+void note_undo_keys(EditorState& s) {
+    const bool z = held(KEY_Z), y = held(KEY_Y);
+    s.z_pressed = z && !s.z_was_held;
+    s.y_pressed = y && !s.y_was_held;
+    s.z_was_held = z;
+    s.y_was_held = y;
+}
+
 // The view, tool and current tile are not history; the layer count may have dropped.
-void step_history(EditorState& s, bool (*step)(History&)) {
+template <bool (*step)(History&)>
+void step_history(EditorState& s) {
     step(s.history);
     keep_layer_in_range(s);
 }
 
+struct KeyCommand {
+    bool (*when)(const EditorState&);
+    void (*run)(EditorState&);
+};
+
+// Every row whose condition holds runs, in this order, so a later row overrides an earlier one.
+// Ctrl is the left Control key only. A held key repeats its row every frame.
+constexpr KeyCommand kKeyCommands[] = {
+    {key_held<KEY_RIGHT>, scroll<kScrollRight>},
+    {key_held<KEY_LEFT>, scroll<kScrollLeft>},
+    {key_held<KEY_DOWN>, scroll<kScrollDown>},
+    {key_held<KEY_UP>, scroll<kScrollUp>},
+    {key_held<KEY_T>, pick},
+    {key_held<KEY_P>, resize_through_dialog},
+    {key_held<KEY_E>, set_tool<EyeDrop>},
+    {key_held<KEY_F>, set_tool<Fill>},
+    {key_without_ctrl<KEY_C>, clear},
+    {key_held<KEY_1>, set_grid<true>},
+    {key_held<KEY_2>, set_grid<false>},
+    {ctrl_and_key<KEY_C>, set_tool<Copy>},
+    {ctrl_and_key<KEY_V>, set_tool<Paste>},
+    {ctrl_and_key<KEY_S>, save_through_prompt},
+    {ctrl_and_key<KEY_L>, load_through_prompt},
+    {key_held<KEY_H>, hide_toolbar},
+    {key_held<KEY_S>, show_toolbar},
+    {key_held<KEY_M>, overview},
+    {every_frame, note_undo_keys},
+    {ctrl_z_pressed, step_history<undo_edit>},
+    {ctrl_y_pressed, step_history<redo_edit>},
+    {ctrl_shift_z_pressed, step_history<redo_edit>},
+};
+
 }  // namespace
 
-// Every matching row runs, in this order, so a later row overrides an earlier one. Ctrl is
-// the left Control key only.
 void run_key_commands(EditorState& s) {
-    const int ts = tile_map.tile_size;
-    if (held(KEY_RIGHT)) scroll_step(&s.sx, &s.sy, kScrollRight, ts);
-    if (held(KEY_LEFT)) scroll_step(&s.sx, &s.sy, kScrollLeft, ts);
-    if (held(KEY_DOWN)) scroll_step(&s.sx, &s.sy, kScrollDown, ts);
-    if (held(KEY_UP)) scroll_step(&s.sx, &s.sy, kScrollUp, ts);
-    if (held(KEY_T)) s.current_tile = pick_tile();
-    if (held(KEY_P)) resize_through_dialog(s);
-    if (held(KEY_E)) s.tool = EyeDrop;
-    if (held(KEY_F)) s.tool = Fill;
-    if (held(KEY_C) && !ctrl()) clear_map(s.history);
-    if (held(KEY_1)) s.show_grid = true;
-    if (held(KEY_2)) s.show_grid = false;
-    if (ctrl() && held(KEY_C)) s.tool = Copy;
-    if (ctrl() && held(KEY_V)) s.tool = Paste;
-    if (ctrl() && held(KEY_S)) save_through_prompt(s);
-    if (ctrl() && held(KEY_L)) load_through_prompt(s);
-    if (held(KEY_H)) {
-        s.show_toolbar = false;
-        fit_view_to_screen(s);
-    }
-    if (held(KEY_S)) {
-        s.show_toolbar = true;
-        fit_view_to_toolbar(s);
-    }
-    if (held(KEY_M)) run_overview(&s.sx, &s.sy, s.draw_all_layers, s.current_layer);
-    // Undo and redo act once per press: on the frame Z or Y goes down with Ctrl held.
-    const bool z = held(KEY_Z), y = held(KEY_Y);
-    const bool z_pressed = z && !s.z_was_held, y_pressed = y && !s.y_was_held;
-    s.z_was_held = z;
-    s.y_was_held = y;
-    if (ctrl() && z_pressed && !shift()) step_history(s, undo_edit);
-    if (ctrl() && y_pressed) step_history(s, redo_edit);
-    if (ctrl() && z_pressed && shift()) step_history(s, redo_edit);
+    for (const KeyCommand& k : kKeyCommands)
+        if (k.when(s)) k.run(s);
 }

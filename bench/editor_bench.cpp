@@ -12,7 +12,7 @@
 #include "edit/editor_state.h"
 #include "edit/history.h"
 #include "edit/map_edit.h"
-#include "map/tile_map.h"
+#include "edit/toolbar.h"
 #include "map/tile_sheet.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_display.h"
@@ -61,7 +61,7 @@ void BM_OverviewFrame(benchmark::State& st) {
         script::mouse(400, 400, 0);
         script::hold({KEY_ENTER});
         st.ResumeTiming();
-        run_overview(&s.sx, &s.sy, true, 0);
+        run_overview(tile_map, &s.sx, &s.sy, true, 0);
     }
     reset_globals();
 }

@@ -1,6 +1,6 @@
 #include "edit/editor_state.h"
 
-#include "map/tile_map.h"
+#include "edit/map_edit.h"
 #include "platform/display.h"
 
 void fit_view_to_toolbar(EditorState& s) {

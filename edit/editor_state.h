@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "edit/history.h"
-#include "edit/toolbar.h"
-#include "edit/tools.h"
+#include "edit/tool_state.h"
+#include "edit/toolbar_buttons.h"
 #include "edit/window_title.h"
 
 struct EditorState {
@@ -26,6 +26,7 @@ struct EditorState {
 
     History history;  // the map's changes, for undo and redo
     bool z_was_held = false, y_was_held = false;  // at the last frame's undo and redo rows
+    bool z_pressed = false, y_pressed = false;    // went down since, as those rows see it
 
     WindowTitle title;
 };

@@ -41,7 +41,7 @@ void save_through_prompt(EditorState& s) {
     end_frame_clicks();
     if (stop_requested()) return;
     std::string failure;
-    if (!save_map(entry_text, &failure)) return note_file_result(s.title, failure);
+    if (!save_map(tile_map, entry_text, &failure)) return note_file_result(s.title, failure);
     note_saved(s.history);
     name_map(s, "saved");
 }

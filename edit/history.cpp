@@ -39,16 +39,16 @@ void net_changes(std::vector<CellSwap>& cells, const TileMap& map) {
 
 }  // namespace
 
-void History::note(const TileMap& map, uint32_t element) { open.push_back({element, map.tiles[element]}); }
+void History::note(const TileMap& map, uint32_t element) { open_.push_back({element, map.tiles[element]}); }
 
 void History::commit(const TileMap& map) {
-    if (stroke) net_changes(open, map);
-    stroke = false;
-    if (open.empty()) return;
+    if (stroke_) net_changes(open_, map);
+    stroke_ = false;
+    if (open_.empty()) return;
     Step s;
-    s.cells = std::move(open);
+    s.cells = std::move(open_);
     s.cells.shrink_to_fit();
-    open = {};
+    open_ = {};
     push(std::move(s));
 }
 
@@ -59,38 +59,38 @@ void History::push_map(TileMap&& before) {
 }
 
 void History::push(Step&& s) {
-    while (int64_t(steps.size()) > done - first) {  // a new step drops the undone ones
-        bytes -= step_bytes(steps.back());
-        steps.pop_back();
+    while (int64_t(steps_.size()) > done_ - first_) {  // a new step drops the undone ones
+        bytes_ -= step_bytes(steps_.back());
+        steps_.pop_back();
     }
-    if (saved > done) saved = -1;
-    bytes += step_bytes(s);
-    steps.push_back(std::move(s));
-    ++done;
-    while (bytes > limit && steps.size() > 1) {
-        bytes -= step_bytes(steps.front());
-        steps.pop_front();
-        ++first;
+    if (saved_ > done_) saved_ = -1;
+    bytes_ += step_bytes(s);
+    steps_.push_back(std::move(s));
+    ++done_;
+    while (bytes_ > limit_ && steps_.size() > 1) {
+        bytes_ -= step_bytes(steps_.front());
+        steps_.pop_front();
+        ++first_;
     }
 }
 
 bool History::undo(TileMap& map) {
     commit(map);
-    if (done == first) return false;
-    --done;
-    swap_sides(steps[size_t(done - first)], map, bytes);
+    if (done_ == first_) return false;
+    --done_;
+    swap_sides(steps_[size_t(done_ - first_)], map, bytes_);
     return true;
 }
 
 bool History::redo(TileMap& map) {
     commit(map);
-    if (done - first == int64_t(steps.size())) return false;
-    swap_sides(steps[size_t(done - first)], map, bytes);
-    ++done;
+    if (done_ - first_ == int64_t(steps_.size())) return false;
+    swap_sides(steps_[size_t(done_ - first_)], map, bytes_);
+    ++done_;
     return true;
 }
 
 void History::mark_saved(const TileMap& map) {
     commit(map);
-    saved = done;
+    saved_ = done_;
 }

@@ -24,27 +24,38 @@ struct Step {
     std::optional<TileMap> map;   // a step that replaced the whole map: the other map
 };
 
-struct History {
-    size_t limit = kHistoryBytes;  // the oldest steps go first past it; the newest always stays
-    std::deque<Step> steps;        // done steps, then undone ones
-    int64_t first = 0;             // steps dropped from the front so far
-    int64_t done = 0;              // steps done, counted from the start
-    int64_t saved = 0;             // `done` when the map last matched its file; -1: gone
-    size_t bytes = 0;              // memory held by `steps`
-
-    std::vector<CellSwap> open;  // the step being recorded
-    bool stroke = false;         // `open` gathers writes over frames: a cell may repeat
-
+class History {
+public:
     // Before `element` of `map` changes in the open step.
     void note(const TileMap& map, uint32_t element);
+    // The open step gathers writes over frames until the next commit: a cell may repeat.
+    void mark_stroke() { stroke_ = true; }
     // Ends the open step; records it unless nothing changed in the end.
     void commit(const TileMap& map);
     // Records a step that replaced the whole map; `before` is the map as it was.
     void push_map(TileMap&& before);
     bool undo(TileMap& map);
     bool redo(TileMap& map);
-    bool dirty() const { return done != saved; }  // after commit
+    bool dirty() const { return done_ != saved_; }  // after commit
+    bool open_step() const { return !open_.empty(); }  // writes not yet committed
     void mark_saved(const TileMap& map);
 
+    size_t size() const { return steps_.size(); }  // steps held, done and undone
+    int64_t done() const { return done_; }         // steps done, counted from the start
+    size_t bytes() const { return bytes_; }        // memory held by the steps
+    size_t limit() const { return limit_; }
+    void set_limit(size_t bytes) { limit_ = bytes; }  // applies from the next step on
+
+private:
     void push(Step&& s);  // drops the undone steps, then the oldest ones past the limit
+
+    size_t limit_ = kHistoryBytes;  // the oldest steps go first past it; the newest always stays
+    std::deque<Step> steps_;        // done steps, then undone ones
+    int64_t first_ = 0;             // steps dropped from the front so far
+    int64_t done_ = 0;              // steps done, counted from the start
+    int64_t saved_ = 0;             // `done_` when the map last matched its file; -1: gone
+    size_t bytes_ = 0;              // memory held by `steps_`
+
+    std::vector<CellSwap> open_;  // the step being recorded
+    bool stroke_ = false;         // `open_` gathers writes over frames: a cell may repeat
 };

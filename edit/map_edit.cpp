@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+TileMap tile_map;
+
 namespace {
 
 uint32_t element(int layer, int x, int y) { return uint32_t(tile_map.cell_index(layer, x, y)); }
@@ -15,7 +17,7 @@ void write(History& h, uint32_t e, const Tile& t) {
 }
 
 void stroke_write(History& h, uint32_t e, const Tile& t) {
-    h.stroke = true;
+    h.mark_stroke();
     write(h, e, t);
 }
 
@@ -131,4 +133,4 @@ bool unsaved_changes(History& h) {
     return h.dirty();
 }
 
-bool unsaved_changes_shown(const History& h) { return h.dirty() || !h.open.empty(); }
+bool unsaved_changes_shown(const History& h) { return h.dirty() || h.open_step(); }

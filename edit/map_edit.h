@@ -1,11 +1,14 @@
-// The one writer of the map being edited (tile_map): every change is recorded in a History, so
-// that it can be undone. Cells outside the map are skipped.
+// The map being edited and its one writer: every change is recorded in a History, so that it
+// can be undone. Cells outside the map are skipped.
 #pragma once
 
 #include <cstdint>
 
 #include "edit/history.h"
 #include "map/tile_map.h"
+
+// Named only in edit/ and app/; the code below them is handed the map it reads or draws.
+extern TileMap tile_map;
 
 struct CellRect {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // corners, both inclusive

@@ -5,7 +5,7 @@
 #include "ui/map_properties.h"
 
 void resize_through_dialog(EditorState& s) {
-    const MapSize size = ask_map_properties();
+    const MapSize size = ask_map_properties(tile_map);
     if (!resize_map(s.history, size.layers, size.width, size.height)) report_refused_size(size);
     keep_layer_in_range(s);
 }

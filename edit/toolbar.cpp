@@ -1,10 +1,13 @@
 #include "edit/toolbar.h"
 
+#include <iterator>
+
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
+#include "edit/map_edit.h"
 #include "edit/properties_command.h"
+#include "edit/tools.h"
 #include "map/scroll.h"
-#include "map/tile_map.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
 #include "render/minimap.h"
@@ -13,13 +16,36 @@
 
 namespace {
 
-constexpr int kPreviewGap = 6;  // between the Tile button and the current tile
+constexpr int kPreviewGap = 6;       // between the Tile button and the current tile
+constexpr int kLayerNumberX = 300;   // the current layer, right of the Layer button
+constexpr ToolMode kUnlit = Draw;    // Draw has no button: a row no tool lights
+
+struct ButtonPlace {
+    int x, y, w, h;
+};
+
+// One button: where it is and what it says, what a click does, which tool lights it, and what is
+// drawn beside it. Clicks are handled, and buttons drawn, in the table's order.
+struct ToolbarRow {
+    ToolbarButton button;
+    ButtonPlace place;
+    const char* label;
+    void (*on_click)(EditorState&);
+    ToolMode lit_by;
+    void (*beside)(BITMAP* target, const EditorState&, const Button&);  // nullptr: nothing
+};
+
+template <ToolMode tool>
+void choose(EditorState& s) { select_tool(s, tool); }
+
+template <int direction>
+void scroll(EditorState& s) { scroll_step(tile_map, &s.sx, &s.sy, direction, tile_map.tile_size); }
+
+void pick(EditorState& s) { s.current_tile = pick_tile(tile_map); }
 
 void toggle_draw_layers(EditorState& s) {
     s.draw_all_layers = !s.draw_all_layers;
-    s.toolbar.btnDrawLayers.init(s.toolbar.btnDrawLayers.x, s.toolbar.btnDrawLayers.y,
-                                 s.toolbar.btnDrawLayers.w, s.toolbar.btnDrawLayers.h,
-                                 s.draw_all_layers ? "All" : "Current");
+    s.toolbar[kDrawLayersButton].set_label(s.draw_all_layers ? "All" : "Current");
 }
 
 void next_layer(EditorState& s) {
@@ -27,83 +53,70 @@ void next_layer(EditorState& s) {
     if (s.current_layer > tile_map.layers - 1) s.current_layer = 0;
 }
 
-void draw_side_minimap(const EditorState& s) {
-    draw_minimap(side_minimap, buffer, tile_map, tile_sheet(), s.draw_all_layers, s.current_layer);
-    draw_viewport(side_minimap, buffer, tile_map, float(s.sx), float(s.sy));
+void draw_current_tile(BITMAP* target, const EditorState& s, const Button& b) {
+    if (s.current_tile < 0) return;  // masked_blit clips a tile that lies partly or wholly off the sheet
+    const int ts = tile_map.tile_size;
+    const SheetRect src = tile_source_rect(s.current_tile, ts);
+    masked_blit(tile_sheet(), target, src.left, src.top, b.x + b.w + kPreviewGap, b.y, ts, ts);
 }
+
+void draw_layer_number(BITMAP* target, const EditorState& s, const Button& b) {
+    textprintf_ex(target, font, kLayerNumberX, b.y + 7, kInk, -1, "%d", s.current_layer);
+}
+
+constexpr ToolbarRow kRows[] = {
+    {kTileButton, {247, 78, 37, 17}, "Tile", pick, kUnlit, draw_current_tile},
+    {kMapPropertiesButton, {247, 98, 53, 17}, "M Prop", resize_through_dialog, kUnlit, nullptr},
+    {kDrawLayersButton, {247, 140, 70, 17}, "All", toggle_draw_layers, kUnlit, nullptr},
+    {kScrollUpButton, {280, 210, 10, 10}, "", scroll<kScrollUp>, kUnlit, nullptr},
+    {kScrollDownButton, {280, 225, 10, 10}, "", scroll<kScrollDown>, kUnlit, nullptr},
+    {kScrollLeftButton, {267, 217, 10, 10}, "", scroll<kScrollLeft>, kUnlit, nullptr},
+    {kScrollRightButton, {293, 217, 10, 10}, "", scroll<kScrollRight>, kUnlit, nullptr},
+    {kLayerButton, {247, 118, 48, 17}, "Layer", next_layer, kUnlit, draw_layer_number},
+    {kEyeDropButton, {50, 195, 68, 17}, "Eye Drop", choose<EyeDrop>, EyeDrop, nullptr},
+    {kCopyButton, {2, 195, 40, 17}, "Copy", choose<Copy>, Copy, nullptr},
+    {kPasteButton, {2, 220, 40, 17}, "Paste", choose<Paste>, Paste, nullptr},
+    {kFillButton, {50, 220, 40, 17}, "FILL", choose<Fill>, Fill, nullptr},
+    {kSolidButton, {100, 220, 10, 17}, "S", choose<Solid>, Solid, nullptr},
+    {kDoorButton, {120, 195, 50, 17}, "Door", choose<Door>, Door, nullptr},
+    {kLoadButton, {247, 160, 50, 19}, "Load", load_through_prompt, kUnlit, nullptr},
+    {kSaveButton, {247, 183, 50, 19}, "Save", save_through_prompt, kUnlit, nullptr},
+};
+static_assert(std::size(kRows) == kToolbarButtons, "one row per button");
+
+constexpr bool rows_in_button_order() {
+    for (int i = 0; i < kToolbarButtons; ++i)
+        if (kRows[i].button != i) return false;
+    return true;
+}
+static_assert(rows_in_button_order(), "a row's button is its place in the table");
 
 }  // namespace
 
-void layout_toolbar(Toolbar& b) {
-    b.btnSelectTile.init(247, 78, 37, 17, "Tile");
-    b.btnMapProperties.init(247, 98, 53, 17, "M Prop");
-    b.btnLayer.init(247, 118, 48, 17, "Layer");
-    b.btnDrawLayers.init(247, 140, 70, 17, "All");
-    b.btnLoad.init(247, 160, 50, 19, "Load");
-    b.btnSave.init(247, 183, 50, 19, "Save");
-    b.btnScrollUp.init(280, 210, 10, 10, "");
-    b.btnScrollDown.init(280, 225, 10, 10, "");
-    b.btnScrollLeft.init(267, 217, 10, 10, "");
-    b.btnScrollRight.init(293, 217, 10, 10, "");
-    b.btnEyeDropTool.init(50, 195, 68, 17, "Eye Drop");
-    b.btnCopyTool.init(2, 195, 40, 17, "Copy");
-    b.btnPasteTool.init(2, 220, 40, 17, "Paste");
-    b.btnFillTool.init(50, 220, 40, 17, "FILL");
-    b.btnSolidTool.init(100, 220, 10, 17, "S");
-    b.btnDoor.init(120, 195, 50, 17, "Door");
+void layout_toolbar(Toolbar& bar) {
+    for (const ToolbarRow& r : kRows) bar[r.button].init(r.place.x, r.place.y, r.place.w, r.place.h, r.label);
 }
 
 void handle_toolbar(EditorState& s) {
-    Toolbar& b = s.toolbar;
-    const int ts = tile_map.tile_size;
-    if (b.btnSelectTile.clicked()) s.current_tile = pick_tile();
-    if (b.btnMapProperties.clicked()) resize_through_dialog(s);
-    if (b.btnDrawLayers.clicked()) toggle_draw_layers(s);
-    if (b.btnScrollUp.clicked()) scroll_step(&s.sx, &s.sy, kScrollUp, ts);
-    if (b.btnScrollDown.clicked()) scroll_step(&s.sx, &s.sy, kScrollDown, ts);
-    if (b.btnScrollLeft.clicked()) scroll_step(&s.sx, &s.sy, kScrollLeft, ts);
-    if (b.btnScrollRight.clicked()) scroll_step(&s.sx, &s.sy, kScrollRight, ts);
-    if (b.btnLayer.clicked()) next_layer(s);
-    if (b.btnEyeDropTool.clicked()) select_tool(s, EyeDrop);
-    if (b.btnCopyTool.clicked()) select_tool(s, Copy);
-    if (b.btnPasteTool.clicked()) select_tool(s, Paste);
-    if (b.btnFillTool.clicked()) select_tool(s, Fill);
-    if (b.btnSolidTool.clicked()) select_tool(s, Solid);
-    if (b.btnDoor.clicked()) select_tool(s, Door);
-    if (b.btnLoad.clicked()) load_through_prompt(s);
-    if (b.btnSave.clicked()) save_through_prompt(s);
-    scroll_from_mouse(side_minimap, &s.sx, &s.sy);
+    for (const ToolbarRow& r : kRows)
+        if (s.toolbar[r.button].clicked()) r.on_click(s);
+    scroll_from_mouse(side_minimap, tile_map, &s.sx, &s.sy);
 }
 
 void set_tool_colours(EditorState& s) {
-    Toolbar& b = s.toolbar;
-    struct {
-        ToolMode tool;
-        Button& button;
-    } const tools[] = {{EyeDrop, b.btnEyeDropTool}, {Copy, b.btnCopyTool}, {Paste, b.btnPasteTool},
-                       {Fill, b.btnFillTool},       {Solid, b.btnSolidTool}, {Door, b.btnDoor}};
-    for (const auto& t : tools) t.button.colour = s.tool == t.tool ? kBackground : kPanelColour;
+    for (const ToolbarRow& r : kRows)
+        if (r.lit_by != kUnlit) s.toolbar[r.button].colour = s.tool == r.lit_by ? kBackground : kPanelColour;
 }
 
-void draw_toolbar(const EditorState& s) {
-    const Toolbar& b = s.toolbar;
+void draw_toolbar(BITMAP* target, const EditorState& s) {
     const int ts = tile_map.tile_size;
-    rectfill(buffer, 0, 241 - 3 * ts, kScreenW, kScreenH, kPanelColour);
-    rectfill(buffer, 321 - 5 * ts, 0, kScreenW, kScreenH, kPanelColour);
-
-    b.btnSelectTile.draw();
-    if (s.current_tile >= 0) {  // masked_blit clips a tile that lies partly or wholly off the sheet
-        const SheetRect src = tile_source_rect(s.current_tile, ts);
-        masked_blit(tile_sheet(), buffer, src.left, src.top, b.btnSelectTile.x + b.btnSelectTile.w + kPreviewGap,
-                    b.btnSelectTile.y, ts, ts);
+    rectfill(target, 0, 241 - 3 * ts, kScreenW, kScreenH, kPanelColour);
+    rectfill(target, 321 - 5 * ts, 0, kScreenW, kScreenH, kPanelColour);
+    for (const ToolbarRow& r : kRows) {
+        const Button& b = s.toolbar[r.button];
+        b.draw(target);
+        if (r.beside) r.beside(target, s, b);
     }
-    b.btnMapProperties.draw();
-    b.btnLayer.draw();
-    textprintf_ex(buffer, font, 300, b.btnLayer.y + 7, kInk, -1, "%d", s.current_layer);
-
-    for (const Button* button : {&b.btnDrawLayers, &b.btnScrollUp, &b.btnScrollDown, &b.btnScrollLeft,
-                                 &b.btnScrollRight, &b.btnLoad, &b.btnSave, &b.btnEyeDropTool, &b.btnCopyTool,
-                                 &b.btnPasteTool, &b.btnFillTool, &b.btnSolidTool, &b.btnDoor})
-        button->draw();
-    draw_side_minimap(s);
+    draw_minimap(side_minimap, target, tile_map, tile_sheet(), s.draw_all_layers, s.current_layer);
+    draw_viewport(side_minimap, target, tile_map, float(s.sx), float(s.sy));
 }

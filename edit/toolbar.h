@@ -1,17 +1,14 @@
 // The bottom and right panels: sixteen buttons, the current tile and layer, the side minimap.
 #pragma once
 
-#include "ui/button.h"
+#include <allegro.h>
+
+#include "edit/toolbar_buttons.h"
 
 struct EditorState;
 
-struct Toolbar {
-    Button btnSelectTile, btnMapProperties, btnLayer, btnDrawLayers, btnLoad, btnSave;
-    Button btnScrollUp, btnScrollDown, btnScrollLeft, btnScrollRight;
-    Button btnEyeDropTool, btnCopyTool, btnPasteTool, btnFillTool, btnSolidTool, btnDoor;
-};
-
 void layout_toolbar(Toolbar& bar);
+// A click on a button runs its row; then a button held on the side minimap moves the view.
 void handle_toolbar(EditorState& state);
-void set_tool_colours(EditorState& state);
-void draw_toolbar(const EditorState& state);
+void set_tool_colours(EditorState& state);  // the chosen tool's button is lit
+void draw_toolbar(BITMAP* target, const EditorState& state);

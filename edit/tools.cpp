@@ -3,17 +3,9 @@
 #include <utility>
 
 #include "edit/editor_state.h"
-#include "map/tile_map.h"
+#include "edit/map_edit.h"
 #include "platform/platform.h"
 #include "ui/mouse_clicks.h"
-
-bool CornerClicks::click(int32_t& second_next, int32_t cx, int32_t cy) {
-    const bool second = second_next == 1;
-    (second ? x2 : x1) = cx;
-    (second ? y2 : y1) = cy;
-    second_next = second ? 0 : 1;
-    return second;
-}
 
 void select_tool(EditorState& state, ToolMode t) {
     if (state.tool == t) {
@@ -39,8 +31,6 @@ void click_in_view(EditorState& s, int cx, int cy) {
             s.clipboard.click(s.clipboard.corner_toggle, cx, cy);
             break;
         case Paste:
-            s.clipboard.dest_x = cx;
-            s.clipboard.dest_y = cy;
             paste_rect(s.history, s.clipboard.rect(), cx, cy, s.draw_all_layers, s.paste_from_layer,
                        s.current_layer);
             break;

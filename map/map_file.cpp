@@ -226,10 +226,10 @@ void report(const char* verb, const char* name, const std::string& reason, std::
 
 }  // namespace
 
-bool save_map(const char* name, std::string* failure) {
+bool save_map(const TileMap& map, const char* name, std::string* failure) {
     if (!name) name = "";
     std::string error;
-    if (write_map(tile_map, name, error)) return true;
+    if (write_map(map, name, error)) return true;
     report("save", name, error, failure);
     return false;
 }
@@ -241,5 +241,3 @@ bool load_map(const char* name, TileMap& out, std::string* failure) {
     report("load", name, error, failure);
     return false;
 }
-
-bool load_map(const char* name) { return load_map(name, tile_map); }

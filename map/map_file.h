@@ -14,15 +14,13 @@ constexpr int kMinTileSize = 6;
 // Above this the editor's toolbar leaves no room for the map view.
 constexpr int kMaxTileSize = 64;
 
-// Writes the global tile_map to the file `name`. On failure prints one line
-// on stderr and returns false; the old file, if any, is left as it was.
+// Writes `map` to the file `name`. On failure prints one line on stderr and
+// returns false; the old file, if any, is left as it was.
 // `failure`, when given, gets that line without its "tilemap: ".
-bool save_map(const char* name, std::string* failure = nullptr);
+bool save_map(const TileMap& map, const char* name, std::string* failure = nullptr);
 // Replaces `out` with the file `name`, only if all of it is good. On failure
 // prints one line on stderr and returns false, as save_map does.
 bool load_map(const char* name, TileMap& out, std::string* failure = nullptr);
-// The same into the global tile_map, bypassing the editor's history.
-bool load_map(const char* name);
 
 // `text` with its control characters as '?', so that a message stays one line.
 std::string one_line(std::string text);

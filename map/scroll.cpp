@@ -1,11 +1,10 @@
 #include "map/scroll.h"
 
-#include "map/tile_map.h"
 #include "platform/sizes.h"
 
-void scroll_step(int32_t* sx, int32_t* sy, int direction, int amount) {
-    const int64_t map_w = int64_t(tile_map.tile_size) * tile_map.width;
-    const int64_t map_h = int64_t(tile_map.tile_size) * tile_map.height;
+void scroll_step(const TileMap& map, int32_t* sx, int32_t* sy, int direction, int amount) {
+    const int64_t map_w = int64_t(map.tile_size) * map.width;
+    const int64_t map_h = int64_t(map.tile_size) * map.height;
     switch (direction) {
         case kScrollUp:
             if (*sy > 0) *sy -= amount;

@@ -1,7 +1,5 @@
 #include "map/tile_map.h"
 
-TileMap tile_map;
-
 int32_t TileMap::cell_index(int layer, int x, int y) const {
     return x + width * (y + layer * height);
 }

@@ -38,5 +38,3 @@ struct TileMap {
 bool size_fits(int64_t layers, int64_t width, int64_t height);
 // Same size, tile size and cells.
 bool operator==(const TileMap& a, const TileMap& b);
-
-extern TileMap tile_map;

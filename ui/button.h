@@ -11,7 +11,8 @@ struct Button {
     char label[12] = {};  // at most 11 characters; longer labels are cut
 
     void init(int32_t x, int32_t y, int32_t w, int32_t h, const char* label);
-    void draw() const;
+    void set_label(const char* label);
+    void draw(BITMAP* target) const;
     bool clicked() const;
     int held() const;
 };

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "map/tile_map.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
@@ -19,14 +18,14 @@ constexpr long kFramePause = 1000000;
 int32_t ask(const char* caption) { return text_entry(70, 20, 100, 40, caption); }
 
 void draw_value(const Button& b, int32_t value) {
-    b.draw();
+    b.draw(buffer);
     textprintf_centre_ex(buffer, font, 75, b.y + 5, kInk, -1, "%d", value);
 }
 
 }  // namespace
 
-MapSize ask_map_properties() {
-    const MapSize old = {tile_map.layers, tile_map.width, tile_map.height};
+MapSize ask_map_properties(const TileMap& map) {
+    const MapSize old = {map.layers, map.width, map.height};
     MapSize now = old;
     Button btnWidth, btnHeight, btnLayers, btnClose;
     btnWidth.init(5, 5, 50, 20, "width");
@@ -40,14 +39,14 @@ MapSize ask_map_properties() {
         if (btnWidth.held() == 1) now.width = ask("Map Width");
         if (btnHeight.held() == 1) now.height = ask("Map Height");
         if (btnLayers.clicked()) now.layers = ask("Layers");
-        if (now.layers > kMaxLayers) now.layers = tile_map.layers;
+        if (now.layers > kMaxLayers) now.layers = map.layers;
         if (btnClose.clicked()) open = false;
 
         clear_to_color(buffer, kBackground);
         draw_value(btnWidth, now.width);
         draw_value(btnHeight, now.height);
         draw_value(btnLayers, now.layers);
-        btnClose.draw();
+        btnClose.draw(buffer);
         present_frame();
         end_frame_clicks();
         platform::pause(kFramePause);
@@ -58,13 +57,4 @@ MapSize ask_map_properties() {
 void report_refused_size(const MapSize& size) {
     std::fprintf(stderr, "tilemap: map size %d x %d with %d layers refused\n", size.width, size.height,
                  size.layers);
-}
-
-// Counts of zero or below (and sizes the map cannot hold) are refused: the map then keeps its
-// old size.
-void edit_map_properties() {
-    const MapSize size = ask_map_properties();
-    if (size.width == tile_map.width && size.height == tile_map.height && size.layers == tile_map.layers)
-        return;
-    if (!tile_map.set_size(size.layers, size.width, size.height)) report_refused_size(size);
 }

@@ -1,6 +1,5 @@
 #include "ui/minimaps.h"
 
-#include "map/tile_map.h"
 #include "platform/platform.h"
 #include "ui/mouse_clicks.h"
 
@@ -19,16 +18,16 @@ void place_minimaps() {
     overview_map.set_rect(0, 0, 320, 240);
 }
 
-void scroll_from_mouse(const MiniMap& m, int32_t* sx, int32_t* sy) {
+void scroll_from_mouse(const MiniMap& m, const TileMap& map, int32_t* sx, int32_t* sy) {
     int mx = platform::mouse_x(), my = platform::mouse_y();
     if (mouse_held_in(trunc_int(m.y), trunc_int(double(m.y) + m.h), trunc_int(m.x), trunc_int(double(m.x) + m.w)) ==
         0)
         return;
     if (double(m.x) + m.w - m.vw < mx) mx = trunc_int(double(m.x) + m.w - m.vw);
     if (double(m.y) + m.h - m.vh < my) my = trunc_int(double(m.y) + m.h - m.vh);
-    const int ts = tile_map.tile_size;
+    const int ts = map.tile_size;
     const float rx = float((mx - double(m.x)) / m.w);
-    *sx = snap(trunc_int(double(int64_t(ts) * tile_map.width) * rx), ts);
+    *sx = snap(trunc_int(double(int64_t(ts) * map.width) * rx), ts);
     const float ry = float((my - double(m.y)) / m.h);
-    *sy = snap(trunc_int(double(int64_t(ts) * tile_map.height) * ry), ts);
+    *sy = snap(trunc_int(double(int64_t(ts) * map.height) * ry), ts);
 }

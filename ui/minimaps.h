@@ -10,5 +10,6 @@ extern MiniMap side_minimap;
 extern MiniMap overview_map;
 
 void place_minimaps();
-// While a button is held inside m, the offsets put the box's corner under the mouse.
-void scroll_from_mouse(const MiniMap& m, int32_t* sx, int32_t* sy);
+// While a button is held inside m, the offsets put the box's corner under the mouse, on
+// `map`'s grid.
+void scroll_from_mouse(const MiniMap& m, const TileMap& map, int32_t* sx, int32_t* sy);

@@ -1,18 +1,17 @@
 #include "ui/overview.h"
 
-#include "map/tile_map.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
 #include "render/minimap.h"
 #include "ui/minimaps.h"
 
-void run_overview(int32_t* sx, int32_t* sy, bool draw_all_layers, int current_layer) {
+void run_overview(const TileMap& map, int32_t* sx, int32_t* sy, bool draw_all_layers, int current_layer) {
     while (!platform::key_held(KEY_ENTER) && !stop_requested()) {
-        scroll_from_mouse(overview_map, sx, sy);
+        scroll_from_mouse(overview_map, map, sx, sy);
         clear_to_color(buffer, kBackground);
-        draw_minimap(overview_map, buffer, tile_map, tile_sheet(), draw_all_layers, current_layer);
-        draw_viewport(overview_map, buffer, tile_map, float(*sx), float(*sy));
+        draw_minimap(overview_map, buffer, map, tile_sheet(), draw_all_layers, current_layer);
+        draw_viewport(overview_map, buffer, map, float(*sx), float(*sy));
         present_frame();
     }
 }

@@ -4,4 +4,6 @@
 
 #include <cstdint>
 
-void run_overview(int32_t* sx, int32_t* sy, bool draw_all_layers, int current_layer);
+#include "map/tile_map.h"
+
+void run_overview(const TileMap& map, int32_t* sx, int32_t* sy, bool draw_all_layers, int current_layer);

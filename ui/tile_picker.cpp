@@ -1,6 +1,5 @@
 #include "ui/tile_picker.h"
 
-#include "map/tile_map.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
 #include "platform/platform.h"
@@ -16,8 +15,8 @@ constexpr long kClosePause = 20000000;
 
 // Selection comes from the highlight of the iteration before, so a click lands on the cell the
 // box showed when the button went up.
-int32_t pick_tile() {
-    const int ts = tile_map.tile_size;  // at least 6 for any map the editor holds
+int32_t pick_tile(const TileMap& map) {
+    const int ts = map.tile_size;  // at least 6 for any map the editor holds
     const int c = ts - 5;
     const int n = tiles_in_sheet(ts);
     BITMAP* sheet = tile_sheet();

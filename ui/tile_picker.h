@@ -3,4 +3,7 @@
 
 #include <cstdint>
 
-int32_t pick_tile();
+#include "map/tile_map.h"
+
+// The sheet cut at `map`'s tile size.
+int32_t pick_tile(const TileMap& map);

@@ -10,7 +10,7 @@
 
 #include "app/command_line.h"
 #include "map/map_file.h"
-#include "map/tile_map.h"
+#include "edit/map_edit.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/same_map.h"
 #include "tests/support/scratch_dir.h"

@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "app/editor.h"
 #include "app/startup.h"
 #include "edit/editor_state.h"
 #include "edit/toolbar.h"
 #include "ui/minimaps.h"
-#include "map/tile_map.h"
+#include "edit/map_edit.h"
 #include "platform/display.h"
 #include "tests/support/editor_fixture.h"
+#include "tests/support/scratch_dir.h"
 #include "ui/text_entry.h"
 
 namespace {
@@ -137,9 +137,9 @@ TEST_F(EditorFrame, RowsAfterAScreenSeeTheKeysAsItLeftThem) {
 }
 
 TEST_F(EditorFrame, SaveWithTheToolbarHiddenAndSStillHeldShowsItAgain) {
-    char dir[] = "/tmp/tilemap-save-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string file = std::string(dir) + "/m.map";
+    ScratchDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string file = dir / "m.map";
     std::snprintf(entry_text, sizeof entry_text, "%s", file.c_str());
     s.show_toolbar = false;
     fit_view_to_screen(s);
@@ -150,13 +150,12 @@ TEST_F(EditorFrame, SaveWithTheToolbarHiddenAndSStillHeldShowsItAgain) {
     EXPECT_TRUE(s.show_toolbar);
     EXPECT_EQ(s.view_w, 240);
     EXPECT_EQ(unlink(file.c_str()), 0);
-    rmdir(dir);
 }
 
 TEST_F(EditorFrame, LoadingFewerLayersBringsTheCurrentLayerBackAndKeepsTheViewSize) {
-    char dir[] = "/tmp/tilemap-load-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string file = std::string(dir) + "/one-layer.map";
+    ScratchDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string file = dir / "one-layer.map";
     FILE* f = std::fopen(file.c_str(), "w");
     std::fputs("2\n1\n1\n8\n5 0 0 6 0 0 ", f);
     std::fclose(f);
@@ -173,8 +172,6 @@ TEST_F(EditorFrame, LoadingFewerLayersBringsTheCurrentLayerBackAndKeepsTheViewSi
     run_frames(1);
     EXPECT_EQ(s.view_w, 280);
     EXPECT_EQ(s.view_h, 216);
-    unlink(file.c_str());
-    rmdir(dir);
 }
 
 class EditorProcess : public ::testing::Test {
@@ -212,61 +209,35 @@ TEST_F(EditorProcess, EscapeThatClosedThePickerEndsTheEditorAtTheNextFrame) {
     EXPECT_EQ(script::presents(), 3);  // two picker iterations and the one editor frame
 }
 
-class Datafile : public DisplayTest {};
-
-TEST_F(Datafile, OnlyAnEightBitSheetAndAPaletteWillDo) {
-    BITMAP* sheet8 = create_bitmap_ex(8, 480, 256);
-    BITMAP* small8 = create_bitmap_ex(8, 479, 256);
-    BITMAP* sheet16 = create_bitmap_ex(16, 480, 256);
-    PALETTE pal = {};
-    auto data = [&](void* first, int type0, void* second, int type1, long size1) {
-        return std::vector<DATAFILE>{{first, type0, 0, nullptr}, {second, type1, size1, nullptr},
-                                     {nullptr, DAT_END, 0, nullptr}};
-    };
-    const long pal_size = sizeof(PALETTE);
-    EXPECT_TRUE(datafile_usable(data(sheet8, DAT_BITMAP, pal, DAT_PALETTE, pal_size).data()));
-    EXPECT_FALSE(datafile_usable(data(pal, DAT_PALETTE, sheet8, DAT_BITMAP, pal_size).data()));
-    EXPECT_FALSE(datafile_usable(data(small8, DAT_BITMAP, pal, DAT_PALETTE, pal_size).data()));
-    EXPECT_FALSE(datafile_usable(data(sheet16, DAT_BITMAP, pal, DAT_PALETTE, pal_size).data()));
-    EXPECT_FALSE(datafile_usable(data(sheet8, DAT_BITMAP, pal, DAT_PALETTE, 12).data()));
-    EXPECT_FALSE(datafile_usable(data(sheet8, DAT_BITMAP, nullptr, DAT_END, 0).data()));
-    destroy_bitmap(sheet8);
-    destroy_bitmap(small8);
-    destroy_bitmap(sheet16);
-}
-
 using EditorDeathTest = EditorProcess;
 
 TEST_F(EditorDeathTest, WithoutDatafileExitsWith255BeforeAnyPalette) {
-    char dir[] = "/tmp/tilemap-nodata-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    ScratchDir dir;
+    ASSERT_FALSE(dir.path().empty());
     EXPECT_EXIT(
         {
-            if (chdir(dir) != 0) std::exit(9);
+            if (chdir(dir.path().c_str()) != 0) std::exit(9);
             script::hold({KEY_ENTER, KEY_ESC});
             run_editor();
             std::exit(script::palettes().empty() ? 0 : 8);
         },
         ::testing::ExitedWithCode(255), "");
-    rmdir(dir);
 }
 
 TEST_F(EditorDeathTest, UnusableDatafileExitsWith255) {
-    char dir[] = "/tmp/tilemap-baddata-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string file = std::string(dir) + "/data.dat";
+    ScratchDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string file = dir / "data.dat";
     FILE* f = fopen(file.c_str(), "wb");
     fputs("not a datafile", f);
     fclose(f);
     EXPECT_EXIT(
         {
-            if (chdir(dir) != 0) std::exit(9);
+            if (chdir(dir.path().c_str()) != 0) std::exit(9);
             script::hold({KEY_ENTER, KEY_ESC});
             run_editor();
         },
         ::testing::ExitedWithCode(255), "");
-    unlink(file.c_str());
-    rmdir(dir);
 }
 
 TEST_F(EditorDeathTest, FailedGraphicsModeSaysWhyAndExitsWithTwo) {

@@ -10,7 +10,7 @@
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
 #include "map/map_file.h"
-#include "map/tile_map.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/editor_fixture.h"
 #include "ui/text_entry.h"
 
@@ -117,9 +117,9 @@ TEST_F(UndoKeys, CPressedJustBeforeCtrlIsUndone) {
 // Each way of changing the map from the editor gives one step that Ctrl+Z undoes and
 // Ctrl+Y redoes.
 TEST_F(UndoKeys, EveryWayOfChangingTheMapIsUndoable) {
-    char dir[] = "/tmp/tilemap-undo-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string file = std::string(dir) + "/small.map";
+    ScratchDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string file = dir / "small.map";
     TileMap small;  // another size, layer count and tile size
     small.set_size(1, 2, 1);
     small.tile_size = 8;
@@ -181,8 +181,6 @@ TEST_F(UndoKeys, EveryWayOfChangingTheMapIsUndoable) {
         EXPECT_TRUE(tile_map == after);
         TearDown();
     }
-    unlink(file.c_str());
-    rmdir(dir);
 }
 
 TEST_F(UndoKeys, UndoKeepsTheCurrentLayerInRange) {

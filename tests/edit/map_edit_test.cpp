@@ -13,7 +13,7 @@
 #include "edit/history.h"
 #include "edit/map_edit.h"
 #include "map/map_file.h"
-#include "map/tile_map.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -42,16 +42,15 @@ struct Action {
 class MapEdit : public ::testing::Test {
 protected:
     History h;
+    ScratchDir scratch;
     fs::path dir;
 
     void SetUp() override {
-        char name[] = "/tmp/tilemap-edit-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_FALSE(scratch.path().empty());
+        dir = scratch.path();
         tile_map = pattern_map(2, 12, 9, 16);
     }
     void TearDown() override {
-        fs::remove_all(dir);
         tile_map = TileMap();
     }
 
@@ -170,7 +169,7 @@ TEST_F(MapEdit, EveryStepUndoesAndRedoesByteForByte) {
         start(c);
         const std::string before = bytes();
         c.act(h);
-        ASSERT_EQ(h.steps.size(), 1u);
+        ASSERT_EQ(h.size(), 1u);
         const std::string after = bytes();
         ASSERT_NE(after, before);
         for (int round = 0; round < 2; ++round) {
@@ -193,7 +192,7 @@ TEST_F(MapEdit, AnActionThatChangesNothingRecordsNothing) {
         const std::string before = bytes();
         c.act(h);
         EXPECT_EQ(bytes(), before);
-        EXPECT_EQ(h.done, 0);
+        EXPECT_EQ(h.done(), 0);
         EXPECT_FALSE(unsaved_changes(h));
         EXPECT_TRUE(redo_edit(h));
     }
@@ -248,11 +247,11 @@ TEST_F(MapEdit, TheOldestStepsGoFirstPastTheBound) {
     fill_with(1);
     h = History();
     for (int16_t i : {2, 3, 4}) fill_with(i);  // steps of one size
-    h.limit = h.bytes;                          // room for three
+    h.set_limit(h.bytes());                          // room for three
     fill_with(5);
     fill_with(6);
-    EXPECT_EQ(h.steps.size(), 3u);
-    EXPECT_LE(h.bytes, h.limit);
+    EXPECT_EQ(h.size(), 3u);
+    EXPECT_LE(h.bytes(), h.limit());
     for (int16_t want : {5, 4, 3}) {
         ASSERT_TRUE(undo_edit(h));
         EXPECT_EQ(tile_map.cell(0, 5, 5).index, want);
@@ -264,9 +263,9 @@ TEST_F(MapEdit, TheOldestStepsGoFirstPastTheBound) {
 TEST_F(MapEdit, AStepLargerThanTheBoundIsStillUndoableOnce) {
     const TileMap before = tile_map;
     fill_rect(h, {0, 0, 1, 1}, 0, 9);
-    h.limit = 1;
+    h.set_limit(1);
     clear_map(h);
-    EXPECT_EQ(h.steps.size(), 1u);
+    EXPECT_EQ(h.size(), 1u);
     ASSERT_TRUE(undo_edit(h));
     EXPECT_EQ(tile_map.cell(0, 0, 0).index, 9);
     EXPECT_FALSE(undo_edit(h));

@@ -12,8 +12,9 @@
 #include "edit/toolbar.h"
 #include "edit/tools.h"
 #include "ui/minimaps.h"
-#include "map/tile_map.h"
+#include "edit/map_edit.h"
 #include "platform/display.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/editor_fixture.h"
 #include "ui/text_entry.h"
 
@@ -52,7 +53,7 @@ protected:
 TEST_F(ToolbarFrame, FillButtonThenTwoCellsFills) {
     s.current_tile = 7;
     s.fill_region.pending = 1;  // a corner left over from the F key is forgotten
-    click(b.btnFillTool);
+    click(b[kFillButton]);
     click_cell(1, 1);
     click_cell(3, 2);
     run();
@@ -65,34 +66,34 @@ TEST_F(ToolbarFrame, FillButtonThenTwoCellsFills) {
 
 TEST_F(ToolbarFrame, ToolButtonsSelectToggleAndHighlight) {
     struct Case {
-        std::vector<Button Toolbar::*> clicks;
+        std::vector<ToolbarButton> clicks;
         ToolMode tool;
-        Button Toolbar::*lit;  // nullptr: none
+        ToolbarButton lit;  // kToolbarButtons: none
     };
     const Case cases[] = {
-        {{}, Draw, nullptr},
-        {{&Toolbar::btnEyeDropTool}, EyeDrop, &Toolbar::btnEyeDropTool},
-        {{&Toolbar::btnEyeDropTool, &Toolbar::btnEyeDropTool}, Draw, nullptr},
-        {{&Toolbar::btnEyeDropTool, &Toolbar::btnCopyTool}, Copy, &Toolbar::btnCopyTool},
-        {{&Toolbar::btnPasteTool}, Paste, &Toolbar::btnPasteTool},
-        {{&Toolbar::btnFillTool}, Fill, &Toolbar::btnFillTool},
-        {{&Toolbar::btnSolidTool}, Solid, &Toolbar::btnSolidTool},
-        {{&Toolbar::btnDoor}, Door, &Toolbar::btnDoor},
-        {{&Toolbar::btnCopyTool, &Toolbar::btnDoor, &Toolbar::btnDoor}, Draw, nullptr},
+        {{}, Draw, kToolbarButtons},
+        {{kEyeDropButton}, EyeDrop, kEyeDropButton},
+        {{kEyeDropButton, kEyeDropButton}, Draw, kToolbarButtons},
+        {{kEyeDropButton, kCopyButton}, Copy, kCopyButton},
+        {{kPasteButton}, Paste, kPasteButton},
+        {{kFillButton}, Fill, kFillButton},
+        {{kSolidButton}, Solid, kSolidButton},
+        {{kDoorButton}, Door, kDoorButton},
+        {{kCopyButton, kDoorButton, kDoorButton}, Draw, kToolbarButtons},
     };
-    Button Toolbar::*const tools[] = {&Toolbar::btnEyeDropTool, &Toolbar::btnCopyTool, &Toolbar::btnPasteTool,
-                                      &Toolbar::btnFillTool,    &Toolbar::btnSolidTool, &Toolbar::btnDoor};
+    const ToolbarButton tools[] = {kEyeDropButton, kCopyButton, kPasteButton,
+                                      kFillButton,    kSolidButton, kDoorButton};
     for (size_t n = 0; n < std::size(cases); ++n) {
         const Case& c = cases[n];
         SCOPED_TRACE("case " + std::to_string(n));
         SetUp();
-        for (auto button : c.clicks) click(b.*button);
+        for (auto button : c.clicks) click(b[button]);
         idle();
         run();
         EXPECT_EQ(s.tool, c.tool);
         for (auto button : tools) {
             const int want = button == c.lit ? kBackground : kPanelColour;
-            const Button& t = b.*button;
+            const Button& t = b[button];
             EXPECT_EQ(t.colour, want) << t.label;
             EXPECT_EQ(pixel(t.x + 1, t.y + 1), want) << t.label;
         }
@@ -105,11 +106,11 @@ TEST_F(ToolbarFrame, LayerButtonWrapsAndShowsTheLayerNumber) {
     idle();
     run();
     expect_text(300, 125, "0", kPanelColour);
-    click(b.btnLayer);
+    click(b[kLayerButton]);
     run();
     EXPECT_EQ(s.current_layer, 1);
     expect_text(300, 125, "1", kPanelColour);
-    click(b.btnLayer);
+    click(b[kLayerButton]);
     run();
     EXPECT_EQ(s.current_layer, 0);
     expect_text(300, 125, "0", kPanelColour);
@@ -133,43 +134,43 @@ TEST_F(ToolbarFrame, AllSwitchesToCurrentLayerDrawingAndPasting) {
     run();
     expect_layer_1_shown(true);
 
-    click(b.btnDrawLayers);
+    click(b[kDrawLayersButton]);
     idle();
     run();
     EXPECT_FALSE(s.draw_all_layers);
-    EXPECT_STREQ(b.btnDrawLayers.label, "Current");
+    EXPECT_STREQ(b[kDrawLayersButton].label, "Current");
     expect_text(247 + 35 - 28, 140 + 8, "Current", kPanelColour);
     expect_layer_1_shown(false);
 
-    click(b.btnLayer);
+    click(b[kLayerButton]);
     idle();
     run();
     expect_layer_1_shown(true);
 
     // Pastes now copy one layer only.
-    click(b.btnLayer);
+    click(b[kLayerButton]);
     run();
     tile_map.cell(0, 2, 3).index = 11;
     tile_map.cell(1, 2, 3).index = 12;
-    click(b.btnCopyTool);
+    click(b[kCopyButton]);
     click_cell(2, 3);
     click_cell(4, 5);
-    click(b.btnPasteTool);
+    click(b[kPasteButton]);
     click_cell(10, 10);
     run();
     EXPECT_EQ(tile_map.cell(0, 10, 10).index, 11);
     EXPECT_EQ(tile_map.cell(1, 10, 10).index, -1);
 
-    click(b.btnDrawLayers);
+    click(b[kDrawLayersButton]);
     run();
     EXPECT_TRUE(s.draw_all_layers);
-    EXPECT_STREQ(b.btnDrawLayers.label, "All");
+    EXPECT_STREQ(b[kDrawLayersButton].label, "All");
 }
 
 TEST_F(ToolbarFrame, HiddenToolbarLetsPressesReachTheMap) {
     s.current_tile = 7;
     hold({KEY_H});
-    click(b.btnCopyTool);  // (22, 203): cell (1, 12)
+    click(b[kCopyButton]);  // (22, 203): cell (1, 12)
     run();
     EXPECT_EQ(s.tool, Draw);
     EXPECT_EQ(tile_map.cell(0, 1, 12).index, 7);
@@ -177,7 +178,7 @@ TEST_F(ToolbarFrame, HiddenToolbarLetsPressesReachTheMap) {
 
     tile_map.cell(0, 1, 12).index = -1;
     hold({KEY_S});
-    click(b.btnCopyTool);
+    click(b[kCopyButton]);
     run();
     EXPECT_EQ(s.tool, Copy);
     EXPECT_EQ(tile_map.cell(0, 1, 12).index, -1);
@@ -214,14 +215,14 @@ TEST_F(ToolbarFrame, WithTileSize8TheViewReachesUnderButtons) {
 
 TEST_F(ToolbarFrame, ArrowButtonsScrollByTheTileSize) {
     struct Case {
-        Button Toolbar::*arrow;
+        ToolbarButton arrow;
         int ts, sx, sy, want_sx, want_sy;
     };
     const Case cases[] = {
-        {&Toolbar::btnScrollRight, 16, 0, 0, 16, 0},   {&Toolbar::btnScrollDown, 16, 0, 0, 0, 16},
-        {&Toolbar::btnScrollLeft, 16, 32, 32, 16, 32}, {&Toolbar::btnScrollUp, 16, 32, 32, 32, 16},
-        {&Toolbar::btnScrollLeft, 16, 0, 0, 0, 0},     {&Toolbar::btnScrollRight, 16, 480, 0, 480, 0},
-        {&Toolbar::btnScrollRight, 8, 0, 0, 8, 0},     {&Toolbar::btnScrollUp, 8, 16, 16, 16, 8},
+        {kScrollRightButton, 16, 0, 0, 16, 0},   {kScrollDownButton, 16, 0, 0, 0, 16},
+        {kScrollLeftButton, 16, 32, 32, 16, 32}, {kScrollUpButton, 16, 32, 32, 32, 16},
+        {kScrollLeftButton, 16, 0, 0, 0, 0},     {kScrollRightButton, 16, 480, 0, 480, 0},
+        {kScrollRightButton, 8, 0, 0, 8, 0},     {kScrollUpButton, 8, 16, 16, 16, 8},
     };
     for (size_t n = 0; n < std::size(cases); ++n) {
         const Case& c = cases[n];
@@ -230,7 +231,7 @@ TEST_F(ToolbarFrame, ArrowButtonsScrollByTheTileSize) {
         tile_map.tile_size = int16_t(c.ts);
         s.sx = c.sx;
         s.sy = c.sy;
-        click(b.*c.arrow);
+        click(b[c.arrow]);
         idle();
         run();
         EXPECT_EQ(s.sx, c.want_sx);
@@ -288,7 +289,7 @@ TEST_F(ToolbarFrame, PanelsFollowTheTileSize) {
 
 TEST_F(ToolbarFrame, TileButtonRunsThePickerInsideTheFrame) {
     select_tool(s, Copy);
-    click(b.btnSelectTile);
+    click(b[kTileButton]);
     // The picker's own frames: its closing click on picker column 3, row 2.
     mouse(40, 25, 1, 2);
     mouse(40, 25, 0, 2);  // the release, then the frame the editor goes on with
@@ -306,7 +307,7 @@ TEST_F(ToolbarFrame, TileButtonRunsThePickerInsideTheFrame) {
 TEST_F(ToolbarFrame, MapPropertiesButtonRunsTheDialogAndUsesUpItsClick) {
     select_tool(s, Copy);
     s.current_layer = 1;
-    click(b.btnMapProperties);
+    click(b[kMapPropertiesButton]);
     click(30, 190);  // the dialog's Close, which also lies over the view
     mouse(30, 190, 0);
     run();
@@ -316,14 +317,14 @@ TEST_F(ToolbarFrame, MapPropertiesButtonRunsTheDialogAndUsesUpItsClick) {
 }
 
 TEST_F(ToolbarFrame, ThePromptOfSaveUsesUpItsClick) {
-    char dir[] = "/tmp/tilemap-toolbar-save-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string file = std::string(dir) + "/saved.map";
+    ScratchDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string file = dir / "saved.map";
     std::snprintf(entry_text, sizeof entry_text, "%s", file.c_str());
     s.current_tile = 7;
     select_tool(s, Fill);
     click_cell(1, 1);  // the first corner
-    click(b.btnSave);
+    click(b[kSaveButton]);
     InputFrame enter;  // Enter held with the mouse moved into the view
     enter.keys = {KEY_ENTER};
     enter.mouse_x = enter.mouse_y = 3 * 16 + 8;
@@ -334,6 +335,4 @@ TEST_F(ToolbarFrame, ThePromptOfSaveUsesUpItsClick) {
     EXPECT_EQ(access(file.c_str(), F_OK), 0);
     EXPECT_EQ(s.fill_region.pending, 1);  // the Save click did not finish the fill at (3, 3)
     EXPECT_EQ(tile_map.cell(0, 2, 2).index, -1);
-    unlink(file.c_str());
-    rmdir(dir);
 }

@@ -9,7 +9,7 @@
 #include "edit/toolbar.h"
 #include "edit/tools.h"
 #include "ui/minimaps.h"
-#include "map/tile_map.h"
+#include "edit/map_edit.h"
 #include "platform/display.h"
 #include "tests/support/editor_fixture.h"
 
@@ -157,8 +157,6 @@ TEST_F(ToolsFrame, CopyAndPasteBlocks) {
         click_cell(c.paste_at.first, c.paste_at.second);
         run();
         EXPECT_EQ(s.tool, Paste);
-        EXPECT_EQ(s.clipboard.dest_x, c.paste_at.first);
-        EXPECT_EQ(s.clipboard.dest_y, c.paste_at.second);
         expect_tiles(want);
         TearDown();
     }
@@ -248,7 +246,7 @@ TEST_F(ToolsFrame, DoorIsHighlightedAndIgnoresTheView) {
     EXPECT_EQ(s.clipboard.x1, 0);
     EXPECT_EQ(s.fill_region.pending, 1);
     EXPECT_EQ(s.fill_region.x1, 0);
-    EXPECT_EQ(s.toolbar.btnDoor.colour, kBackground);
+    EXPECT_EQ(s.toolbar[kDoorButton].colour, kBackground);
 }
 
 TEST_F(ToolsFrame, ButtonsToggleAndResetWhileKeysOnlySet) {

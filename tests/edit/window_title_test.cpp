@@ -60,7 +60,7 @@ TEST_F(TitleTest, AStrokeMarksTheMapASaveShowsItsResultThenTheNameStays) {
     mouse(24, 24, 1, 2);
     run();
     EXPECT_EQ(last_title(), "new map* - tilemap");
-    EXPECT_EQ(s.history.steps.size(), 0u) << "the title committed the stroke";
+    EXPECT_EQ(s.history.size(), 0u) << "the title committed the stroke";
     mouse(24, 24, 0);
     const std::string path = dir / "good.map";
     file_command(KEY_S, path);

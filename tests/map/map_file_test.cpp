@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+TileMap tile_map;  // the map these cases save and load
+
 // ---- helpers ----
 
 Tile empty_cell(int) { return Tile(); }
@@ -105,9 +107,9 @@ TEST_F(MapFileTest, RoundTripsKeepEveryCell) {
         const TileMap original = make_map(c.layers, c.width, c.height, c.tile_size, c.fill);
         tile_map = original;
         testing::internal::CaptureStderr();
-        EXPECT_TRUE(save_map(path("rt.map").c_str()));
+        EXPECT_TRUE(save_map(tile_map, path("rt.map").c_str()));
         tile_map = TileMap();
-        EXPECT_TRUE(load_map(path("rt.map").c_str()));
+        EXPECT_TRUE(load_map(path("rt.map").c_str(), tile_map));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // success is silent
         EXPECT_TRUE(same_map(tile_map, original));
         EXPECT_EQ(names_in(dir_), std::set<std::string>{"rt.map"});  // no temp file left
@@ -247,7 +249,7 @@ TEST_F(MapFileTest, BadFilesLeaveTheMapAsItWas) {
         if (c.kind == text) write_file(file, c.content);
         tile_map = before;
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(load_map(file.c_str()));
+        EXPECT_FALSE(load_map(file.c_str(), tile_map));
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "tilemap: cannot load \"" + file + "\": " + c.reason + "\n");
         EXPECT_TRUE(same_map(tile_map, before));
@@ -275,7 +277,7 @@ TEST_F(MapFileTest, SavesThatCannotStartChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(save_map(c.name.c_str()));
+        EXPECT_FALSE(save_map(tile_map, c.name.c_str()));
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "tilemap: cannot save \"" + c.name + "\": " + c.reason + "\n");
         EXPECT_EQ(names_in(dir_), (std::set<std::string>{"file", "folder"}));
@@ -308,7 +310,7 @@ private:
 TEST_F(MapFileTest, WriteFailingHalfWayKeepsTheOldFile) {
     const std::string target = path("old.map");
     tile_map = make_map(1, 3, 3, 16, mixed_cell);
-    ASSERT_TRUE(save_map(target.c_str()));
+    ASSERT_TRUE(save_map(tile_map, target.c_str()));
     const std::string old_bytes = read_file(target);
 
     tile_map = make_map(1, 1000, 1000, 16, mixed_cell);  // megabytes: far past the limit
@@ -316,7 +318,7 @@ TEST_F(MapFileTest, WriteFailingHalfWayKeepsTheOldFile) {
     bool saved;
     {
         FileSizeLimit limit(4096);
-        saved = save_map(target.c_str());
+        saved = save_map(tile_map, target.c_str());
     }
     EXPECT_FALSE(saved);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -332,7 +334,7 @@ TEST_F(MapFileTest, ReplacingKeepsPermissionsAndLinks) {
     fs::create_symlink(target, path("link.map"));
     tile_map = make_map(1, 2, 2, 16, mixed_cell);
 
-    ASSERT_TRUE(save_map(path("link.map").c_str()));
+    ASSERT_TRUE(save_map(tile_map, path("link.map").c_str()));
     EXPECT_TRUE(fs::is_symlink(path("link.map")));
     EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
     TileMap loaded;

@@ -16,7 +16,7 @@
 #include "edit/toolbar.h"
 #include "map/map_file.h"
 #include "ui/minimaps.h"
-#include "map/tile_map.h"
+#include "edit/map_edit.h"
 #include "map/tile_sheet.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_display.h"
@@ -106,7 +106,7 @@ bool run_session(const OddMap& m, const std::string& source, const std::string& 
         return false;
     }
     tile_map = TileMap();
-    if (!load_map(source.c_str())) return false;
+    if (!load_map(source.c_str(), tile_map)) return false;
     std::snprintf(entry_text, kEntryTextSize, "%s", save_path.c_str());
 
     EditorState s;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "map/tile_map.h"
+#include "edit/map_edit.h"
 #include "platform/display.h"
 #include "render/map_view.h"
 #include "tests/support/test_display.h"

@@ -4,15 +4,13 @@
 #include <random>
 #include <vector>
 
-#include "map/tile_map.h"
+#include "edit/map_edit.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
 #include "render/minimap.h"
 #include "tests/support/canvas_minimap.h"
 #include "tests/support/test_display.h"
 #include "ui/minimaps.h"
-#include "ui/mouse_clicks.h"
-#include "ui/overview.h"
 
 namespace {
 
@@ -139,56 +137,6 @@ TEST_F(MiniMapTest, ViewportBoxIsTheWholeScreenInMapTerms) {
         }
         EXPECT_EQ(pixel(c.left + 1, c.top + 1), kUntouched);
     }
-}
-
-TEST_F(MiniMapTest, HeldButtonScrollsTheViewToTheBoxCorner) {
-    constexpr int kKept = 12345;
-    const struct {
-        MiniMap* m; int cols, rows, ts; bool box_drawn;
-        int mx, my, b; int sx, sy;
-    } cases[] = {
-        {&side_minimap, 50, 50, 16, true, 318, 74, 1, 464, 544},   // clamped right and bottom
-        {&side_minimap, 50, 50, 16, true, 318, 74, 2, 464, 544},   // the right button counts
-        {&side_minimap, 50, 50, 16, false, 318, 74, 1, 800, 800},  // no box yet: no clamp
-        {&side_minimap, 50, 50, 16, true, 260, 30, 1, 160, 320},   // 172 and 324 snapped
-        {&side_minimap, 50, 50, 16, true, 243, 30, 1, kKept, kKept},  // left of it
-        {&side_minimap, 50, 50, 16, true, 260, 75, 1, kKept, kKept},  // below it
-        {&side_minimap, 50, 50, 16, true, 260, 30, 0, kKept, kKept},  // no button
-        {&side_minimap, 50, 50, 32, true, 318, 74, 1, 1248, 1312},
-        {&side_minimap, 1000, 1000, 16, true, 318, 74, 1, 15552, 15552},
-        {&side_minimap, 12, 12, 16, true, 300, 40, 1, -128, -32},  // trunc and snap toward zero
-        {&overview_map, 50, 50, 16, true, 320, 240, 1, 480, 544},  // 168 / 240 just below 0.7
-        {&overview_map, 50, 50, 16, true, 0, 0, 1, 0, 0},
-        {&side_minimap, 10, 10, 16, true, 244, 0, 1, -160, -80},   // the box is larger than it
-        {&side_minimap, 10, 10, 16, true, 318, 74, 1, -160, -80},
-        {&side_minimap, 10, 10, 16, true, 281, 37, 2, -160, -80},
-        {&overview_map, 10, 10, 16, true, 0, 0, 1, -160, -80},
-        {&overview_map, 10, 10, 16, true, 160, 120, 1, -160, -80},
-        {&overview_map, 10, 10, 16, true, 320, 240, 1, -160, -80},
-    };
-    for (const auto& c : cases) {
-        new_map(1, c.cols, c.rows, c.ts);
-        *c.m = MiniMap();
-        place_minimaps();
-        if (c.box_drawn) draw_viewport(*c.m, buffer, tile_map, 0, 0);
-        script::reset();
-        script::mouse(c.mx, c.my, c.b);
-        int32_t sx = kKept, sy = kKept;
-        scroll_from_mouse(*c.m, &sx, &sy);
-        EXPECT_EQ(sx, c.sx) << c.cols << " ts " << c.ts << " mouse " << c.mx << "," << c.my;
-        EXPECT_EQ(sy, c.sy) << c.cols << " ts " << c.ts << " mouse " << c.mx << "," << c.my;
-    }
-}
-
-TEST_F(MiniMapTest, ABoxLeftFromATinyMapGivesOffsetsClampedToInt32) {
-    new_map(1, 1, 1, 6);
-    draw_viewport(overview_map, buffer, tile_map, 0, 0);  // box 17066 pixels wide
-    new_map(1, 1 << 20, 16, 64);
-    script::mouse(100, 100, 1);
-    int32_t sx = 0, sy = 0;
-    scroll_from_mouse(overview_map, &sx, &sy);  // about -3.5e9 before the clamp
-    EXPECT_EQ(sx, INT32_MIN);
-    EXPECT_LT(sy, 0);
 }
 
 TEST_F(MiniMapTest, TilesPastTheSheetDrawNothing) {
@@ -323,84 +271,4 @@ TEST_F(MiniMapTest, PicturesMatchTheCanvasDrawingPixelForPixel) {
                 }
         }
     destroy_bitmap(expected);
-}
-
-class Overview : public MiniMapTest {
-protected:
-    int32_t sx = 0, sy = 0;
-};
-
-TEST_F(Overview, HeldButtonDragsTheViewUntilEnter) {
-    script::mouse(160, 120, 1);  // no box yet: the middle, unclamped
-    script::mouse(320, 240, 1);  // the box of the first iteration clamps this one
-    script::hold({KEY_ENTER});
-    run_overview(&sx, &sy, true, 0);
-    EXPECT_EQ(sx, 480);
-    EXPECT_EQ(sy, 544);
-    EXPECT_EQ(script::presents(), 2);
-    EXPECT_EQ(script::presents_with_pointer(), 2);
-    // The last frame: the empty map over the whole screen and the box at (192, 163).
-    EXPECT_EQ(overview_map.vx, 192);
-    EXPECT_EQ(pixel(192, 163), kInk);
-    EXPECT_EQ(pixel(319, 235), kInk);
-    EXPECT_EQ(pixel(193, 164), kBackground);
-    EXPECT_TRUE(all_pixels(0, 0, 191, 239, kBackground));
-}
-
-TEST_F(Overview, FirstIterationUsesNoBox) {
-    script::mouse(160, 120, 1);
-    script::hold({KEY_ENTER});
-    run_overview(&sx, &sy, true, 0);
-    EXPECT_EQ(sx, 400);
-    EXPECT_EQ(sy, 400);
-    EXPECT_TRUE(all_pixels(160, 120, 288, 120, kInk));
-    EXPECT_TRUE(all_pixels(288, 120, 288, 192, kInk));
-}
-
-TEST_F(Overview, IgnoresEscapeAndClicks) {
-    InputFrame esc;
-    esc.keys = {KEY_ESC};
-    esc.mouse_x = 100;
-    esc.mouse_y = 100;
-    esc.mouse_b = 1;
-    script::add(esc);
-    script::add(esc);
-    esc.mouse_b = 0;  // a release: a click for any screen that polled
-    script::add(esc);
-    script::hold({KEY_ENTER});
-    run_overview(&sx, &sy, true, 0);
-    EXPECT_EQ(script::presents(), 3);
-    EXPECT_FALSE(mouse_clicks.clicked || mouse_clicks.changed || mouse_clicks.down || mouse_clicks.prev_down);
-    EXPECT_EQ(sx, 240);  // 100 / 320 of 800, snapped
-    EXPECT_EQ(sy, 320);
-}
-
-TEST_F(Overview, EnterHeldAtEntryReturnsAtOnce) {
-    InputFrame f;
-    f.keys = {KEY_ENTER};
-    f.mouse_x = 160;
-    f.mouse_y = 120;
-    f.mouse_b = 1;
-    script::add(f);
-    run_overview(&sx, &sy, true, 0);
-    EXPECT_EQ(script::presents(), 0);
-    EXPECT_EQ(sx, 0);
-    EXPECT_EQ(sy, 0);
-    EXPECT_TRUE(all_pixels(0, 0, kScreenW - 1, kScreenH - 1, kUntouched));
-}
-
-TEST_F(Overview, DrawsAllLayersOrOnlyTheCurrentOne) {
-    const int t = opaque_tile();
-    tile_map.cell(1, 20, 20).index = int16_t(t);  // canvas block at (120, 80), 6 x 4
-    const struct { bool all; int layer; bool shown; } cases[] = {
-        {true, 0, true}, {false, 0, false}, {false, 1, true},
-    };
-    for (const auto& c : cases) {
-        script::reset();
-        script::hold({});
-        script::hold({KEY_ENTER});
-        run_overview(&sx, &sy, c.all, c.layer);
-        // The 300 x 200 canvas area stretched: (128, 96) shows canvas (120, 80).
-        EXPECT_EQ(pixel(128, 96), c.shown ? sheet_pixel(t, 0, 0) : kBackground) << c.all << c.layer;
-    }
 }

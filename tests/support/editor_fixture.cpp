@@ -1,6 +1,7 @@
 #include "tests/support/editor_fixture.h"
 
 #include "app/editor.h"
+#include "edit/toolbar.h"
 #include "ui/minimaps.h"
 
 void EditorTest::SetUp() {

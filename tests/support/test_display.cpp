@@ -4,7 +4,7 @@
 
 #include "app/startup.h"
 #include "ui/minimaps.h"
-#include "map/tile_map.h"
+#include "edit/map_edit.h"
 #include "platform/display.h"
 #include "platform/stop_signal.h"
 #include "ui/mouse_clicks.h"

@@ -67,7 +67,7 @@ TEST_F(TilemapTool, HelpListsTheCommandsAndMistakesAreUsageErrors) {
     for (const char* command : {"sheet IMAGE", "sheet --extract", "export MAP", "import IN"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
     const std::string map = dir / "m.map";
-    ASSERT_TRUE(save_map(map.c_str()));
+    ASSERT_TRUE(save_map(TileMap(), map.c_str()));
     const char* usage_errors[] = {
         "", "frobnicate", "sheet", "sheet a.png b.png -o x.dat", "sheet a.png",
         "sheet a.png -o x.dat --transparent 12345g", "sheet --extract d.dat -o x.png --transparent ff00ff",
@@ -165,7 +165,7 @@ TEST_F(TilemapTool, FailuresSayWhyOnOneLineAndLeaveTheOutputAlone) {
     std::ofstream(dir / "junk.dat") << "slh.ALL.";
     std::ofstream(dir / "text.txt") << "hello";
     const std::string map = dir / "m.map";
-    ASSERT_TRUE(save_map(map.c_str()));
+    ASSERT_TRUE(save_map(TileMap(), map.c_str()));
     struct Case {
         std::string args, reason;
     } cases[] = {

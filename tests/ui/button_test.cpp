@@ -98,7 +98,7 @@ TEST_F(ButtonTest, DrawsFillOutlineAndCentredLabel) {
         ASSERT_EQ(b.colour, c.colour) << "init keeps the colour";
         ASSERT_STREQ(b.label, c.shown);
         clear_to_color(buffer, kOutside);
-        b.draw();
+        b.draw(buffer);
         const int len = int(std::strlen(c.shown)) * 8;
         const int tx = c.x + c.w / 2 - len / 2, ty = c.y + c.h / 2;
         expect_drawn(b, c.shown, tx, ty, std::max(0, std::min(c.x, tx) - 2), c.y - 2,

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "map/tile_map.h"
+#include "edit/editor_state.h"
+#include "edit/map_edit.h"
+#include "edit/properties_command.h"
 #include "platform/display.h"
 #include "tests/support/test_display.h"
 #include "ui/map_properties.h"
@@ -52,6 +54,12 @@ void click_and_type(const std::string& text) {
 }
 
 void close_dialog() { script::click(kCloseX, kCloseY); }
+
+// The dialog, then the size it shows applied through the editor's write path.
+void resize_through_the_dialog() {
+    EditorState state;
+    resize_through_dialog(state);
+}
 
 bool same_cells(const std::vector<Tile>& a, const std::vector<Tile>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Tile& p, const Tile& q) {
@@ -100,7 +108,7 @@ TEST_F(MapProperties, LayerCountsAboveFourAreDroppedAtOnce) {
         restart_script();
         click_and_type(c.typed);
         close_dialog();
-        edit_map_properties();
+        resize_through_the_dialog();
         // Frames: press, press, the prompt, the frame that ran it, then the close click.
         ASSERT_EQ(shots.size(), 7u);
         expect_value_in(shots[3], c.shown, 60);
@@ -121,7 +129,7 @@ TEST_F(MapProperties, MovingOntoCloseWhileTheLayersPromptRunsCloses) {
     enter.mouse_x = kCloseX;
     enter.mouse_y = kCloseY;
     script::add(enter);
-    edit_map_properties();
+    resize_through_the_dialog();
     EXPECT_EQ(shots.size(), 4u);
     EXPECT_EQ(tile_map.layers, 3);
 }
@@ -130,7 +138,7 @@ TEST_F(MapProperties, ShrinkingTheHeightKeepsElementPositions) {
     number_cells();
     press_and_type(kHeightX, kHeightY, "40");
     close_dialog();
-    edit_map_properties();
+    resize_through_the_dialog();
     ASSERT_EQ(tile_map.height, 40);
     ASSERT_EQ(tile_map.tiles.size(), 4000u);
     for (int x = 0; x < 50; ++x)
@@ -149,7 +157,7 @@ TEST_F(MapProperties, ClosingWithoutChangesLeavesTheMap) {
     std::strcpy(entry_text, "50");
     press_and_type(kWidthX, kWidthY, "");  // the old text "50": the same width again
     close_dialog();
-    edit_map_properties();
+    resize_through_the_dialog();
     EXPECT_EQ(tile_map.width, 50);
     EXPECT_EQ(tile_map.height, 50);
     EXPECT_EQ(tile_map.layers, 2);
@@ -167,7 +175,7 @@ TEST_F(MapProperties, WidthPromptOpensWhileTheButtonIsDown) {
     script::add(enter);
     script::mouse(kWidthX, kWidthY, 0);
     close_dialog();
-    edit_map_properties();
+    resize_through_the_dialog();
     // The first frame presented is the prompt's, before the button went up.
     ASSERT_EQ(shots.size(), 6u);
     EXPECT_EQ(getpixel(shots[0], 70, 20), kInk);
@@ -182,7 +190,7 @@ TEST_F(MapProperties, RightButtonOverWidthOrHeightOpensNothing) {
     script::mouse(kWidthX, kWidthY, 2, 2);
     script::mouse(kHeightX, kHeightY, 2, 2);
     close_dialog();
-    edit_map_properties();
+    resize_through_the_dialog();
     EXPECT_EQ(shots.size(), 7u);
     for (BITMAP* b : shots) EXPECT_EQ(getpixel(b, 70, 20), kBackground);
     EXPECT_EQ(tile_map.width, 50);
@@ -203,7 +211,7 @@ TEST_F(MapProperties, AClickPendingOnEntryActsOnlyOverLayersOrClose) {
         script::mouse(c.x, c.y, 0);
         if (c.layers_prompt) script::hold({KEY_ENTER});
         close_dialog();
-        edit_map_properties();
+        resize_through_the_dialog();
         EXPECT_EQ(int(shots.size()), c.presents) << c.x << "," << c.y;
         EXPECT_EQ(tile_map.layers, c.layers_prompt ? 3 : 2);
     }
@@ -212,7 +220,7 @@ TEST_F(MapProperties, AClickPendingOnEntryActsOnlyOverLayersOrClose) {
 TEST_F(MapProperties, DrawsButtonsAndValuesAndPausesEveryIteration) {
     ASSERT_TRUE(tile_map.set_size(3, 10, 200));
     close_dialog();
-    edit_map_properties();
+    resize_through_the_dialog();
     ASSERT_EQ(shots.size(), 3u);
     EXPECT_EQ(script::presents_with_pointer(), 3);
     EXPECT_EQ(script::pauses(), 3);
@@ -251,7 +259,7 @@ TEST_F(MapProperties, RefusesSizesBelowOneAndSaysSoOnce) {
             press_and_type(c.x, c.y, c.typed);
         close_dialog();
         ::testing::internal::CaptureStderr();
-        edit_map_properties();
+        resize_through_the_dialog();
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_EQ(tile_map.width, 50) << c.typed;

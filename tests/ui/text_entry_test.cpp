@@ -12,6 +12,7 @@
 #include "edit/toolbar.h"
 #include "ui/minimaps.h"
 #include "platform/display.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/editor_fixture.h"
 #include "ui/text_entry.h"
 
@@ -171,12 +172,12 @@ TEST_F(TextEntry, DrawsTheBoxOverTheScreenAndPresentsWithoutPointer) {
 // The editor's key commands leave their presses queued; the next prompt types them.
 class PromptAfterEditorKeys : public EditorTest {
 protected:
+    ScratchDir scratch;
     std::string here, dir;
     void SetUp() override {
         EditorTest::SetUp();
-        char tmpl[] = "/tmp/tilemap-prompt-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(scratch.path().empty());
+        dir = scratch.path();
         char* cwd = getcwd(nullptr, 0);
         here = cwd;
         std::free(cwd);
@@ -184,7 +185,6 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(chdir(here.c_str()), 0);
-        std::system(("rm -rf " + dir).c_str());
         DisplayTest::TearDown();
     }
 };

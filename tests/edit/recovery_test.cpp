@@ -18,8 +18,9 @@
 #include "app/editor.h"
 #include "edit/recovery.h"
 #include "map/map_file.h"
-#include "map/tile_map.h"
+#include "edit/map_edit.h"
 #include "platform/stop_signal.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_display.h"
 #include "ui/text_entry.h"
@@ -66,22 +67,21 @@ private:
 
 class Recovery : public ::testing::Test {
 protected:
+    ScratchDir scratch;
     fs::path dir;
     EnvVar state_home{"XDG_STATE_HOME"};
     EnvVar home{"HOME"};
 
     void SetUp() override {
         reset_globals();
-        char name[] = "/tmp/tilemap-recovery-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_FALSE(scratch.path().empty());
+        dir = scratch.path();
         state_home.set((dir / "state").string());
     }
     void TearDown() override {
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGHUP, SIG_DFL);
         reset_globals();
-        fs::remove_all(dir);
     }
     fs::path folder() const { return dir / "state" / "tilemap"; }
 

@@ -1,0 +1,33 @@
+// What the editing tools keep between frames: the tool chosen and the corners of Copy and Fill.
+#pragma once
+
+#include <cstdint>
+
+#include "edit/map_edit.h"
+
+enum ToolMode : int32_t { Draw = 0, EyeDrop = 1, Copy = 2, Paste = 3, Fill = 4, Solid = 5, Door = 6 };
+
+// The corners of a rectangle, set by two clicks in turn. Copy and Fill each keep their own
+// flag of which corner comes next.
+struct CornerClicks {
+    int32_t x1 = 0, y1 = 0;
+    int32_t x2 = 0, y2 = 0;
+
+    // Sets the corner `second_next` names and flips it; true when that was the second.
+    bool click(int32_t& second_next, int32_t cx, int32_t cy) {
+        const bool second = second_next == 1;
+        (second ? x2 : x1) = cx;
+        (second ? y2 : y1) = cy;
+        second_next = second ? 0 : 1;
+        return second;
+    }
+    CellRect rect() const { return {x1, y1, x2, y2}; }
+};
+
+struct Clipboard : CornerClicks {
+    int32_t corner_toggle = 0;  // 0: the next Copy click sets the first corner
+};
+
+struct FillRegion : CornerClicks {
+    int32_t pending = 0;  // 1 once the first corner is set
+};

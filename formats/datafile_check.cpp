@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "map/regular_file.h"
+#include "base/refusal.h"
+#include "base/regular_file.h"
 #include "map/tile_sheet.h"
 
 namespace {
@@ -16,11 +17,6 @@ namespace {
 constexpr long kBitmapHeader = 6;                // depth, width, height
 constexpr long kPaletteBytes = sizeof(PALETTE);  // 256 x (red, green, blue, pad)
 constexpr int kMaxComponent = 63;
-
-bool fail(std::string& reason, const std::string& why) {
-    reason = why;
-    return false;
-}
 
 // FNV-1a over the sheet and palette as the check read them, to hold against what Allegro loads.
 class Fingerprint {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/one_line.h"
+
 namespace {
 
 using nlohmann::json;
@@ -117,12 +119,9 @@ private:
 };
 
 // nlohmann's "[json.exception.parse_error.101] parse error at line 1, ..." without the tag.
-std::string one_line(const std::string& what) {
+std::string without_tag(const std::string& what) {
     const size_t tag = what.find("] ");
-    std::string s = tag == std::string::npos ? what : what.substr(tag + 2);
-    for (char& c : s)
-        if ((unsigned char)c < 0x20) c = ' ';
-    return s;
+    return tag == std::string::npos ? what : what.substr(tag + 2);
 }
 
 }  // namespace
@@ -131,7 +130,7 @@ bool parse_json_with_gid_lists(const std::string& text, nlohmann::json& doc,
                                std::vector<GidList>& lists, std::string& error) {
     GidListSax sax(doc, lists);
     if (json::sax_parse(text, &sax)) return true;
-    error = "malformed JSON: " + one_line(sax.error());
+    error = "malformed JSON: " + one_line(without_tag(sax.error()), ' ');
     return false;
 }
 

@@ -5,7 +5,7 @@
 
 #include "formats/base64.h"
 #include "formats/compression.h"
-#include "formats/refusal.h"
+#include "base/one_line.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ std::string wrong_cell_count(size_t got, size_t want, bool more) {
 bool layer_encoding(std::string_view encoding, std::string_view compression, LayerEncoding& out,
                     std::string& error) {
     if (encoding != "csv" && encoding != "base64") {
-        error = "has unknown encoding " + in_quotes(encoding);
+        error = "has unknown encoding " + quoted_excerpt(encoding);
         return false;
     }
     if (compression == "zstd") {
@@ -152,7 +152,7 @@ bool layer_encoding(std::string_view encoding, std::string_view compression, Lay
     else if (!csv && compression == "gzip")
         out = LayerEncoding::base64_gzip;
     else {
-        error = "has unknown compression " + in_quotes(compression) + " of " +
+        error = "has unknown compression " + quoted_excerpt(compression) + " of " +
                 std::string(encoding) + " data";
         return false;
     }

@@ -8,10 +8,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
-#include "map/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/file_closer.h"
 
 namespace {
 
@@ -30,10 +30,6 @@ struct PngContext {
 }
 
 void on_warning(png_structp, png_const_charp) {}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // The reading half, with every object it touches owned by the caller.
 bool read_png_rows(png_structp png, png_infop info, PngContext& ctx, int max_w, int max_h,
@@ -138,7 +134,7 @@ bool write_png_rows(png_structp png, png_infop info, PngContext& ctx, const Inde
 
 bool read_png(const std::string& path, int max_w, int max_h, SourceImage& out,
               std::string& error) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         error = std::string("cannot open (") + std::strerror(errno) + ")";
         return false;

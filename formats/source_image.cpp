@@ -8,25 +8,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "formats/png_file.h"
 #include "formats/sheet.h"
-#include "map/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/file_closer.h"
+#include "base/path_name.h"
+#include "base/refusal.h"
+#include "base/size_text.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-std::string lower_extension(const std::string& path) {
-    size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return "";
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return ext;
-}
 
 int le16(const uint8_t* p) { return p[0] | p[1] << 8; }
 int32_t le32(const uint8_t* p) { return int32_t(uint32_t(le16(p)) | uint32_t(le16(p + 2)) << 16); }
@@ -48,13 +39,6 @@ bool header_size(const std::string& ext, const uint8_t* h, size_t n, long& w, lo
     }
     return false;
 }
-
-bool fail(std::string& error, const std::string& reason) {
-    error = reason;
-    return false;
-}
-
-std::string size_text(long w, long h) { return std::to_string(w) + "x" + std::to_string(h); }
 
 // Pixels of a bitmap Allegro loaded, in its own colour depth.
 void take_pixels(BITMAP* bmp, const RGB* pal, bool has_alpha, SourceImage& out) {
@@ -162,7 +146,7 @@ bool read_image(const std::string& path, int max_w, int max_h, SourceImage& out,
     uint8_t head[32] = {};
     size_t got = 0;
     {
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+        FilePtr file(std::fopen(path.c_str(), "rb"));
         if (!file) return fail(error, std::string("cannot open (") + std::strerror(errno) + ")");
         got = std::fread(head, 1, sizeof head, file.get());
     }
@@ -170,7 +154,7 @@ bool read_image(const std::string& path, int max_w, int max_h, SourceImage& out,
     if (got >= 8 && std::memcmp(head, kPngSignature, 8) == 0)
         return read_png(path, max_w, max_h, out, error);
 
-    const std::string ext = lower_extension(path);
+    const std::string ext = after_last_dot(path);
     long w = 0, h = 0;
     if (!header_size(ext, head, got, w, h))
         return fail(error, "not a PNG, BMP, PCX or TGA image");

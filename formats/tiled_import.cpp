@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "formats/layer_data.h"
-#include "formats/refusal.h"
+#include "base/one_line.h"
+#include "base/refusal.h"
+#include "base/size_text.h"
 #include "formats/tiled_names.h"
 #include "map/map_file.h"
 #include "map/tile_sheet.h"
@@ -16,8 +18,6 @@ constexpr uint32_t kFlipBits = 0xF0000000u;  // horizontal, vertical, diagonal, 
 constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMostGids = int64_t(UINT32_MAX) + 1;  // keeps sums of counts far from overflow
 
-std::string size_text(int64_t w, int64_t h) { return std::to_string(w) + "x" + std::to_string(h); }
-
 std::string bad_size(int64_t layers, int64_t w, int64_t h) {
     return "bad size: width " + std::to_string(w) + ", height " + std::to_string(h) + ", " +
            std::to_string(layers) + " layers (each at least 1, at most " +
@@ -26,7 +26,7 @@ std::string bad_size(int64_t layers, int64_t w, int64_t h) {
 
 bool check_map(const TiledDocument& doc, std::string& error) {
     if (doc.orientation != "orthogonal")
-        return fail(error, "map orientation " + in_quotes(doc.orientation) + " is not orthogonal");
+        return fail(error, "map orientation " + quoted_excerpt(doc.orientation) + " is not orthogonal");
     if (doc.infinite) return fail(error, "the map is infinite; only finite maps can be held");
     if (doc.tile_width != doc.tile_height)
         return fail(error, "tiles are " + size_text(doc.tile_width, doc.tile_height) +
@@ -42,13 +42,13 @@ bool check_map(const TiledDocument& doc, std::string& error) {
 bool check_layer_kinds(const TiledDocument& doc, std::string& error) {
     bool any_tiles = false;
     for (const TiledLayer& layer : doc.layers) {
-        std::string name = "layer " + in_quotes(layer.name);
+        std::string name = "layer " + quoted_excerpt(layer.name);
         switch (layer.kind) {
         case TiledLayerKind::objects: return fail(error, name + " is an object layer");
         case TiledLayerKind::image: return fail(error, name + " is an image layer");
         case TiledLayerKind::group: return fail(error, name + " is a group layer");
         case TiledLayerKind::unknown:
-            return fail(error, name + " has unknown type " + in_quotes(layer.type));
+            return fail(error, name + " has unknown type " + quoted_excerpt(layer.type));
         case TiledLayerKind::tiles: break;
         }
         if (layer.chunked) return fail(error, name + " is stored in chunks");
@@ -83,11 +83,11 @@ int64_t sheet_tiles(const TiledTileset& t, int64_t tile_size) {
 bool check_firstgid(const TiledTileset& t, std::string& error) {
     if (t.firstgid >= 1 && t.firstgid < kMostGids) return true;
     return fail(error,
-                "tileset " + in_quotes(t.name) + " has bad firstgid " + std::to_string(t.firstgid));
+                "tileset " + quoted_excerpt(t.name) + " has bad firstgid " + std::to_string(t.firstgid));
 }
 
 bool check_sheet(const TiledTileset& t, int64_t tile_size, std::string& error) {
-    std::string name = "tileset " + in_quotes(t.name);
+    std::string name = "tileset " + quoted_excerpt(t.name);
     if (t.tile_width != tile_size || t.tile_height != tile_size)
         return fail(error, name + " has " + size_text(t.tile_width, t.tile_height) +
                                " tiles, the map " + size_text(tile_size, tile_size));
@@ -111,7 +111,7 @@ bool find_tilesets(const TiledDocument& doc, int64_t tile_size, GidRanges& r, st
     }
     if (others > 1)
         return fail(error, "several tilesets (" + std::to_string(doc.tilesets.size()) +
-                               "); only one sheet and our " + in_quotes(kFlagsTilesetName) +
+                               "); only one sheet and our " + quoted_excerpt(kFlagsTilesetName) +
                                " tileset can be held");
     if (flags && !check_firstgid(*flags, error)) return false;
     r.flag = flags ? flags->firstgid : 0;
@@ -131,7 +131,7 @@ std::string place(size_t i, int64_t width) {
 // The layer's gids, exactly width x height of them.
 bool layer_gids(const TiledLayer& layer, const TiledDocument& doc, std::vector<uint32_t>& buffer,
                 const std::vector<uint32_t>*& gids, std::string& error) {
-    const std::string name = "layer " + in_quotes(layer.name);
+    const std::string name = "layer " + quoted_excerpt(layer.name);
     if ((layer.width != 0 || layer.height != 0) &&
         (layer.width != doc.width || layer.height != doc.height))
         return fail(error, name + " is " + size_text(layer.width, layer.height) + ", the map " +
@@ -169,7 +169,7 @@ int flag_of(const TiledLayer& layer, const std::string* map_layer_name,
 
 bool add_map_layer(const TiledLayer& layer, const std::vector<uint32_t>& gids, const GidRanges& r,
                    int64_t width, std::vector<Tile>& tiles, std::string& error) {
-    const std::string name = "layer " + in_quotes(layer.name);
+    const std::string name = "layer " + quoted_excerpt(layer.name);
     const size_t base = tiles.size();
     tiles.resize(base + gids.size());
     for (size_t i = 0; i < gids.size(); ++i) {

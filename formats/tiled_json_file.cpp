@@ -4,7 +4,8 @@
 
 #include "formats/json_gid_lists.h"
 #include "formats/layer_data.h"
-#include "formats/refusal.h"
+#include "base/one_line.h"
+#include "base/refusal.h"
 #include "formats/tiled_export.h"
 #include "formats/tiled_import.h"
 #include "formats/tileset_file.h"
@@ -62,19 +63,19 @@ const json* field(const json& object, const char* key) {
 bool number(const json& object, const std::string& what, const char* key, int64_t& value,
             std::string& error, bool required = false) {
     const json* f = field(object, key);
-    if (!f) return !required || fail(error, what + " has no " + in_quotes(key));
+    if (!f) return !required || fail(error, what + " has no " + quoted_excerpt(key));
     if (f->is_number_integer() && !(f->is_number_unsigned() && f->get<uint64_t>() > INT64_MAX)) {
         value = f->get<int64_t>();
         return true;
     }
-    return fail(error, what + " field " + in_quotes(key) + " is not a whole number");
+    return fail(error, what + " field " + quoted_excerpt(key) + " is not a whole number");
 }
 
 bool text(const json& object, const std::string& what, const char* key, std::string& value,
           std::string& error) {
     const json* f = field(object, key);
     if (!f) return true;
-    if (!f->is_string()) return fail(error, what + " field " + in_quotes(key) + " is not a string");
+    if (!f->is_string()) return fail(error, what + " field " + quoted_excerpt(key) + " is not a string");
     value = f->get<std::string>();
     return true;
 }
@@ -84,7 +85,7 @@ bool flag(const json& object, const std::string& what, const char* key, bool& va
     const json* f = field(object, key);
     if (!f) return true;
     if (!f->is_boolean())
-        return fail(error, what + " field " + in_quotes(key) + " is not true or false");
+        return fail(error, what + " field " + quoted_excerpt(key) + " is not true or false");
     value = f->get<bool>();
     return true;
 }
@@ -92,7 +93,7 @@ bool flag(const json& object, const std::string& what, const char* key, bool& va
 bool read_tileset_object(const json& j, TiledTileset& t, std::string& error) {
     if (!j.is_object()) return fail(error, "a tileset is not an object");
     if (!text(j, "a tileset", "name", t.name, error)) return false;
-    const std::string what = "tileset " + in_quotes(t.name);
+    const std::string what = "tileset " + quoted_excerpt(t.name);
     return number(j, what, "tilewidth", t.tile_width, error, true) &&
            number(j, what, "tileheight", t.tile_height, error, true) &&
            number(j, what, "tilecount", t.tile_count, error) &&
@@ -150,7 +151,7 @@ bool read_layer(const json& j, const std::vector<GidList>& lists, TiledLayer& la
     if (!text(j, "a layer", "name", layer.name, error) ||
         !text(j, "a layer", "type", layer.type, error))
         return false;
-    const std::string what = "layer " + in_quotes(layer.name);
+    const std::string what = "layer " + quoted_excerpt(layer.name);
     layer.kind = kind_of(layer.type);
     if (layer.kind != TiledLayerKind::tiles) return true;
     if (!number(j, what, "width", layer.width, error) ||
@@ -164,7 +165,7 @@ bool read_layer(const json& j, const std::vector<GidList>& lists, TiledLayer& la
 bool list(const json& object, const char* key, const json*& items, std::string& error) {
     items = field(object, key);
     if (!items || items->is_array()) return true;
-    return fail(error, "the map field " + in_quotes(key) + " is not a list");
+    return fail(error, "the map field " + quoted_excerpt(key) + " is not a list");
 }
 
 bool read_map_object(const json& j, const std::string& base_dir, const std::vector<GidList>& lists,
@@ -173,7 +174,7 @@ bool read_map_object(const json& j, const std::string& base_dir, const std::vect
     std::string type = "map";
     const char* what = "the map";
     if (!text(j, what, "type", type, error)) return false;
-    if (type != "map") return fail(error, "not a Tiled map (type " + in_quotes(type) + ")");
+    if (type != "map") return fail(error, "not a Tiled map (type " + quoted_excerpt(type) + ")");
     const json *tilesets, *layers;
     if (!text(j, what, "orientation", doc.orientation, error) ||
         !flag(j, what, "infinite", doc.infinite, error) ||

@@ -7,7 +7,8 @@
 #include <deque>
 
 #include "formats/layer_data.h"
-#include "formats/refusal.h"
+#include "base/one_line.h"
+#include "base/refusal.h"
 #include "formats/tiled_export.h"
 #include "formats/tiled_import.h"
 #include "formats/tileset_file.h"
@@ -78,7 +79,7 @@ bool number(pugi::xml_node node, const char* name, int64_t& value, std::string& 
     const char* end = text + std::strlen(text);
     auto [stop, ec] = std::from_chars(text, end, value);
     if (ec == std::errc() && stop == end && stop != text) return true;
-    return fail(error, element(node) + " attribute " + name + "=" + in_quotes(text) +
+    return fail(error, element(node) + " attribute " + name + "=" + quoted_excerpt(text) +
                            " is not a whole number");
 }
 
@@ -148,7 +149,7 @@ bool read_tile_layer(pugi::xml_node node, TiledLayer& layer,
     }
     std::string reason;
     if (!layer_encoding(encoding, compression, layer.encoding, reason))
-        return fail(error, "layer " + in_quotes(layer.name) + " " + reason);
+        return fail(error, "layer " + quoted_excerpt(layer.name) + " " + reason);
     layer.text = data.child_value();
     return true;
 }

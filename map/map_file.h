@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "base/one_line.h"
 #include "map/tile_map.h"
 
 // The tile picker divides by tile_size - 5, so smaller sizes break it.
@@ -23,11 +24,6 @@ bool save_map(const char* name, std::string* failure = nullptr);
 bool load_map(const char* name, TileMap& out, std::string* failure = nullptr);
 // The same into the global tile_map, bypassing the editor's history.
 bool load_map(const char* name);
-
-// `text` with its control characters as '?', so that a message stays one line.
-std::string one_line(std::string text);
-// `name` in double quotes, on one line.
-std::string quoted_name(const std::string& name);
 
 // The cores of the two above: no printing; on failure `error` gets the reason.
 bool write_map(const TileMap& map, const std::string& path, std::string& error);

@@ -1,6 +1,6 @@
 // The writer every save goes through: links, long names, leftovers of killed saves, the old
 // file's owner and mode, and saves cut short by a kill, a full disk or a file size limit.
-#include "map/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

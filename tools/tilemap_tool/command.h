@@ -1,4 +1,4 @@
-// What the subcommands of tilemap-tool share: reporting, option parsing, file kinds.
+// What the subcommands of tilemap-tool share: reporting and option parsing.
 #pragma once
 
 #include <getopt.h>
@@ -25,13 +25,6 @@ struct OptionParser {
     bool parse(int argc, char** argv, std::vector<std::string>& operands,
                const std::function<bool(int code, const char* arg)>& on_option) const;
 };
-
-// ".png" of "maps/level.png", lower case; "" when there is none.
-std::string extension_of(const std::string& path);
-// "maps/level" of "maps/level.tmx".
-std::string without_extension(const std::string& path);
-std::string directory_of(const std::string& path);  // "." when there is none
-std::string file_name_of(const std::string& path);
 
 int run_sheet(int argc, char** argv);
 int run_export(int argc, char** argv);

@@ -5,7 +5,8 @@
 #include "formats/map_picture.h"
 #include "formats/png_file.h"
 #include "formats/tiled_map.h"
-#include "map/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/path_name.h"
 #include "map/map_file.h"
 #include "tools/tilemap_tool/command.h"
 

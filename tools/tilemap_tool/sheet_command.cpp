@@ -6,7 +6,7 @@
 #include "formats/datafile_writer.h"
 #include "formats/png_file.h"
 #include "formats/sheet_import.h"
-#include "map/atomic_file.h"
+#include "base/atomic_file.h"
 #include "tools/tilemap_tool/command.h"
 
 namespace {

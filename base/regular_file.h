@@ -4,6 +4,8 @@
 
 #include <string>
 
+// A descriptor for reading `path`, or -1 with errno set. Opening does not wait for a pipe's
+// writer.
+int open_to_read(const std::string& path);
 // A descriptor of the regular file at `path`, or -1 with `error` set ("cannot open (REASON)").
-// Opening does not wait for a pipe's writer.
 int open_regular_file(const std::string& path, std::string& error);

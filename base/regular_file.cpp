@@ -1,4 +1,4 @@
-#include "map/regular_file.h"
+#include "base/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
-int open_regular_file(const std::string& path, std::string& error) {
+int open_to_read(const std::string& path) {
     // O_NONBLOCK makes opening a pipe return at once, and changes nothing for a regular file.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+int open_regular_file(const std::string& path, std::string& error) {
+    const int fd = open_to_read(path);
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0)
         error = std::string("cannot open (") + std::strerror(errno) + ")";

@@ -1,4 +1,4 @@
-#include "map/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,23 +10,16 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <utility>
+
+#include "base/path_name.h"
+#include "base/refusal.h"
 
 namespace {
 
 constexpr int kMaxLinkHops = 40;         // as many as the kernel follows
 constexpr size_t kTempSuffixMax = 26;    // ".tmp-", a pid and "-N" at their widest: 5 + 10 + 1 + 10
-
-bool fail(std::string& error, const std::string& reason) {
-    error = reason;
-    return false;
-}
-
-bool fail_errno(std::string& error, const char* what, int err) {
-    return fail(error, std::string(what) + " (" + std::strerror(err) + ")");
-}
 
 class Fd {
 public:
@@ -82,12 +75,6 @@ private:
     struct sigaction old_;
 };
 
-std::string dir_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Saving through a link updates the file at the end of its chain, which need not exist yet.
 bool follow_links(const std::string& path, std::string& target, std::string& error) {
     target = path;
@@ -99,7 +86,7 @@ bool follow_links(const std::string& path, std::string& target, std::string& err
         if (n < 0) return fail_errno(error, "cannot follow the link", errno);
         if (size_t(n) == sizeof to) return fail_errno(error, "cannot follow the link", ENAMETOOLONG);
         std::string link(to, size_t(n));
-        target = link[0] == '/' ? link : dir_of(target) + "/" + link;  // relative to its folder
+        target = link[0] == '/' ? link : folder_of(target) + "/" + link;  // relative to its folder
     }
     return fail_errno(error, "cannot follow the link", ELOOP);
 }
@@ -213,9 +200,8 @@ bool write_file_atomically(const std::string& path, const WriteBody& write, std:
     IgnoreFileSizeSignal no_sigxfsz;
     std::string target;
     if (!follow_links(path, target, error)) return false;
-    const size_t slash = target.rfind('/');
-    const std::string dir_name = dir_of(target);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string dir_name = folder_of(target);
+    const std::string name = file_name_of(target);
 
     Fd dir(open_dir(dir_name));
     if (dir.get() < 0) return fail_errno(error, "cannot create a temporary file beside it", errno);

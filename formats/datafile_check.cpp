@@ -10,6 +10,7 @@
 
 #include "base/refusal.h"
 #include "base/regular_file.h"
+#include "base/size_text.h"
 #include "map/tile_sheet.h"
 
 namespace {
@@ -80,7 +81,7 @@ bool check_sheet(PACKFILE* chunk, long size, long& used, Fingerprint& print, std
     if (used < kBitmapHeader) return fail(reason, ends_early(0, used, size));
     const int depth = int16_t(head[0] << 8 | head[1]);
     const long w = head[2] << 8 | head[3], h = head[4] << 8 | head[5];
-    const std::string dims = std::to_string(w) + "x" + std::to_string(h);
+    const std::string dims = size_text(w, h);
     if (depth != 8)
         return fail(reason, "object 0 has colour depth " + std::to_string(depth) + "; the editor needs 8");
     if (w < kSheetWidth || h < kSheetHeight)

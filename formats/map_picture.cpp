@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "base/size_text.h"
+
 bool picture_fits(const TileMap& map, std::string& error) {
     const int64_t w = int64_t(map.width) * map.tile_size, h = int64_t(map.height) * map.tile_size;
     if (w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels) return true;
-    error = "the picture would be " + std::to_string(w) + "x" + std::to_string(h) +
-            " pixels; at most " + std::to_string(kMaxPictureSide) + " a side and " +
+    error = "the picture would be " + size_text(w, h) + " pixels; at most " + std::to_string(kMaxPictureSide) + " a side and " +
             std::to_string(kMaxPicturePixels) + " in all";
     return false;
 }
@@ -14,7 +15,7 @@ bool picture_fits(const TileMap& map, std::string& error) {
 void picture_row(const TileMap& map, const Sheet& sheet, int layer, int y, uint8_t* row) {
     const int ts = map.tile_size;
     const int cy = y / ts, ty = y % ts;
-    std::memset(row, kBackgroundIndex, size_t(map.width) * ts);
+    std::memset(row, kBackground, size_t(map.width) * ts);
     const int first = layer == kAllLayers ? 0 : layer;
     const int last = layer == kAllLayers ? map.layers - 1 : layer;
     for (int k = first; k <= last; ++k) {

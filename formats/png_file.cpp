@@ -12,6 +12,7 @@
 
 #include "base/atomic_file.h"
 #include "base/file_closer.h"
+#include "base/size_text.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ bool read_png_rows(png_structp png, png_infop info, PngContext& ctx, int max_w, 
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (w > png_uint_32(max_w) || h > png_uint_32(max_h)) {
-        error = "the image is " + std::to_string(w) + "x" + std::to_string(h) +
-                ", larger than the " + std::to_string(max_w) + "x" + std::to_string(max_h) +
+        error = "the image is " + size_text(w, h) + ", larger than the " + size_text(max_w, max_h) +
                 " sheet";
         return false;
     }

@@ -66,7 +66,7 @@ std::vector<int> indices_of(const std::string& png, const Sheet& sheet, int& w, 
     for (size_t p = 0; p + 3 < img.pixels.size(); p += 4) {
         const uint8_t* c = &img.pixels[p];
         if (c[3] == 0) {
-            out.push_back(kBackgroundIndex);
+            out.push_back(kBackground);
             continue;
         }
         auto it = index_of.find(uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]);

@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "platform/display.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/test_display.h"
 
 namespace fs = std::filesystem;
@@ -103,11 +104,9 @@ protected:
     void SetUp() override {
         good_ = read_file("data.dat");  // the tests run in the build folder
         ASSERT_EQ(good_.size(), kEnd);
-        std::string pattern = (fs::temp_directory_path() / "datafile_check_test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = scratch_.path();
+        ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void expect_start(const std::string& bytes, const std::string& reason) {
         write_file(dir_ + "/data.dat", bytes);
@@ -131,6 +130,7 @@ protected:
         return read_file(copy);
     }
 
+    ScratchDir scratch_{"datafile_check_test"};
     std::string good_, dir_;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "map/tile_sheet.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/same_map.h"
 
 namespace {
@@ -123,12 +124,6 @@ std::string repeated(const std::string& part, int times) {
     std::string all;
     while (times-- > 0) all += part;
     return all;
-}
-
-std::string temp_dir() {
-    char pattern[] = "/tmp/tiled_map_test.XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir ? dir : "";
 }
 
 void write_file(const std::string& path, const std::string& text) {
@@ -277,7 +272,8 @@ TEST(TiledMap, ReadsWhatTiledWrites) {
 }
 
 TEST(TiledMap, TilesetsInFilesOfTheirOwn) {
-    const std::string dir = temp_dir();
+    const ScratchDir scratch("tiled_map_test");
+    const std::string& dir = scratch.path();
     ASSERT_FALSE(dir.empty());
     std::filesystem::create_directory(dir + "/sets");
     write_file(dir + "/sets/art.tsx", R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -332,7 +328,6 @@ TEST(TiledMap, TilesetsInFilesOfTheirOwn) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 // One line naming each thing a TileMap cannot hold; the map given stays as it was.

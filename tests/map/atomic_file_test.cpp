@@ -28,6 +28,7 @@
 #include "map/map_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/in_child.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/syscall_fault.h"
 
 namespace fs = std::filesystem;
@@ -59,13 +60,12 @@ TileMap patterned(int layers, int width, int height, int seed) {
 class AtomicFile : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "atomic_file_test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = scratch_.path();
+        ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
+    ScratchDir scratch_{"atomic_file_test"};
     std::string dir_;
 };
 

@@ -1,10 +1,7 @@
-// The editor's datafile, written without Allegro: uncompressed, big-endian. Object 0 is the
-// sheet ("TILES", an 8-bit 480x256 bitmap), object 1 its palette ("PALETTE").
+// Moved to formats/datafile/writer.h; kept only for tools/make_datafile.cpp until it includes
+// that and names the tile art TileArt.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "formats/datafile/writer.h"
 
-#include "formats/sheet.h"
-
-std::vector<uint8_t> datafile_bytes(const Sheet& sheet);
+using Sheet = TileArt;

@@ -30,6 +30,6 @@ int run_sheet(int argc, char** argv);
 int run_export(int argc, char** argv);
 int run_import(int argc, char** argv);
 
-struct Sheet;
+struct TileArt;
 // The sheet as an 8-bit indexed PNG with its palette, index 0 transparent.
-bool write_sheet_png(const Sheet& sheet, const std::string& path, std::string& error);
+bool write_tile_art_png(const TileArt& sheet, const std::string& path, std::string& error);

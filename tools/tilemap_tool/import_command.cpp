@@ -3,7 +3,7 @@
 
 #include "base/path_name.h"
 #include "base/whole_file.h"
-#include "formats/tiled_map.h"
+#include "formats/tiled/tiled_file.h"
 #include "map/map_file.h"
 #include "tools/tilemap_tool/command.h"
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/editor.h"
+#include "base/one_line.h"
 #include "map/map_file.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "map/map_file.h"
+#include "base/one_line.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 

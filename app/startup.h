@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/editor_options.h"
-#include "formats/datafile_check.h"  // how data.dat is judged
+#include "formats/datafile/check.h"  // how data.dat is judged
 
 constexpr int kExitNoDatafile = -1;  // status 255: the datafile missing or unusable
 constexpr int kExitNoGraphics = 2;   // no display: the library, a device or the graphics mode failed

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "formats/tiled_map.h"
+#include "formats/tiled/tiled_file.h"
 #include "map/map_file.h"
 #include "map/tile_map.h"
 #include "map/tile_sheet.h"
@@ -41,7 +41,7 @@ const TileMap& bench_map(const benchmark::State& st) {
     return maps[st.range(0)];
 }
 
-const TiledExport kExport{"sheet.png", "flag.png", LayerEncoding::csv};
+const TiledExportOptions kExport{"sheet.png", "flag.png", LayerEncoding::csv};
 
 std::string file_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/one_line.h"
+#include "base/path_name.h"
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
 #include "map/map_file.h"
@@ -30,8 +32,7 @@ bool is_folder(const std::string& path) {
 bool not_there_yet(const std::string& name) {
     struct stat st;
     if (name.empty() || name.back() == '/' || ::stat(name.c_str(), &st) == 0 || errno != ENOENT) return false;
-    const size_t slash = name.rfind('/');
-    return is_folder(slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash));
+    return is_folder(folder_of(name));
 }
 
 }  // namespace

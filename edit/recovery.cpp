@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/one_line.h"
 #include "edit/map_edit.h"
 #include "map/map_file.h"
 
@@ -73,7 +74,6 @@ bool claim_name(const std::string& folder, std::string& path, std::string& error
     return false;
 }
 
-// Keeps a path from an odd environment on one line.
 }  // namespace
 
 bool recovery_folder(std::string& folder, std::string& error) {

@@ -1,6 +1,6 @@
 #include "edit/window_title.h"
 
-#include "map/map_file.h"
+#include "base/one_line.h"
 #include "platform/platform.h"
 
 namespace {

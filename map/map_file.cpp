@@ -1,21 +1,20 @@
 #include "map/map_file.h"
 
-#include "map/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/one_line.h"
+#include "base/refusal.h"
+#include "base/regular_file.h"
 #include "map/number_reader.h"
-#include "map/regular_file.h"
 
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 
 namespace {
-
-std::string errno_text(int err) { return std::strerror(err); }
 
 std::string range_text(long long lo, long long hi) {
     return std::to_string(lo) + ".." + std::to_string(hi);
@@ -75,15 +74,6 @@ void write_body(const TileMap& map, ChunkWriter& out) {
     for (int k = 0; k < map.layers; ++k)
         for (int x = 0; x < map.width; ++x)
             for (int y = 0; y < map.height; ++y) out.cell(map.tiles[size_t(map.cell_index(k, x, y))]);
-}
-
-bool fail(std::string& error, const std::string& reason) {
-    error = reason;
-    return false;
-}
-
-bool fail_errno(std::string& error, const char* what, int err) {
-    return fail(error, std::string(what) + " (" + errno_text(err) + ")");
 }
 
 }  // namespace
@@ -207,14 +197,6 @@ bool read_map(const std::string& path, TileMap& out, std::string& error) {
 }
 
 // ---- the editor's entry points ----
-
-std::string one_line(std::string text) {
-    for (char& c : text)
-        if ((unsigned char)c < 0x20) c = '?';
-    return text;
-}
-
-std::string quoted_name(const std::string& name) { return "\"" + one_line(name) + "\""; }
 
 namespace {
 

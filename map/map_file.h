@@ -22,11 +22,6 @@ bool save_map(const TileMap& map, const char* name, std::string* failure = nullp
 // prints one line on stderr and returns false, as save_map does.
 bool load_map(const char* name, TileMap& out, std::string* failure = nullptr);
 
-// `text` with its control characters as '?', so that a message stays one line.
-std::string one_line(std::string text);
-// `name` in double quotes, on one line.
-std::string quoted_name(const std::string& name);
-
 // The cores of the two above: no printing; on failure `error` gets the reason.
 bool write_map(const TileMap& map, const std::string& path, std::string& error);
 // `out` is replaced only on success.

@@ -1,6 +1,6 @@
 #include "map/scroll.h"
 
-#include "platform/sizes.h"
+#include "base/sizes.h"
 
 void scroll_step(const TileMap& map, int32_t* sx, int32_t* sy, int direction, int amount) {
     const int64_t map_w = int64_t(map.tile_size) * map.width;

@@ -1,7 +1,7 @@
 // Where a tile's image lies on the 480x256 tile sheet.
 #pragma once
 
-#include "platform/sizes.h"
+#include "base/sizes.h"
 
 constexpr int kViewTileSize = 16;  // the map view always takes 16-pixel images
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/frame_pacer.h"
-#include "platform/sizes.h"
+#include "base/sizes.h"
 #include "platform/stop_signal.h"
 
 namespace platform {

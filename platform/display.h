@@ -4,13 +4,8 @@
 
 #include <allegro.h>
 
-#include "platform/sizes.h"
-
-constexpr int kTransparent = 0;
-constexpr int kPanelColour = 16;       // panels, dialog boxes, idle buttons
-constexpr int kMinimapBacking = 250;   // behind a minimap, seen on its right and bottom edges
-constexpr int kBackground = 253;       // cleared screen, empty minimap cells, highlighted tool
-constexpr int kInk = 255;              // outlines, text, grid lines, markers
+#include "base/interface_colours.h"
+#include "base/sizes.h"
 
 extern BITMAP* buffer;          // 320x240, every screen is composed here
 extern DATAFILE* datafile;      // object 0 tile sheet, object 1 palette

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "x_session.h"
+#include "tests/support/scratch_dir.h"
 
 #include <allegro.h>
 
@@ -329,7 +330,7 @@ protected:
     void launch(bool with_datafile = true, const std::vector<std::string>& env = {},
                 const std::vector<std::string>& args = {}) {
         if (with_datafile) {
-            ASSERT_TRUE(e2e::copy_file(DATA_DAT_PATH, dir.file("data.dat")));
+            ASSERT_TRUE(e2e::copy_file(DATA_DAT_PATH, dir / "data.dat"));
         }
         x.move(kParkX, kParkY);
         editor = std::make_unique<e2e::Process>(TILEMAP_PATH, dir.path(), x.display(), env, args);
@@ -341,8 +342,8 @@ protected:
         auto got = editor->wait(2.0);
         ASSERT_TRUE(got.has_value()) << "editor still running";
         EXPECT_EQ(*got, status);
-        EXPECT_EQ(e2e::read_file(dir.file("stdout.txt")).value_or("?"), "");
-        EXPECT_EQ(e2e::read_file(dir.file("stderr.txt")).value_or("?"), err);
+        EXPECT_EQ(e2e::read_file(dir / "stdout.txt").value_or("?"), "");
+        EXPECT_EQ(e2e::read_file(dir / "stderr.txt").value_or("?"), err);
     }
 
     // Starts the editor, waits for the welcome screen and leaves it with Enter.
@@ -385,7 +386,7 @@ protected:
     void expect_file(const std::string& name, const std::string& want) {
         std::string fault = "file " + name + " not written";
         for (int i = 0; i < 100; ++i) {
-            if (auto got = e2e::read_file(dir.file(name))) {
+            if (auto got = e2e::read_file(dir / name)) {
                 fault = first_difference(*got, want);
                 if (fault.empty()) return;
             }
@@ -402,7 +403,7 @@ protected:
         EXPECT_EQ(*status, 1);
     }
 
-    e2e::TempDir dir;
+    ScratchDir dir{"tilemap-e2e"};
     e2e::XSession x;
     std::unique_ptr<e2e::Process> editor;
 };
@@ -449,7 +450,7 @@ TEST_F(EditorE2E, WithoutDatafileExitsWith255AtOnceAndSaysWhy) {
 
 TEST_F(EditorE2E, ACutDatafileExitsWith255AtOnceAndSaysWhy) {
     const std::string bytes = e2e::read_file(DATA_DAT_PATH).value_or("");
-    ASSERT_TRUE(e2e::write_file(dir.file("data.dat"), bytes.substr(0, 61000)));
+    ASSERT_TRUE(e2e::write_file(dir / "data.dat", bytes.substr(0, 61000)));
     ASSERT_NO_FATAL_FAILURE(launch(false));
     expect_quick_end(255, "tilemap: cannot use data.dat: object 0 ends early: 60959 of its 122886 bytes "
                           "are there\n");
@@ -511,7 +512,7 @@ TEST_F(EditorE2E, CtrlLLoadsCrLfFileAndShowsItsTilesSolidCellsAndBackgroundBeyon
             if (cx == 9 && cy == 9) tile = 100, flags = "7 1";
             f += std::to_string(tile) + " " + flags + " ";
         }
-    ASSERT_TRUE(e2e::write_file(dir.file("ld.map"), f));
+    ASSERT_TRUE(e2e::write_file(dir / "ld.map", f));
 
     ASSERT_NO_FATAL_FAILURE(open_editor());
     x.chord("Control_L", "l");
@@ -652,7 +653,7 @@ TEST_F(EditorE2E, ClearUndoneWithCtrlZIsNotInTheSavedFile) {
     ASSERT_EQ(wait_view({{1, 1, 0}}), "");
     expect_file("u.map", map_file(50, 50, 2, {{{0, 1, 1}, 0}}));
     quit();
-    EXPECT_EQ(e2e::read_file(dir.file("stderr.txt")).value_or("?"), "");  // saved: nothing to keep
+    EXPECT_EQ(e2e::read_file(dir / "stderr.txt").value_or("?"), "");  // saved: nothing to keep
 }
 
 // A desktop logging out or a terminal closing: the editor keeps the unsaved map and ends as on
@@ -667,9 +668,9 @@ TEST_F(EditorE2E, StopSignalKeepsUnsavedChangesAndExitsWithOne) {
         auto status = editor->wait(kExitSeconds);
         ASSERT_TRUE(status.has_value()) << "editor still running after the signal";
         EXPECT_EQ(*status, 1);
-        const std::string err = e2e::read_file(dir.file("stderr.txt")).value_or("");
+        const std::string err = e2e::read_file(dir / "stderr.txt").value_or("");
         const std::string said = "tilemap: unsaved changes kept in ";
-        ASSERT_TRUE(err.rfind(said + dir.file("state/tilemap/"), 0) == 0 && err.back() == '\n') << err;
+        ASSERT_TRUE(err.rfind(said + dir / "state/tilemap/", 0) == 0 && err.back() == '\n') << err;
         const std::string kept = err.substr(said.size(), err.size() - said.size() - 1);
         EXPECT_EQ(e2e::read_file(kept).value_or("?"), map_file(50, 50, 2, {{{0, 2, 3}, 0}}));
         std::remove(kept.c_str());
@@ -869,7 +870,7 @@ TEST_F(WindowE2E, ScaleThreeShowsTheFrameInBlocksOfThreeAndEachClickLandsOnItsFr
 
 // Without --scale the window is the largest that fits the desktop: 1280x960 here.
 TEST_F(WindowE2E, TitleNamesTheMapMarksChangesTellsEachSaveAndTheCloseButtonEndsAsEscapeDoes) {
-    ASSERT_TRUE(std::filesystem::create_directory(dir.file("dir.map")));
+    ASSERT_TRUE(std::filesystem::create_directory(dir / "dir.map"));
     ASSERT_NO_FATAL_FAILURE(start({"--window", "t.map"}, 4));
     EXPECT_EQ(wait_title("t.map - tilemap"), "");
     ASSERT_NO_FATAL_FAILURE(enter_editor());
@@ -892,7 +893,7 @@ TEST_F(WindowE2E, TitleNamesTheMapMarksChangesTellsEachSaveAndTheCloseButtonEnds
     const std::string missing = "tilemap: \"t.map\" does not exist yet: Ctrl+S will make it\n";
     std::string said;
     for (int i = 0; i < 100 && said.empty(); ++i, e2e::sleep_s(0.03)) {
-        const std::string err = e2e::read_file(dir.file("stderr.txt")).value_or("");
+        const std::string err = e2e::read_file(dir / "stderr.txt").value_or("");
         if (err.rfind(missing, 0) == 0) said = err.substr(missing.size());
     }
     ASSERT_EQ(said.rfind("tilemap: cannot save \"dir.map\": ", 0), 0u) << said;
@@ -904,13 +905,13 @@ TEST_F(WindowE2E, TitleNamesTheMapMarksChangesTellsEachSaveAndTheCloseButtonEnds
     auto status = editor->wait(kExitSeconds);
     ASSERT_TRUE(status.has_value()) << "editor still running after its close button";
     EXPECT_EQ(*status, 1);
-    const std::string err = e2e::read_file(dir.file("stderr.txt")).value_or("");
-    EXPECT_NE(err.find("\ntilemap: unsaved changes kept in " + dir.file("state/tilemap/")), std::string::npos) << err;
+    const std::string err = e2e::read_file(dir / "stderr.txt").value_or("");
+    EXPECT_NE(err.find("\ntilemap: unsaved changes kept in " + dir / "state/tilemap/"), std::string::npos) << err;
 }
 
 // A map wide enough for hundreds of steps; the painted cell after the scroll tells how far.
 TEST_F(WindowE2E, AtSixtyFramesAHeldArrowScrollsAboutSixtyTilesAndTheIdleEditorUsesLittleProcessor) {
-    ASSERT_TRUE(e2e::write_file(dir.file("wide.map"), map_file(500, 12, 1, {})));
+    ASSERT_TRUE(e2e::write_file(dir / "wide.map", map_file(500, 12, 1, {})));
     ASSERT_NO_FATAL_FAILURE(start({"--window", "--scale", "2", "--fps", "60", "wide.map"}, 2));
     ASSERT_NO_FATAL_FAILURE(enter_editor());
 
@@ -928,7 +929,7 @@ TEST_F(WindowE2E, AtSixtyFramesAHeldArrowScrollsAboutSixtyTilesAndTheIdleEditorU
     x.tap("Return");
     int scrolled = -1;  // the column of the one cell of index 0
     for (int i = 0; i < 100 && scrolled < 0; ++i, e2e::sleep_s(0.03)) {
-        std::istringstream f(e2e::read_file(dir.file("wide.map")).value_or(""));
+        std::istringstream f(e2e::read_file(dir / "wide.map").value_or(""));
         int header[4], index = -1, flags[2];
         for (int& h : header) f >> h;
         for (int cell = 0; f >> index >> flags[0] >> flags[1]; ++cell)

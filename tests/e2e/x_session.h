@@ -99,18 +99,6 @@ private:
     std::optional<int> status_;
 };
 
-// A fresh folder under the system's temp folder, removed with its content on destruction.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 bool copy_file(const std::string& from, const std::string& to);
 std::optional<std::string> read_file(const std::string& path);
 bool write_file(const std::string& path, const std::string& bytes);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "formats/datafile_check.h"
+#include "formats/datafile/check.h"
 #include "tests/fuzz/fuzz_files.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

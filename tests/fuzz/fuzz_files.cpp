@@ -8,20 +8,21 @@
 #include <filesystem>
 #include <vector>
 
-FuzzFiles::FuzzFiles() : fd_(::memfd_create("fuzz-input", MFD_CLOEXEC)) {
+namespace {
+
+std::filesystem::path memory_folder() {
     std::error_code ec;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "tilemap-fuzz-XXXXXX").string();
-    require(fd_ >= 0 && ::mkdtemp(pattern.data()) != nullptr, "cannot make the fuzz files");
-    dir_ = pattern;
+    return std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
 }
 
-FuzzFiles::~FuzzFiles() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    ::close(fd_);
+}  // namespace
+
+FuzzFiles::FuzzFiles()
+    : fd_(::memfd_create("fuzz-input", MFD_CLOEXEC)), dir_("tilemap-fuzz", memory_folder()) {
+    require(fd_ >= 0 && !dir_.path().empty(), "cannot make the fuzz files");
 }
+
+FuzzFiles::~FuzzFiles() { ::close(fd_); }
 
 std::string FuzzFiles::input(const uint8_t* data, size_t size) {
     const bool written = ::ftruncate(fd_, 0) == 0 &&

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/scratch_dir.h"
+
 class FuzzFiles {
 public:
     FuzzFiles();
@@ -15,11 +17,11 @@ public:
 
     // A path ("/proc/self/fd/N") whose file now holds exactly these bytes.
     std::string input(const uint8_t* data, size_t size);
-    std::string scratch(const std::string& name) const { return dir_ + "/" + name; }
+    std::string scratch(const std::string& name) const { return dir_ / name; }
 
 private:
     int fd_ = -1;
-    std::string dir_;
+    ScratchDir dir_;
 };
 
 // Ends the process with `what` on stderr unless `ok`: libFuzzer reports it as a finding.

@@ -17,6 +17,7 @@
 #include "tests/support/same_map.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/in_child.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/syscall_fault.h"
 
 namespace fs = std::filesystem;
@@ -64,14 +65,10 @@ std::vector<std::string> split(const std::string& text) {
 class MapFileTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "map_file_test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = scratch_.path();
+        ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        tile_map = TileMap();
-    }
+    void TearDown() override { tile_map = TileMap(); }
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
     // Loads `text` as a file and returns the map it gives.
@@ -83,6 +80,7 @@ protected:
         return map;
     }
 
+    ScratchDir scratch_{"map_file_test"};
     std::string dir_;
 };
 

@@ -18,6 +18,7 @@
 #include "ui/minimaps.h"
 #include "edit/map_edit.h"
 #include "map/tile_sheet.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_display.h"
 #include "ui/text_entry.h"
@@ -137,17 +138,17 @@ bool run_session(const OddMap& m, const std::string& source, const std::string& 
 }  // namespace
 
 int main() {
-    char dir[] = "/tmp/tilemap-odd-maps-XXXXXX";
-    if (!mkdtemp(dir)) return 1;
+    const ScratchDir scratch("tilemap-odd-maps", "/tmp");
+    const std::string& dir = scratch.path();
+    if (dir.empty()) return 1;
     bool ok = true;
     for (const OddMap& m : kMaps) {
-        const std::string path = m.save ? std::string(dir) + "/odd.map" : std::string(dir) + "/none/odd.map";
-        const std::string source = std::string(dir) + "/source.map";
+        const std::string path = m.save ? dir + "/odd.map" : dir + "/none/odd.map";
+        const std::string source = dir + "/source.map";
         ok = run_session(m, source, path) && ok;
-        std::remove((std::string(dir) + "/odd.map").c_str());
+        std::remove((dir + "/odd.map").c_str());
         std::remove(source.c_str());
     }
     reset_globals();
-    rmdir(dir);
     return ok ? 0 : 1;
 }

@@ -28,6 +28,7 @@
 #include "ui/minimaps.h"
 #include "edit/map_edit.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_display.h"
 #include "ui/welcome.h"
@@ -171,9 +172,9 @@ int main(int argc, char** argv) {
     const long frames = std::atol(argv[1]);
     const unsigned seed = argc > 2 ? unsigned(std::atol(argv[2])) : 1;
     const std::filesystem::path data = std::filesystem::absolute("data.dat");
-    char dir[] = "/tmp/tilemap-random-input-XXXXXX";
-    if (!mkdtemp(dir) || !std::filesystem::copy_file(data, std::string(dir) + "/data.dat") ||
-        chdir(dir) != 0)
+    const ScratchDir dir("tilemap-random-input", "/tmp");
+    if (dir.path().empty() || !std::filesystem::copy_file(data, dir / "data.dat") ||
+        chdir(dir.path().c_str()) != 0)
         return 2;
     int status = 2;
     try {
@@ -183,6 +184,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "seed %u: %s\n", seed, e.what());
         status = 1;
     }
-    std::filesystem::remove_all(dir);
     return status;
 }

@@ -1,4 +1,5 @@
-// A fresh directory under /tmp, removed with everything in it when the test ends.
+// A fresh directory ("PREFIX-XXXXXX", under the system's temp folder unless told), removed with
+// everything in it when the test ends. path() is empty when none could be made.
 #pragma once
 
 #include <stdlib.h>
@@ -8,8 +9,9 @@
 
 class ScratchDir {
 public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tilemap-XXXXXX").string();
+    explicit ScratchDir(const std::string& prefix = "tilemap",
+                        const std::filesystem::path& under = std::filesystem::temp_directory_path()) {
+        std::string pattern = (under / (prefix + "-XXXXXX")).string();
         if (mkdtemp(pattern.data())) path_ = pattern;
     }
     ~ScratchDir() {

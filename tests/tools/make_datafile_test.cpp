@@ -14,9 +14,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch_dir.h"
 
 #ifndef MAKE_DATAFILE_PATH
 #error "define MAKE_DATAFILE_PATH as the path of the make_datafile binary"
@@ -28,12 +31,6 @@ constexpr int kTile = 16;
 constexpr int kColumns = 30;
 constexpr int kTileCount = 480;
 constexpr int kReserved[] = {16, 250, 253, 255};  // panel, minimap backing, background, ink
-
-std::string temp_dir() {
-    char pattern[] = "/tmp/make_datafile_test.XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir ? dir : "";
-}
 
 int run_tool(const std::string& out) {
     const std::string cmd = std::string("'") + MAKE_DATAFILE_PATH + "' '" + out + "' 2>/dev/null";
@@ -48,7 +45,8 @@ std::vector<char> read_bytes(const std::string& path) {
 class MakeDatafile : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = temp_dir();
+        scratch_ = std::make_unique<ScratchDir>("make_datafile_test");
+        dir_ = scratch_->path();
         ASSERT_FALSE(dir_.empty());
         path_ = dir_ + "/data.dat";
         ASSERT_EQ(run_tool(path_), 0);
@@ -65,19 +63,20 @@ protected:
     static void TearDownTestSuite() {
         if (data_) unload_datafile(data_);
         data_ = nullptr;
-        std::remove(path_.c_str());
-        std::remove(dir_.c_str());
+        scratch_.reset();
     }
     void SetUp() override { ASSERT_NE(data_, nullptr); }
 
     static BITMAP* sheet() { return static_cast<BITMAP*>(data_[0].dat); }
     static const RGB* palette() { return static_cast<const RGB*>(data_[1].dat); }
 
+    static std::unique_ptr<ScratchDir> scratch_;
     static std::string dir_, path_;
     static DATAFILE* data_;
     static int saved_conversion_;
 };
 
+std::unique_ptr<ScratchDir> MakeDatafile::scratch_;
 std::string MakeDatafile::dir_, MakeDatafile::path_;
 DATAFILE* MakeDatafile::data_ = nullptr;
 int MakeDatafile::saved_conversion_ = 0;

@@ -13,8 +13,8 @@
 #include <map>
 #include <random>
 
-#include "formats/datafile_reader.h"
-#include "formats/png_file.h"
+#include "formats/datafile/reader.h"
+#include "formats/image/png_file.h"
 #include "map/map_file.h"
 #include "tests/support/editor_fixture.h"
 #include "tests/support/scratch_dir.h"
@@ -41,17 +41,17 @@ std::string bytes_of(const std::string& path) {
 
 const std::string kData = std::filesystem::absolute("data.dat").string();
 
-Sheet default_sheet() {
+TileArt default_sheet() {
     if (!system_driver) install_allegro(SYSTEM_NONE, &errno, atexit);
-    Sheet sheet;
+    TileArt sheet;
     std::string error;
-    EXPECT_TRUE(read_sheet_datafile(kData, sheet, error)) << error;
+    EXPECT_TRUE(read_tile_art_datafile(kData, sheet, error)) << error;
     return sheet;
 }
 
 // A picture as palette indices: ours directly, Tiled's RGBA mapped back through the palette
 // (the default palette's 256 colours are distinct), clear pixels as the background.
-std::vector<int> indices_of(const std::string& png, const Sheet& sheet, int& w, int& h) {
+std::vector<int> indices_of(const std::string& png, const TileArt& sheet, int& w, int& h) {
     SourceImage img;
     std::string error;
     EXPECT_TRUE(read_png(png, 1 << 20, 1 << 20, img, error)) << png << ": " << error;
@@ -66,7 +66,7 @@ std::vector<int> indices_of(const std::string& png, const Sheet& sheet, int& w, 
     for (size_t p = 0; p + 3 < img.pixels.size(); p += 4) {
         const uint8_t* c = &img.pixels[p];
         if (c[3] == 0) {
-            out.push_back(kBackgroundIndex);
+            out.push_back(kBackground);
             continue;
         }
         auto it = index_of.find(uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]);
@@ -94,7 +94,7 @@ TileMap random_map(int layers, int w, int h, int ts, unsigned seed, bool empty =
 class TiledOracle : public ::testing::Test {
 protected:
     ScratchDir dir;
-    Sheet sheet = default_sheet();
+    TileArt sheet = default_sheet();
 
     std::string save(const TileMap& map, const std::string& name) {
         std::string error;

@@ -14,8 +14,9 @@
 
 #include <png.h>
 
-#include "formats/datafile_reader.h"
-#include "formats/png_file.h"
+#include "base/one_line.h"
+#include "formats/datafile/reader.h"
+#include "formats/image/png_file.h"
 #include "map/map_file.h"
 #include "tests/support/scratch_dir.h"
 
@@ -104,9 +105,9 @@ TEST_F(TilemapTool, SheetFromBmpPcxAndTgaKeepsEveryPixel) {
         ASSERT_EQ(save_bitmap(image.c_str(), c.bmp, pal), 0) << c.name;
         const ToolRun r = tool("sheet " + q(image) + " -o " + q(out));
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
-        Sheet sheet;
+        TileArt sheet;
         std::string error;
-        ASSERT_TRUE(read_sheet_datafile(out, sheet, error)) << error;
+        ASSERT_TRUE(read_tile_art_datafile(out, sheet, error)) << error;
         const bool alpha = std::string(c.name) == "t.tga";  // only TGA keeps alpha
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x) {
@@ -198,9 +199,9 @@ TEST_F(TilemapTool, FailuresSayWhyOnOneLineAndLeaveTheOutputAlone) {
 
 // The PNG export against pixels worked out here from the sheet, cell by cell.
 TEST_F(TilemapTool, PngExportDrawsLayersInOrderOverTheBackground) {
-    Sheet sheet;
+    TileArt sheet;
     std::string error;
-    ASSERT_TRUE(read_sheet_datafile(data, sheet, error)) << error;
+    ASSERT_TRUE(read_tile_art_datafile(data, sheet, error)) << error;
     TileMap map;
     ASSERT_TRUE(map.set_size(2, 3, 2));
     map.tile_size = 20;

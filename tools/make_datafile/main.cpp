@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/datafile_writer.h"
-#include "map/atomic_file.h"
+#include "formats/datafile/writer.h"
+#include "base/atomic_file.h"
 #include "tools/make_datafile/palette.h"
 #include "tools/make_datafile/sheet_layout.h"
 
@@ -25,8 +25,8 @@ namespace {
 
 using make_datafile::Palette;
 
-Sheet to_sheet(const std::vector<uint8_t>& pixels, const Palette& pal) {
-    Sheet sheet;
+TileArt to_sheet(const std::vector<uint8_t>& pixels, const Palette& pal) {
+    TileArt sheet;
     sheet.pixels = pixels;
     for (size_t i = 0; i < pal.size(); ++i)
         sheet.palette[i] = {uint8_t(pal[i].r), uint8_t(pal[i].g), uint8_t(pal[i].b)};

@@ -2,7 +2,7 @@
 // 16*(i%30), top 16*(i/30), in families of 15 tiles, two to a row.
 #pragma once
 
-#include "platform/sizes.h"
+#include "base/sizes.h"
 
 namespace make_datafile {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "map/map_file.h"
+#include "base/one_line.h"
 
 int report(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "tilemap-tool: %s: %s\n", one_line(file).c_str(),
@@ -45,29 +45,4 @@ bool OptionParser::parse(int argc, char** argv, std::vector<std::string>& operan
     }
     for (int i = optind; i < argc; ++i) operands.push_back(argv[i]);
     return true;
-}
-
-std::string file_name_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string directory_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string extension_of(const std::string& path) {
-    const std::string name = file_name_of(path);
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return "";
-    std::string ext = name.substr(dot);
-    for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return ext;
-}
-
-std::string without_extension(const std::string& path) {
-    const std::string ext = extension_of(path);
-    return path.substr(0, path.size() - ext.size());
 }

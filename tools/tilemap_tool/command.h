@@ -1,4 +1,4 @@
-// What the subcommands of tilemap-tool share: reporting, option parsing, file kinds.
+// What the subcommands of tilemap-tool share: reporting and option parsing.
 #pragma once
 
 #include <getopt.h>
@@ -26,17 +26,10 @@ struct OptionParser {
                const std::function<bool(int code, const char* arg)>& on_option) const;
 };
 
-// ".png" of "maps/level.png", lower case; "" when there is none.
-std::string extension_of(const std::string& path);
-// "maps/level" of "maps/level.tmx".
-std::string without_extension(const std::string& path);
-std::string directory_of(const std::string& path);  // "." when there is none
-std::string file_name_of(const std::string& path);
-
 int run_sheet(int argc, char** argv);
 int run_export(int argc, char** argv);
 int run_import(int argc, char** argv);
 
-struct Sheet;
+struct TileArt;
 // The sheet as an 8-bit indexed PNG with its palette, index 0 transparent.
-bool write_sheet_png(const Sheet& sheet, const std::string& path, std::string& error);
+bool write_tile_art_png(const TileArt& sheet, const std::string& path, std::string& error);

@@ -1,11 +1,12 @@
 // tilemap-tool export: a map as Tiled's TMX or JSON, with its tileset images, or as a PNG.
 #include <cstring>
 
-#include "formats/datafile_reader.h"
-#include "formats/map_picture.h"
-#include "formats/png_file.h"
-#include "formats/tiled_map.h"
-#include "map/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/path_name.h"
+#include "formats/datafile/reader.h"
+#include "formats/image/map_picture.h"
+#include "formats/image/png_file.h"
+#include "formats/tiled/tiled_file.h"
 #include "map/map_file.h"
 #include "tools/tilemap_tool/command.h"
 
@@ -42,7 +43,7 @@ bool encoding_named(const std::string& name, LayerEncoding& e) {
     return false;
 }
 
-int write_picture(const TileMap& map, const Sheet& sheet, const ExportOptions& o) {
+int write_picture(const TileMap& map, const TileArt& sheet, const ExportOptions& o) {
     std::string error;
     if (o.layer != kAllLayers && (o.layer < 0 || o.layer >= map.layers))
         return report(o.map, "has no layer " + std::to_string(o.layer) + " (it has " +
@@ -57,7 +58,7 @@ int write_picture(const TileMap& map, const Sheet& sheet, const ExportOptions& o
 }
 
 // The flag tile: an outlined square in the ink colour, clear inside.
-bool write_flag_png(const Sheet& sheet, int ts, const std::string& path, std::string& error) {
+bool write_flag_png(const TileArt& sheet, int ts, const std::string& path, std::string& error) {
     IndexedPng png;
     png.width = png.height = ts;
     png.palette = &sheet.palette;
@@ -69,16 +70,16 @@ bool write_flag_png(const Sheet& sheet, int ts, const std::string& path, std::st
     return write_png_file(path, png, error);
 }
 
-int write_document(const TileMap& map, const Sheet& sheet, Format format,
+int write_document(const TileMap& map, const TileArt& sheet, Format format,
                    const ExportOptions& o) {
     // The tileset images go beside the map, named after it.
     const std::string stem = without_extension(o.out);
-    TiledExport options;
+    TiledExportOptions options;
     options.sheet_image = file_name_of(stem) + "-sheet.png";
     options.flag_image = file_name_of(stem) + "-flags.png";
     options.encoding = o.encoding;
     std::string error;
-    if (!write_sheet_png(sheet, stem + "-sheet.png", error)) return report(stem + "-sheet.png", error);
+    if (!write_tile_art_png(sheet, stem + "-sheet.png", error)) return report(stem + "-sheet.png", error);
     if (has_flags(map) && !write_flag_png(sheet, map.tile_size, stem + "-flags.png", error))
         return report(stem + "-flags.png", error);
     int64_t unmapped = 0;
@@ -151,7 +152,7 @@ int run_export(int argc, char** argv) {
     TileMap map;
     std::string error;
     if (!read_map(o.map, map, error)) return report(o.map, error);
-    Sheet sheet;
-    if (!read_sheet_datafile(o.data, sheet, error)) return report(o.data, error);
+    TileArt sheet;
+    if (!read_tile_art_datafile(o.data, sheet, error)) return report(o.data, error);
     return format == Format::png ? write_picture(map, sheet, o) : write_document(map, sheet, format, o);
 }

@@ -1,12 +1,9 @@
 // tilemap-tool import: a map that Tiled wrote, in the editor's own map format.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
-#include "formats/tiled_map.h"
+#include "base/path_name.h"
+#include "base/whole_file.h"
+#include "formats/tiled/tiled_file.h"
 #include "map/map_file.h"
 #include "tools/tilemap_tool/command.h"
 
@@ -17,34 +14,20 @@ constexpr long long kMaxDocument = 1LL << 30;  // far beyond the largest map tha
 
 enum { kOut = 'o' };
 
-// Opened without blocking and checked on the descriptor, so a pipe swapped in cannot hang us.
+// A file that shrinks while it is read is taken as far as it goes.
 bool read_text(const std::string& path, std::string& text, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        error = std::string("cannot open (") + std::strerror(errno) + ")";
-        if (fd >= 0) ::close(fd);
+    const WholeFile got = read_whole_file(path, kMaxDocument, text);
+    switch (got.fault) {
+    case WholeFileFault::none: return true;
+    case WholeFileFault::cannot_open:
+        error = std::string("cannot open (") + std::strerror(got.open_error) + ")";
+        return false;
+    case WholeFileFault::not_regular: error = "cannot open (it is not a regular file)"; return false;
+    case WholeFileFault::too_big:
+        error = "is " + std::to_string(got.size) + " bytes, more than any map that fits";
         return false;
     }
-    bool ok = false;
-    if (!S_ISREG(st.st_mode)) {
-        error = "cannot open (it is not a regular file)";
-    } else if (st.st_size > kMaxDocument) {
-        error = "is " + std::to_string(st.st_size) + " bytes, more than any map that fits";
-    } else {
-        text.resize(size_t(st.st_size));
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::read(fd, &text[done], text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += size_t(n);
-        }
-        text.resize(done);
-        ok = true;
-    }
-    ::close(fd);
-    return ok;
+    return false;
 }
 
 bool format_of(const std::string& path, const std::string& text, TiledFormat& format) {
@@ -75,7 +58,7 @@ int run_import(int argc, char** argv) {
     TiledFormat format;
     if (!format_of(in, text, format)) return report(in, "is neither a TMX nor a JSON map");
     TileMap map;
-    if (!read_tiled(text, format, directory_of(in), map, error)) return report(in, error);
+    if (!read_tiled(text, format, folder_of(in), map, error)) return report(in, error);
     if (!write_map(map, out, error)) return report(out, error);
     return kExitOk;
 }

@@ -2,11 +2,12 @@
 #include <cstring>
 #include <optional>
 
-#include "formats/datafile_reader.h"
-#include "formats/datafile_writer.h"
-#include "formats/png_file.h"
-#include "formats/sheet_import.h"
-#include "map/atomic_file.h"
+#include "base/atomic_file.h"
+#include "formats/datafile/reader.h"
+#include "formats/datafile/writer.h"
+#include "formats/image/image_file.h"
+#include "formats/image/png_file.h"
+#include "formats/image/tile_art_import.h"
 #include "tools/tilemap_tool/command.h"
 
 namespace {
@@ -33,9 +34,9 @@ bool parse_colour(const char* text, Rgb8& out) {
 }
 
 // The datafile Allegro loads back from the temporary file must hold exactly `sheet`.
-bool loads_back(const std::string& temp, const Sheet& sheet, std::string& error) {
-    Sheet back;
-    if (!read_sheet_datafile(temp, back, error)) {
+bool loads_back(const std::string& temp, const TileArt& sheet, std::string& error) {
+    TileArt back;
+    if (!read_tile_art_datafile(temp, back, error)) {
         error = "Allegro cannot load the datafile just written: " + error;
         return false;
     }
@@ -52,8 +53,8 @@ int make_datafile(const std::string& image_path, const std::string& out,
     std::string error;
     if (!read_image(image_path, kSheetWidth, kSheetHeight, image, error))
         return report(image_path, error);
-    Sheet sheet;
-    if (!import_sheet(image, transparent, sheet, error)) return report(image_path, error);
+    TileArt sheet;
+    if (!import_tile_art(image, transparent, sheet, error)) return report(image_path, error);
     const std::vector<uint8_t> bytes = datafile_bytes(sheet);
     const bool written = write_file_atomically(
         out, [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); }, error,
@@ -62,15 +63,15 @@ int make_datafile(const std::string& image_path, const std::string& out,
 }
 
 int extract(const std::string& datafile, const std::string& out) {
-    Sheet sheet;
+    TileArt sheet;
     std::string error;
-    if (!read_sheet_datafile(datafile, sheet, error)) return report(datafile, error);
-    return write_sheet_png(sheet, out, error) ? kExitOk : report(out, error);
+    if (!read_tile_art_datafile(datafile, sheet, error)) return report(datafile, error);
+    return write_tile_art_png(sheet, out, error) ? kExitOk : report(out, error);
 }
 
 }  // namespace
 
-bool write_sheet_png(const Sheet& sheet, const std::string& path, std::string& error) {
+bool write_tile_art_png(const TileArt& sheet, const std::string& path, std::string& error) {
     IndexedPng png;
     png.width = kSheetWidth;
     png.height = kSheetHeight;

@@ -1,4 +1,4 @@
-#include "formats/datafile_check.h"
+#include "formats/datafile/check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,10 @@
+// The editor's datafile, written without Allegro: uncompressed, big-endian. Object 0 is the
+// sheet ("TILES", an 8-bit 480x256 bitmap), object 1 its palette ("PALETTE").
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "formats/datafile/tile_art.h"
+
+std::vector<uint8_t> datafile_bytes(const TileArt& sheet);

@@ -1,0 +1,169 @@
+#include "formats/image/image_file.h"
+
+#include <allegro.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "base/atomic_file.h"
+#include "base/file_closer.h"
+#include "base/path_name.h"
+#include "base/refusal.h"
+#include "base/size_text.h"
+#include "formats/datafile/tile_art.h"
+#include "formats/image/png_file.h"
+
+namespace {
+
+int le16(const uint8_t* p) { return p[0] | p[1] << 8; }
+int32_t le32(const uint8_t* p) { return int32_t(uint32_t(le16(p)) | uint32_t(le16(p + 2)) << 16); }
+
+// The size a BMP, PCX or TGA header claims, read before Allegro allocates for it.
+bool header_size(const std::string& ext, const uint8_t* h, size_t n, long& w, long& hgt) {
+    if (ext == "bmp" && n >= 26 && h[0] == 'B' && h[1] == 'M') {
+        w = le32(h + 18), hgt = le32(h + 22);
+        if (hgt < 0) hgt = -long(hgt);  // top-down rows
+        return true;
+    }
+    if (ext == "pcx" && n >= 12 && h[0] == 0x0A) {
+        w = long(le16(h + 8)) - le16(h + 4) + 1, hgt = long(le16(h + 10)) - le16(h + 6) + 1;
+        return true;
+    }
+    if (ext == "tga" && n >= 18) {
+        w = le16(h + 12), hgt = le16(h + 14);
+        return true;
+    }
+    return false;
+}
+
+// Pixels of a bitmap Allegro loaded, in its own colour depth.
+void take_pixels(BITMAP* bmp, const RGB* pal, bool has_alpha, SourceImage& out) {
+    const int depth = bitmap_color_depth(bmp);
+    out.width = bmp->w, out.height = bmp->h;
+    out.indexed = depth == 8;
+    if (out.indexed) {
+        for (int i = 0; i < 256; ++i)
+            out.palette[size_t(i)] = {to_8bit(uint8_t(pal[i].r)), to_8bit(uint8_t(pal[i].g)),
+                                      to_8bit(uint8_t(pal[i].b))};
+        out.pixels.resize(size_t(bmp->w) * bmp->h);
+        for (int y = 0; y < bmp->h; ++y)
+            for (int x = 0; x < bmp->w; ++x)
+                out.pixels[size_t(y) * bmp->w + x] = uint8_t(getpixel(bmp, x, y));
+        return;
+    }
+    out.pixels.resize(size_t(bmp->w) * bmp->h * 4);
+    for (int y = 0; y < bmp->h; ++y)
+        for (int x = 0; x < bmp->w; ++x) {
+            const int c = getpixel(bmp, x, y);
+            uint8_t* p = &out.pixels[(size_t(y) * bmp->w + x) * 4];
+            p[0] = uint8_t(getr_depth(depth, c));
+            p[1] = uint8_t(getg_depth(depth, c));
+            p[2] = uint8_t(getb_depth(depth, c));
+            p[3] = has_alpha ? uint8_t(geta_depth(depth, c)) : 255;
+        }
+}
+
+// In the child: the image as Allegro loads it, or nothing.
+bool load_with_allegro(const std::string& path, const std::string& ext, int max_w, int max_h,
+                       SourceImage& image) {
+    set_color_conversion(COLORCONV_NONE);  // keep an 8-bit image's own indices
+    PALETTE pal;
+    BITMAP* bmp = load_bitmap(path.c_str(), pal);
+    if (!bmp) return false;
+    const bool fits = bmp->w <= max_w && bmp->h <= max_h;
+    // Only TGA keeps an alpha channel; a 32-bit BMP's fourth byte is usually 0.
+    if (fits) take_pixels(bmp, pal, ext == "tga" && bitmap_color_depth(bmp) == 32, image);
+    destroy_bitmap(bmp);
+    return fits;
+}
+
+bool write_exactly(int fd, const void* data, size_t size) { return write_all(fd, data, size) == 0; }
+
+bool read_exactly(int fd, void* data, size_t size) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n, size -= size_t(n);
+    }
+    return true;
+}
+
+// Allegro's BMP, PCX and TGA loaders trust their headers, and a damaged file can crash them.
+// They run in a child process, which hands the pixels back through a pipe.
+bool load_in_child(const std::string& path, const std::string& ext, int max_w, int max_h,
+                   SourceImage& image, std::string& error) {
+    int fds[2];
+    if (::pipe(fds) != 0) return fail(error, std::string("cannot load (") + std::strerror(errno) + ")");
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]), ::close(fds[1]);
+        return fail(error, std::string("cannot load (") + std::strerror(errno) + ")");
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        const int quiet = ::open("/dev/null", O_WRONLY);  // a crash report is not our one line
+        if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
+        SourceImage loaded;
+        const int32_t head[4] = {load_with_allegro(path, ext, max_w, max_h, loaded), loaded.width,
+                                 loaded.height, loaded.indexed};
+        bool ok = write_exactly(fds[1], head, sizeof head) &&
+                  write_exactly(fds[1], loaded.palette.data(), sizeof loaded.palette) &&
+                  write_exactly(fds[1], loaded.pixels.data(), loaded.pixels.size());
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(fds[1]);
+    int32_t head[4] = {};
+    bool ok = read_exactly(fds[0], head, sizeof head) && head[0] == 1;
+    if (ok) {
+        image.width = head[1];
+        image.height = head[2];
+        image.indexed = head[3] != 0;
+        ok = image.width >= 1 && image.width <= max_w && image.height >= 1 && image.height <= max_h;
+    }
+    if (ok) {
+        image.pixels.resize(size_t(image.width) * image.height * (image.indexed ? 1 : 4));
+        ok = read_exactly(fds[0], image.palette.data(), sizeof image.palette) &&
+             read_exactly(fds[0], image.pixels.data(), image.pixels.size());
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (ok && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    return fail(error, "not a readable " + ext + " image");
+}
+
+}  // namespace
+
+bool read_image(const std::string& path, int max_w, int max_h, SourceImage& out,
+                std::string& error) {
+    uint8_t head[32] = {};
+    size_t got = 0;
+    {
+        FilePtr file(std::fopen(path.c_str(), "rb"));
+        if (!file) return fail(error, std::string("cannot open (") + std::strerror(errno) + ")");
+        got = std::fread(head, 1, sizeof head, file.get());
+    }
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got >= 8 && std::memcmp(head, kPngSignature, 8) == 0)
+        return read_png(path, max_w, max_h, out, error);
+
+    const std::string ext = after_last_dot(path);
+    long w = 0, h = 0;
+    if (!header_size(ext, head, got, w, h))
+        return fail(error, "not a PNG, BMP, PCX or TGA image");
+    if (w < 1 || h < 1) return fail(error, "the image header claims a size of " + size_text(w, h));
+    if (w > max_w || h > max_h)
+        return fail(error, "the image is " + size_text(w, h) + ", larger than the " +
+                               size_text(max_w, max_h) + " sheet");
+    SourceImage image;
+    if (!load_in_child(path, ext, max_w, max_h, image, error)) return false;
+    out = std::move(image);
+    return true;
+}

@@ -1,0 +1,33 @@
+#include "formats/image/map_picture.h"
+
+#include <cstring>
+
+#include "base/size_text.h"
+
+bool picture_fits(const TileMap& map, std::string& error) {
+    const int64_t w = int64_t(map.width) * map.tile_size, h = int64_t(map.height) * map.tile_size;
+    if (w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels) return true;
+    error = "the picture would be " + size_text(w, h) + " pixels; at most " + std::to_string(kMaxPictureSide) + " a side and " +
+            std::to_string(kMaxPicturePixels) + " in all";
+    return false;
+}
+
+void picture_row(const TileMap& map, const TileArt& sheet, int layer, int y, uint8_t* row) {
+    const int ts = map.tile_size;
+    const int cy = y / ts, ty = y % ts;
+    std::memset(row, kBackground, size_t(map.width) * ts);
+    const int first = layer == kAllLayers ? 0 : layer;
+    const int last = layer == kAllLayers ? map.layers - 1 : layer;
+    for (int k = first; k <= last; ++k) {
+        const Tile* cells = &map.tiles[size_t(map.cell_index(k, 0, cy))];
+        for (int cx = 0; cx < map.width; ++cx) {
+            const int index = cells[cx].index;
+            if (!tile_on_sheet(index, ts)) continue;
+            const SheetRect r = tile_source_rect(index, ts);
+            const uint8_t* src = &sheet.pixels[size_t(r.top + ty) * kSheetWidth + r.left];
+            uint8_t* dst = row + size_t(cx) * ts;
+            for (int i = 0; i < ts; ++i)
+                if (src[i] != 0) dst[i] = src[i];
+        }
+    }
+}

@@ -1,0 +1,22 @@
+// The whole map as one picture: width x tile_size by height x tile_size pixels, layers in
+// order, colour 0 transparent, the background colour where no tile covers a pixel. Index i is
+// the tile_size square at tile_source_rect(i, tile_size); indices with no tile there draw
+// nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "formats/datafile/tile_art.h"
+#include "map/tile_map.h"
+
+constexpr int64_t kMaxPictureSide = 1000000;       // libpng's readers refuse more
+constexpr int64_t kMaxPicturePixels = int64_t(1) << 30;
+
+constexpr int kAllLayers = -1;
+
+// False with a reason when the picture would be too large.
+bool picture_fits(const TileMap& map, std::string& error);
+
+// Row y of the picture, map.width * tile_size palette indices.
+void picture_row(const TileMap& map, const TileArt& sheet, int layer, int y, uint8_t* row);

@@ -1,0 +1,44 @@
+// What a Tiled map says, in the terms TMX and JSON share: filled in by either file's reader
+// as written, then checked and turned into a TileMap by map_from_tiled. The writers share
+// the tileset record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/tiled/layer_encoding.h"
+
+struct TiledTileset {
+    std::string name;
+    int64_t firstgid = 0;
+    int64_t tile_width = 0, tile_height = 0;
+    int64_t tile_count = 0;  // 0 when not given: Tiled writes 0 when it cannot load the image
+    int64_t columns = -1;    // -1 when not given (old files)
+    int64_t margin = 0, spacing = 0;
+    std::string image;
+    int64_t image_width = 0, image_height = 0;
+};
+
+enum class TiledLayerKind { tiles, objects, image, group, unknown };
+
+struct TiledLayer {
+    TiledLayerKind kind = TiledLayerKind::tiles;
+    std::string type;  // as written, for an unknown kind
+    std::string name;
+    int64_t width = 0, height = 0;  // 0 when not given
+    bool chunked = false;
+    // The data: `text` in `encoding`, or, when `gids` is set, numbers already.
+    LayerEncoding encoding = LayerEncoding::csv;
+    std::string_view text;
+    const std::vector<uint32_t>* gids = nullptr;
+};
+
+struct TiledDocument {
+    std::string orientation;
+    bool infinite = false;
+    int64_t width = 0, height = 0, tile_width = 0, tile_height = 0;
+    std::vector<TiledTileset> tilesets;
+    std::vector<TiledLayer> layers;
+};

@@ -1,0 +1,187 @@
+#include "formats/tiled/json_file.h"
+
+#include <utility>
+
+#include "base/one_line.h"
+#include "base/refusal.h"
+#include "formats/tiled/export_plan.h"
+#include "formats/tiled/json_fields.h"
+#include "formats/tiled/json_gid_lists.h"
+#include "formats/tiled/layer_data.h"
+#include "formats/tiled/map_from_tiled.h"
+#include "formats/tiled/tileset_reader.h"
+
+namespace {
+
+using nlohmann::json;
+
+// ---- writing ----
+
+json tileset_json(const TiledTileset& t) {
+    return {{"columns", t.columns},
+            {"firstgid", t.firstgid},
+            {"image", t.image},
+            {"imageheight", t.image_height},
+            {"imagewidth", t.image_width},
+            {"margin", t.margin},
+            {"name", t.name},
+            {"spacing", t.spacing},
+            {"tilecount", t.tile_count},
+            {"tileheight", t.tile_height},
+            {"tilewidth", t.tile_width}};
+}
+
+json layer_json(const TileMap& map, const TiledLayerPlan& layer, int64_t id, LayerEncoding encoding,
+                std::vector<uint32_t>& gids, int64_t& unmapped) {
+    planned_gids(map, layer, gids, unmapped);
+    json j = {{"height", map.height},
+              {"id", id},
+              {"name", layer.name},
+              {"opacity", 1},
+              {"type", "tilelayer"},
+              {"visible", layer.visible},
+              {"width", map.width},
+              {"x", 0},
+              {"y", 0}};
+    if (encoding == LayerEncoding::csv) {
+        j["data"] = gids;
+        return j;
+    }
+    j["encoding"] = encoding_name(encoding);
+    if (*compression_name(encoding)) j["compression"] = compression_name(encoding);
+    j["data"] = encode_layer_data(gids, encoding, map.width);
+    return j;
+}
+
+// ---- reading ----
+
+bool read_map_tileset(const json& j, const std::string& base_dir, TiledTileset& t,
+                      std::string& error) {
+    if (!j.is_object()) return fail(error, "a tileset is not an object");
+    std::string source;
+    if (!json_number(j, "a tileset", "firstgid", t.firstgid, error, true) ||
+        !json_text(j, "a tileset", "source", source, error))
+        return false;
+    if (!source.empty()) return read_tileset_file(base_dir, source, t, error);
+    return read_tileset_object(j, t, error);
+}
+
+TiledLayerKind kind_of(const std::string& type) {
+    if (type == "tilelayer") return TiledLayerKind::tiles;
+    if (type == "objectgroup") return TiledLayerKind::objects;
+    if (type == "imagelayer") return TiledLayerKind::image;
+    if (type == "group") return TiledLayerKind::group;
+    return TiledLayerKind::unknown;
+}
+
+bool read_layer_data(const json& j, const std::string& what, const std::vector<GidList>& lists,
+                     TiledLayer& layer, std::string& error) {
+    std::string encoding = "csv", compression, reason;
+    if (!json_text(j, what, "encoding", encoding, error) ||
+        !json_text(j, what, "compression", compression, error))
+        return false;
+    if (!layer_encoding(encoding, compression, layer.encoding, reason))
+        return fail(error, what + " " + reason);
+    const json* data = json_field(j, "data");
+    if (!data) return fail(error, what + " has no data");
+    if (layer.encoding == LayerEncoding::csv) {
+        const GidList* list = gid_list_of(*data, lists);
+        if (!list || !list->all_gids)
+            return fail(error, what + " has data that is not a list of gids");
+        layer.gids = &list->gids;
+        return true;
+    }
+    if (!data->is_string()) return fail(error, what + " has base64 data that is not a string");
+    layer.text = data->get_ref<const std::string&>();
+    return true;
+}
+
+bool read_layer(const json& j, const std::vector<GidList>& lists, TiledLayer& layer,
+                std::string& error) {
+    if (!j.is_object()) return fail(error, "a layer is not an object");
+    if (!json_text(j, "a layer", "name", layer.name, error) ||
+        !json_text(j, "a layer", "type", layer.type, error))
+        return false;
+    const std::string what = "layer " + quoted_excerpt(layer.name);
+    layer.kind = kind_of(layer.type);
+    if (layer.kind != TiledLayerKind::tiles) return true;
+    if (!json_number(j, what, "width", layer.width, error) ||
+        !json_number(j, what, "height", layer.height, error))
+        return false;
+    layer.chunked = json_field(j, "chunks") != nullptr;
+    return layer.chunked || read_layer_data(j, what, lists, layer, error);
+}
+
+// An array field, which may be missing.
+bool list(const json& object, const char* key, const json*& items, std::string& error) {
+    items = json_field(object, key);
+    if (!items || items->is_array()) return true;
+    return fail(error, "the map field " + quoted_excerpt(key) + " is not a list");
+}
+
+bool read_map_object(const json& j, const std::string& base_dir, const std::vector<GidList>& lists,
+                     TiledDocument& doc, std::string& error) {
+    if (!j.is_object()) return fail(error, "not a Tiled map (not a JSON object)");
+    std::string type = "map";
+    const char* what = "the map";
+    if (!json_text(j, what, "type", type, error)) return false;
+    if (type != "map") return fail(error, "not a Tiled map (type " + quoted_excerpt(type) + ")");
+    const json *tilesets, *layers;
+    if (!json_text(j, what, "orientation", doc.orientation, error) ||
+        !json_flag(j, what, "infinite", doc.infinite, error) ||
+        !json_number(j, what, "width", doc.width, error, true) ||
+        !json_number(j, what, "height", doc.height, error, true) ||
+        !json_number(j, what, "tilewidth", doc.tile_width, error, true) ||
+        !json_number(j, what, "tileheight", doc.tile_height, error, true) ||
+        !list(j, "tilesets", tilesets, error) || !list(j, "layers", layers, error))
+        return false;
+    if (tilesets)
+        for (const json& t : *tilesets) {
+            doc.tilesets.emplace_back();
+            if (!read_map_tileset(t, base_dir, doc.tilesets.back(), error)) return false;
+        }
+    if (layers)
+        for (const json& l : *layers) {
+            doc.layers.emplace_back();
+            if (!read_layer(l, lists, doc.layers.back(), error)) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+std::string write_tiled_json(const TileMap& map, const TiledExportOptions& options, int64_t& unmapped) {
+    const TiledExportPlan plan = plan_tiled_export(map, options);
+    json tilesets = json::array(), layers = json::array();
+    for (const TiledTileset& t : plan.tilesets) tilesets.push_back(tileset_json(t));
+    std::vector<uint32_t> gids;
+    for (size_t i = 0; i < plan.layers.size(); ++i)
+        layers.push_back(
+            layer_json(map, plan.layers[i], int64_t(i) + 1, options.encoding, gids, unmapped));
+    json doc = {{"compressionlevel", -1},
+                {"height", map.height},
+                {"infinite", false},
+                {"layers", std::move(layers)},
+                {"nextlayerid", int64_t(plan.layers.size()) + 1},
+                {"nextobjectid", 1},
+                {"orientation", "orthogonal"},
+                {"renderorder", "right-down"},
+                {"tiledversion", "1.8.2"},
+                {"tileheight", map.tile_size},
+                {"tilesets", std::move(tilesets)},
+                {"tilewidth", map.tile_size},
+                {"type", "map"},
+                {"version", "1.8"},
+                {"width", map.width}};
+    // A file name that is not UTF-8 is written with U+FFFD rather than refused.
+    return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+bool read_tiled_json(const std::string& text, const std::string& base_dir, TileMap& out,
+                     std::string& error) {
+    json j;
+    std::vector<GidList> lists;
+    TiledDocument doc;
+    return parse_json_with_gid_lists(text, j, lists, error) &&
+           read_map_object(j, base_dir, lists, doc, error) && map_from_tiled(doc, out, error);
+}

@@ -1,0 +1,13 @@
+// Tiled's JSON map (.json, .tmj), through nlohmann-json.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "formats/tiled/export_plan.h"
+#include "map/tile_map.h"
+
+std::string write_tiled_json(const TileMap& map, const TiledExportOptions& options, int64_t& unmapped);
+
+bool read_tiled_json(const std::string& text, const std::string& base_dir, TileMap& out,
+                     std::string& error);

@@ -1,0 +1,172 @@
+#include "formats/tiled/layer_data.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "base/one_line.h"
+#include "formats/tiled/base64.h"
+#include "formats/tiled/compression.h"
+
+namespace {
+
+constexpr size_t kGidBytes = 4;
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+void append_csv(const std::vector<uint32_t>& gids, int32_t row_width, std::string& out) {
+    out.reserve(gids.size() * 5);
+    const size_t row = size_t(std::max(row_width, 1));
+    char text[16];
+    for (size_t i = 0; i < gids.size(); ++i) {
+        out.append(text, std::to_chars(text, text + sizeof text, gids[i]).ptr);
+        if (i + 1 == gids.size()) break;
+        out += ',';
+        if ((i + 1) % row == 0) out += '\n';
+    }
+}
+
+std::vector<uint8_t> little_endian(const std::vector<uint32_t>& gids) {
+    std::vector<uint8_t> bytes(gids.size() * kGidBytes);
+    for (size_t i = 0; i < gids.size(); ++i)
+        for (size_t b = 0; b < kGidBytes; ++b) bytes[i * kGidBytes + b] = uint8_t(gids[i] >> 8 * b);
+    return bytes;
+}
+
+bool decode_csv(std::string_view text, size_t count, std::vector<uint32_t>& gids,
+                std::string& error) {
+    gids.reserve(std::min(count, text.size() / 2 + 1));  // "g," per cell at the least
+    const char *p = text.data(), *end = p + text.size();
+    auto skip_space = [&] {
+        while (p != end && is_space(*p)) ++p;
+    };
+    skip_space();
+    size_t n = 0;
+    auto bad_number = [&] {
+        error = "has a bad number in its CSV data (cell " + std::to_string(n + 1) + ")";
+        return false;
+    };
+    while (p != end) {
+        uint32_t gid;
+        auto [next, ec] = std::from_chars(p, end, gid);
+        if (ec != std::errc()) return bad_number();
+        if (n++ < count) gids.push_back(gid);
+        p = next;
+        skip_space();
+        if (p == end) break;
+        if (*p++ != ',') {
+            error = "has a bad separator in its CSV data (after cell " + std::to_string(n) + ")";
+            return false;
+        }
+        skip_space();
+        if (p == end) return bad_number();  // a trailing comma
+    }
+    if (n == count) return true;
+    error = wrong_cell_count(n, count);
+    return false;
+}
+
+bool decode_binary(std::string_view text, LayerEncoding encoding, size_t count,
+                   std::vector<uint32_t>& gids, std::string& error) {
+    std::vector<uint8_t> bytes;
+    bool too_long = false;
+    if (!decode_base64(text, text.size(), bytes, too_long)) {
+        error = "has bad base64 data";
+        return false;
+    }
+    if (encoding != LayerEncoding::base64) {
+        std::vector<uint8_t> packed = std::move(bytes);
+        std::string reason;
+        Inflated got = inflate_bytes(packed, count * kGidBytes, bytes, reason);
+        const char* kind = encoding == LayerEncoding::base64_gzip ? "gzip" : "zlib";
+        if (got == Inflated::corrupt) {
+            error = std::string("has corrupt ") + kind + " data (" + reason + ")";
+            return false;
+        }
+        if (got == Inflated::too_long) {
+            error = wrong_cell_count(count, count, true);
+            return false;
+        }
+    }
+    if (bytes.size() % kGidBytes != 0) {
+        error = "has " + std::to_string(bytes.size()) + " bytes of data, not whole 4-byte gids";
+        return false;
+    }
+    if (bytes.size() / kGidBytes != count) {
+        error = wrong_cell_count(bytes.size() / kGidBytes, count);
+        return false;
+    }
+    gids.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* b = &bytes[i * kGidBytes];
+        gids[i] =
+            uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string encode_layer_data(const std::vector<uint32_t>& gids, LayerEncoding encoding,
+                              int32_t row_width) {
+    std::string out;
+    if (encoding == LayerEncoding::csv) {
+        append_csv(gids, row_width, out);
+        return out;
+    }
+    std::vector<uint8_t> bytes = little_endian(gids);
+    if (encoding != LayerEncoding::base64)
+        bytes = compress_bytes(
+            bytes.data(), bytes.size(),
+            encoding == LayerEncoding::base64_gzip ? Compression::gzip : Compression::zlib);
+    append_base64(bytes.data(), bytes.size(), out);
+    return out;
+}
+
+bool decode_layer_data(std::string_view text, LayerEncoding encoding, size_t count,
+                       std::vector<uint32_t>& gids, std::string& error) {
+    gids.clear();
+    if (encoding == LayerEncoding::csv) return decode_csv(text, count, gids, error);
+    return decode_binary(text, encoding, count, gids, error);
+}
+
+std::string wrong_cell_count(size_t got, size_t want, bool more) {
+    return "has " + std::string(more ? "more than " : "") + std::to_string(got) +
+           (got == 1 && !more ? " cell" : " cells") + " where the map has " + std::to_string(want);
+}
+
+bool layer_encoding(std::string_view encoding, std::string_view compression, LayerEncoding& out,
+                    std::string& error) {
+    if (encoding != "csv" && encoding != "base64") {
+        error = "has unknown encoding " + quoted_excerpt(encoding);
+        return false;
+    }
+    if (compression == "zstd") {
+        error = "uses zstd compression, which cannot be read (only zlib and gzip)";
+        return false;
+    }
+    const bool csv = encoding == "csv";
+    if (compression.empty())
+        out = csv ? LayerEncoding::csv : LayerEncoding::base64;
+    else if (!csv && compression == "zlib")
+        out = LayerEncoding::base64_zlib;
+    else if (!csv && compression == "gzip")
+        out = LayerEncoding::base64_gzip;
+    else {
+        error = "has unknown compression " + quoted_excerpt(compression) + " of " +
+                std::string(encoding) + " data";
+        return false;
+    }
+    return true;
+}
+
+const char* encoding_name(LayerEncoding encoding) {
+    return encoding == LayerEncoding::csv ? "csv" : "base64";
+}
+
+const char* compression_name(LayerEncoding encoding) {
+    switch (encoding) {
+    case LayerEncoding::base64_zlib: return "zlib";
+    case LayerEncoding::base64_gzip: return "gzip";
+    default: return "";
+    }
+}

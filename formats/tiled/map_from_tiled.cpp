@@ -1,0 +1,235 @@
+#include "formats/tiled/map_from_tiled.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "base/one_line.h"
+#include "base/refusal.h"
+#include "base/size_text.h"
+#include "formats/tiled/export_names.h"
+#include "formats/tiled/layer_data.h"
+#include "map/map_file.h"
+#include "map/tile_sheet.h"
+
+namespace {
+
+constexpr uint32_t kFlipBits = 0xF0000000u;  // horizontal, vertical, diagonal, hexagonal 120
+constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMostGids = int64_t(UINT32_MAX) + 1;  // keeps sums of counts far from overflow
+
+std::string bad_size(int64_t layers, int64_t w, int64_t h) {
+    return "bad size: width " + std::to_string(w) + ", height " + std::to_string(h) + ", " +
+           std::to_string(layers) + " layers (each at least 1, at most " +
+           std::to_string(kMaxCells) + " cells in all)";
+}
+
+bool check_map(const TiledDocument& doc, std::string& error) {
+    if (doc.orientation != "orthogonal")
+        return fail(error, "map orientation " + quoted_excerpt(doc.orientation) + " is not orthogonal");
+    if (doc.infinite) return fail(error, "the map is infinite; only finite maps can be held");
+    if (doc.tile_width != doc.tile_height)
+        return fail(error, "tiles are " + size_text(doc.tile_width, doc.tile_height) +
+                               " pixels, not square");
+    if (doc.tile_width < kMinTileSize || doc.tile_width > kMaxTileSize)
+        return fail(error, "tile size " + std::to_string(doc.tile_width) + " is outside " +
+                               std::to_string(kMinTileSize) + ".." + std::to_string(kMaxTileSize));
+    if (!size_fits(1, doc.width, doc.height))
+        return fail(error, bad_size(1, doc.width, doc.height));
+    return true;
+}
+
+bool check_layer_kinds(const TiledDocument& doc, std::string& error) {
+    bool any_tiles = false;
+    for (const TiledLayer& layer : doc.layers) {
+        std::string name = "layer " + quoted_excerpt(layer.name);
+        switch (layer.kind) {
+        case TiledLayerKind::objects: return fail(error, name + " is an object layer");
+        case TiledLayerKind::image: return fail(error, name + " is an image layer");
+        case TiledLayerKind::group: return fail(error, name + " is a group layer");
+        case TiledLayerKind::unknown:
+            return fail(error, name + " has unknown type " + quoted_excerpt(layer.type));
+        case TiledLayerKind::tiles: break;
+        }
+        if (layer.chunked) return fail(error, name + " is stored in chunks");
+        any_tiles = true;
+    }
+    return any_tiles || fail(error, "no tile layers");
+}
+
+// Where gids of the one sheet and of our flags tileset lie.
+struct GidRanges {
+    int64_t sheet_first = 0, sheet_end = 0;  // [first, end)
+    int64_t flag = 0;                        // the one flag tile; 0 without the flags tileset
+};
+
+// Only its first tile counts: Tiled recounts the tiles from whatever image it finds.
+bool is_flags_tileset(const TiledTileset& t, int64_t tile_size) {
+    return t.name == kFlagsTilesetName && t.tile_width == tile_size && t.tile_height == tile_size;
+}
+
+// Columns as Tiled counts them when the file leaves them out.
+int64_t columns_of(const TiledTileset& t) {
+    if (t.columns >= 0) return t.columns;
+    return t.image_width > 0 && t.tile_width > 0 ? t.image_width / t.tile_width : 0;
+}
+
+// The tiles of the sheet as the file counts them, or from its image; 0 when it does not say.
+int64_t sheet_tiles(const TiledTileset& t, int64_t tile_size) {
+    if (t.tile_count > 0) return std::min(t.tile_count, kMostGids);
+    return columns_of(t) * std::min(std::max<int64_t>(t.image_height, 0) / tile_size, kMostGids);
+}
+
+bool check_firstgid(const TiledTileset& t, std::string& error) {
+    if (t.firstgid >= 1 && t.firstgid < kMostGids) return true;
+    return fail(error,
+                "tileset " + quoted_excerpt(t.name) + " has bad firstgid " + std::to_string(t.firstgid));
+}
+
+bool check_sheet(const TiledTileset& t, int64_t tile_size, std::string& error) {
+    std::string name = "tileset " + quoted_excerpt(t.name);
+    if (t.tile_width != tile_size || t.tile_height != tile_size)
+        return fail(error, name + " has " + size_text(t.tile_width, t.tile_height) +
+                               " tiles, the map " + size_text(tile_size, tile_size));
+    if (t.margin != 0) return fail(error, name + " has a margin; the sheet has none");
+    if (t.spacing != 0) return fail(error, name + " has spacing; the sheet has none");
+    const int64_t want = kSheetWidth / tile_size;
+    if (columns_of(t) != want)
+        return fail(error, name + " has " + std::to_string(columns_of(t)) + " columns, the sheet " +
+                               std::to_string(want) + " at tile size " + std::to_string(tile_size));
+    return check_firstgid(t, error);
+}
+
+bool find_tilesets(const TiledDocument& doc, int64_t tile_size, GidRanges& r, std::string& error) {
+    const TiledTileset *sheet = nullptr, *flags = nullptr;
+    size_t others = 0;
+    for (const TiledTileset& t : doc.tilesets) {
+        if (!flags && is_flags_tileset(t, tile_size))
+            flags = &t;
+        else
+            sheet = &t, ++others;
+    }
+    if (others > 1)
+        return fail(error, "several tilesets (" + std::to_string(doc.tilesets.size()) +
+                               "); only one sheet and our " + quoted_excerpt(kFlagsTilesetName) +
+                               " tileset can be held");
+    if (flags && !check_firstgid(*flags, error)) return false;
+    r.flag = flags ? flags->firstgid : 0;
+    if (!sheet) return true;
+    if (!check_sheet(*sheet, tile_size, error)) return false;
+    r.sheet_first = sheet->firstgid;
+    const int64_t count = sheet_tiles(*sheet, tile_size);
+    r.sheet_end = count > 0 ? r.sheet_first + count : kNoEnd;
+    if (r.flag > r.sheet_first) r.sheet_end = std::min(r.sheet_end, r.flag);
+    return true;
+}
+
+std::string place(size_t i, int64_t width) {
+    return "x " + std::to_string(int64_t(i) % width) + ", y " + std::to_string(int64_t(i) / width);
+}
+
+// The layer's gids, exactly width x height of them.
+bool layer_gids(const TiledLayer& layer, const TiledDocument& doc, std::vector<uint32_t>& buffer,
+                const std::vector<uint32_t>*& gids, std::string& error) {
+    const std::string name = "layer " + quoted_excerpt(layer.name);
+    if ((layer.width != 0 || layer.height != 0) &&
+        (layer.width != doc.width || layer.height != doc.height))
+        return fail(error, name + " is " + size_text(layer.width, layer.height) + ", the map " +
+                               size_text(doc.width, doc.height));
+    const size_t count = size_t(doc.width * doc.height);
+    if (layer.gids) {
+        if (layer.gids->size() != count)
+            return fail(error, name + " " + wrong_cell_count(layer.gids->size(), count));
+        gids = layer.gids;
+    } else {
+        std::string reason;
+        if (!decode_layer_data(layer.text, layer.encoding, count, buffer, reason))
+            return fail(error, name + " " + reason);
+        gids = &buffer;
+    }
+    for (size_t i = 0; i < count; ++i)
+        if ((*gids)[i] & kFlipBits)
+            return fail(error, name + " has flipped or rotated tiles (gid " +
+                                   std::to_string((*gids)[i]) + " at " + place(i, doc.width) + ")");
+    return true;
+}
+
+// A flag layer follows its map layer, is named after it, and holds only the flag tile.
+int flag_of(const TiledLayer& layer, const std::string* map_layer_name,
+            const std::vector<uint32_t>& gids, const GidRanges& r) {
+    if (!map_layer_name) return -1;
+    int flag = -1;
+    for (int f = 0; f < 2; ++f)
+        if (layer.name == *map_layer_name + kFlagLayerSuffix[f]) flag = f;
+    if (flag < 0) return -1;
+    for (uint32_t gid : gids)
+        if (gid != 0 && gid != r.flag) return -1;
+    return flag;
+}
+
+bool add_map_layer(const TiledLayer& layer, const std::vector<uint32_t>& gids, const GidRanges& r,
+                   int64_t width, std::vector<Tile>& tiles, std::string& error) {
+    const std::string name = "layer " + quoted_excerpt(layer.name);
+    const size_t base = tiles.size();
+    tiles.resize(base + gids.size());
+    for (size_t i = 0; i < gids.size(); ++i) {
+        const int64_t gid = gids[i];
+        if (gid == 0) continue;  // a fresh Tile is empty
+        if (gid >= r.sheet_first && gid < r.sheet_end) {
+            const int64_t index = gid - r.sheet_first;
+            if (index > INT16_MAX)
+                return fail(error, name + " has tile " + std::to_string(index) + " (gid " +
+                                       std::to_string(gid) + " at " + place(i, width) +
+                                       "), past the " + std::to_string(INT16_MAX) + " a map holds");
+            tiles[base + i].index = int16_t(index);
+        } else if (gid == r.flag) {
+            return fail(error, name + " has the flag tile (gid " + std::to_string(gid) +
+                                   ") but is not a flag layer named after the layer before it");
+        } else {
+            return fail(error, name + " has gid " + std::to_string(gid) + " at " + place(i, width) +
+                                   ", which is no tile of the sheet or flags tileset");
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) {
+    if (!check_map(doc, error) || !check_layer_kinds(doc, error)) return false;
+    GidRanges ranges;
+    if (!find_tilesets(doc, doc.tile_width, ranges, error)) return false;
+
+    const size_t per_layer = size_t(doc.width * doc.height);
+    std::vector<Tile> tiles;
+    std::vector<uint32_t> buffer;
+    int64_t map_layers = 0;
+    const std::string* map_layer_name = nullptr;  // the last map layer's
+    for (const TiledLayer& layer : doc.layers) {
+        const std::vector<uint32_t>* gids = nullptr;
+        if (!layer_gids(layer, doc, buffer, gids, error)) return false;
+        const int flag = flag_of(layer, map_layer_name, *gids, ranges);
+        if (flag >= 0) {
+            Tile* cells = tiles.data() + tiles.size() - per_layer;
+            for (size_t i = 0; i < per_layer; ++i)
+                if ((*gids)[i] != 0) cells[i].flags[flag] = true;
+            continue;
+        }
+        if (map_layers == INT16_MAX)
+            return fail(error, "more than " + std::to_string(INT16_MAX) + " tile layers");
+        if (!size_fits(map_layers + 1, doc.width, doc.height))
+            return fail(error, bad_size(map_layers + 1, doc.width, doc.height));
+        if (!add_map_layer(layer, *gids, ranges, doc.width, tiles, error)) return false;
+        ++map_layers;
+        map_layer_name = &layer.name;
+    }
+
+    TileMap map;
+    map.width = int32_t(doc.width);
+    map.height = int32_t(doc.height);
+    map.layers = int16_t(map_layers);
+    map.tile_size = int16_t(doc.tile_width);
+    map.tiles = std::move(tiles);
+    out = std::move(map);
+    return true;
+}

@@ -1,0 +1,17 @@
+#include "formats/tiled/tiled_file.h"
+
+#include "formats/tiled/json_file.h"
+#include "formats/tiled/tmx_file.h"
+
+std::string write_tiled(const TileMap& map, TiledFormat format, const TiledExportOptions& options,
+                        int64_t& unmapped) {
+    unmapped = 0;
+    return format == TiledFormat::tmx ? write_tmx(map, options, unmapped)
+                                      : write_tiled_json(map, options, unmapped);
+}
+
+bool read_tiled(const std::string& text, TiledFormat format, const std::string& base_dir,
+                TileMap& out, std::string& error) {
+    return format == TiledFormat::tmx ? read_tmx(text, base_dir, out, error)
+                                      : read_tiled_json(text, base_dir, out, error);
+}

@@ -1,0 +1,209 @@
+#include "formats/tiled/tmx_file.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <deque>
+
+#include "base/one_line.h"
+#include "base/refusal.h"
+#include "formats/tiled/export_plan.h"
+#include "formats/tiled/layer_data.h"
+#include "formats/tiled/map_from_tiled.h"
+#include "formats/tiled/tileset_reader.h"
+#include "formats/tiled/xml_fields.h"
+
+namespace {
+
+// ---- writing ----
+
+class StringWriter : public pugi::xml_writer {
+public:
+    explicit StringWriter(std::string& out) : out_(out) {}
+    void write(const void* data, size_t size) override {
+        out_.append(static_cast<const char*>(data), size);
+    }
+
+private:
+    std::string& out_;
+};
+
+void set(pugi::xml_node node, const char* name, const char* value) {
+    node.append_attribute(name) = value;
+}
+
+void set(pugi::xml_node node, const char* name, const std::string& value) {
+    set(node, name, value.c_str());
+}
+
+void set(pugi::xml_node node, const char* name, int64_t value) {
+    node.append_attribute(name) = static_cast<long long>(value);
+}
+
+void add_tileset(pugi::xml_node map, const TiledTileset& t) {
+    pugi::xml_node node = map.append_child("tileset");
+    set(node, "firstgid", t.firstgid);
+    set(node, "name", t.name);
+    set(node, "tilewidth", t.tile_width);
+    set(node, "tileheight", t.tile_height);
+    set(node, "spacing", t.spacing);
+    set(node, "margin", t.margin);
+    set(node, "tilecount", t.tile_count);
+    set(node, "columns", t.columns);
+    pugi::xml_node image = node.append_child("image");
+    set(image, "source", t.image);
+    set(image, "width", t.image_width);
+    set(image, "height", t.image_height);
+}
+
+// Tiled puts CSV rows at the start of lines and indents base64 text under its element.
+std::string data_text(const std::string& encoded, LayerEncoding encoding) {
+    const bool csv = encoding == LayerEncoding::csv;
+    std::string text;
+    text.reserve(encoded.size() + 8);
+    text += csv ? "\n" : "\n   ";
+    text += encoded;
+    text += csv ? "\n" : "\n  ";
+    return text;
+}
+
+// ---- reading ----
+
+bool read_map_tileset(pugi::xml_node node, const std::string& base_dir, TiledTileset& t,
+                      std::string& error) {
+    if (!xml_required_number(node, "firstgid", t.firstgid, error)) return false;
+    if (pugi::xml_attribute source = node.attribute("source"))
+        return read_tileset_file(base_dir, source.value(), t, error);
+    return read_tileset_element(node, t, error);
+}
+
+// The old form: one <tile gid="..."/> per cell, a missing gid meaning none.
+bool read_tile_elements(pugi::xml_node data, std::vector<uint32_t>& gids, std::string& error) {
+    for (pugi::xml_node tile : data.children("tile")) {
+        int64_t gid = 0;
+        if (!xml_number(tile, "gid", gid, error)) return false;
+        if (gid < 0 || gid > int64_t(UINT32_MAX))
+            return fail(error, "<tile> gid " + std::to_string(gid) + " is out of range");
+        gids.push_back(uint32_t(gid));
+    }
+    return true;
+}
+
+bool read_tile_layer(pugi::xml_node node, TiledLayer& layer,
+                     std::deque<std::vector<uint32_t>>& tile_lists, std::string& error) {
+    if (!xml_number(node, "width", layer.width, error) || !xml_number(node, "height", layer.height, error))
+        return false;
+    pugi::xml_node data = node.child("data");
+    layer.chunked = bool(data.child("chunk"));
+    const char* encoding = data.attribute("encoding").value();
+    const char* compression = data.attribute("compression").value();
+    if (!*encoding && !*compression) {
+        tile_lists.emplace_back();
+        layer.gids = &tile_lists.back();
+        return read_tile_elements(data, tile_lists.back(), error);
+    }
+    std::string reason;
+    if (!layer_encoding(encoding, compression, layer.encoding, reason))
+        return fail(error, "layer " + quoted_excerpt(layer.name) + " " + reason);
+    layer.text = data.child_value();
+    return true;
+}
+
+bool read_layer(pugi::xml_node node, TiledLayer& layer,
+                std::deque<std::vector<uint32_t>>& tile_lists, std::string& error) {
+    layer.name = node.attribute("name").value();
+    const char* kind = node.name();
+    if (std::strcmp(kind, "layer") == 0) return read_tile_layer(node, layer, tile_lists, error);
+    if (std::strcmp(kind, "objectgroup") == 0)
+        layer.kind = TiledLayerKind::objects;
+    else if (std::strcmp(kind, "imagelayer") == 0)
+        layer.kind = TiledLayerKind::image;
+    else
+        layer.kind = TiledLayerKind::group;
+    return true;
+}
+
+bool is_layer(pugi::xml_node node) {
+    for (const char* kind : {"layer", "objectgroup", "imagelayer", "group"})
+        if (std::strcmp(node.name(), kind) == 0) return true;
+    return false;
+}
+
+bool read_map_element(pugi::xml_node map, const std::string& base_dir, TiledDocument& doc,
+                      std::deque<std::vector<uint32_t>>& tile_lists, std::string& error) {
+    doc.orientation = map.attribute("orientation").value();
+    int64_t infinite = 0;
+    if (!xml_number(map, "infinite", infinite, error) ||
+        !xml_required_number(map, "width", doc.width, error) ||
+        !xml_required_number(map, "height", doc.height, error) ||
+        !xml_required_number(map, "tilewidth", doc.tile_width, error) ||
+        !xml_required_number(map, "tileheight", doc.tile_height, error))
+        return false;
+    doc.infinite = infinite != 0;
+    for (pugi::xml_node child : map.children()) {
+        if (std::strcmp(child.name(), "tileset") == 0) {
+            doc.tilesets.emplace_back();
+            if (!read_map_tileset(child, base_dir, doc.tilesets.back(), error)) return false;
+        } else if (is_layer(child)) {
+            doc.layers.emplace_back();
+            if (!read_layer(child, doc.layers.back(), tile_lists, error)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& unmapped) {
+    const TiledExportPlan plan = plan_tiled_export(map, options);
+    pugi::xml_document xml;
+    pugi::xml_node decl = xml.append_child(pugi::node_declaration);
+    set(decl, "version", "1.0");
+    set(decl, "encoding", "UTF-8");
+    pugi::xml_node root = xml.append_child("map");
+    set(root, "version", "1.8");
+    set(root, "tiledversion", "1.8.2");
+    set(root, "orientation", "orthogonal");
+    set(root, "renderorder", "right-down");
+    set(root, "width", map.width);
+    set(root, "height", map.height);
+    set(root, "tilewidth", map.tile_size);
+    set(root, "tileheight", map.tile_size);
+    set(root, "infinite", int64_t{0});
+    set(root, "nextlayerid", int64_t(plan.layers.size()) + 1);
+    set(root, "nextobjectid", int64_t{1});
+    for (const TiledTileset& t : plan.tilesets) add_tileset(root, t);
+
+    std::vector<uint32_t> gids;
+    for (size_t i = 0; i < plan.layers.size(); ++i) {
+        const TiledLayerPlan& layer = plan.layers[i];
+        pugi::xml_node node = root.append_child("layer");
+        set(node, "id", int64_t(i) + 1);
+        set(node, "name", layer.name);
+        set(node, "width", map.width);
+        set(node, "height", map.height);
+        if (!layer.visible) set(node, "visible", int64_t{0});
+        pugi::xml_node data = node.append_child("data");
+        set(data, "encoding", encoding_name(options.encoding));
+        if (*compression_name(options.encoding))
+            set(data, "compression", compression_name(options.encoding));
+        planned_gids(map, layer, gids, unmapped);
+        const std::string text =
+            data_text(encode_layer_data(gids, options.encoding, map.width), options.encoding);
+        data.append_child(pugi::node_pcdata).set_value(text.c_str());
+    }
+    std::string out;
+    StringWriter writer(out);
+    xml.save(writer, " ", pugi::format_indent, pugi::encoding_utf8);
+    return out;
+}
+
+bool read_tmx(const std::string& text, const std::string& base_dir, TileMap& out,
+              std::string& error) {
+    pugi::xml_document xml;
+    if (!parse_xml(text, xml, "map", error)) return false;
+    TiledDocument doc;
+    std::deque<std::vector<uint32_t>> tile_lists;  // the old <tile> form's gids
+    return read_map_element(xml.document_element(), base_dir, doc, tile_lists, error) &&
+           map_from_tiled(doc, out, error);
+}

@@ -1,0 +1,13 @@
+// Tiled's XML map (.tmx), through pugixml.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "formats/tiled/export_plan.h"
+#include "map/tile_map.h"
+
+std::string write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& unmapped);
+
+bool read_tmx(const std::string& text, const std::string& base_dir, TileMap& out,
+              std::string& error);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/atomic_file.h"
+#include "base/atomic_file_set.h"
 #include "base/file_closer.h"
 #include "base/size_text.h"
 
@@ -169,15 +170,23 @@ int write_indexed_png(int fd, const IndexedPng& image, std::string& error) {
     std::vector<uint8_t> row;
     bool ok = write_png_rows(png, info, ctx, image, row, error);
     png_destroy_write_struct(&png, &info);
-    if (ctx.write_errno) return ctx.write_errno;
+    if (ctx.write_errno) {
+        error.clear();  // libpng's complaint that follows a failed write is not the reason
+        return ctx.write_errno;
+    }
     return ok ? 0 : EINVAL;
 }
 
-bool write_png_file(const std::string& path, const IndexedPng& png, std::string& error) {
+bool add_png_file(AtomicFileSet& files, const std::string& path, const IndexedPng& png,
+                  std::string& error) {
     std::string png_error;
-    if (write_file_atomically(path, [&](int fd) { return write_indexed_png(fd, png, png_error); },
-                              error))
+    if (files.add(path, [&](int fd) { return write_indexed_png(fd, png, png_error); }, error))
         return true;
     if (!png_error.empty()) error = png_error;
     return false;
+}
+
+bool write_png_file(const std::string& path, const IndexedPng& png, std::string& error) {
+    AtomicFileSet one;
+    return add_png_file(one, path, png, error) && one.commit(error);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "base/atomic_file_set.h"
 #include "formats/datafile/tile_art.h"
 #include "formats/image/source_image.h"
 
@@ -27,3 +28,6 @@ struct IndexedPng {
 int write_indexed_png(int fd, const IndexedPng& png, std::string& error);
 // The same into `path`, replaced in one step only when all of it is written.
 bool write_png_file(const std::string& path, const IndexedPng& png, std::string& error);
+// The same as one file of a set that is replaced together.
+bool add_png_file(AtomicFileSet& files, const std::string& path, const IndexedPng& png,
+                  std::string& error);

@@ -1,7 +1,10 @@
 // tilemap-tool export: a map as Tiled's TMX or JSON, with its tileset images, or as a PNG.
+#include <climits>
 #include <cstring>
 
 #include "base/atomic_file.h"
+#include "base/atomic_file_set.h"
+#include "base/one_line.h"
 #include "base/path_name.h"
 #include "formats/datafile/reader.h"
 #include "formats/image/map_picture.h"
@@ -17,6 +20,9 @@ constexpr const char* kUsage =
     "[--encoding csv|base64|base64-zlib|base64-gzip] [--layer K]";
 
 enum class Format { tmx, json, png };
+
+constexpr const char* kSheetSuffix = "-sheet.png";
+constexpr const char* kFlagsSuffix = "-flags.png";
 
 enum { kOut = 'o', kData = 1000, kFormat, kEncoding, kLayer };
 
@@ -58,7 +64,7 @@ int write_picture(const TileMap& map, const TileArt& sheet, const ExportOptions&
 }
 
 // The flag tile: an outlined square in the ink colour, clear inside.
-bool write_flag_png(const TileArt& sheet, int ts, const std::string& path, std::string& error) {
+IndexedPng flag_png(const TileArt& sheet, int ts) {
     IndexedPng png;
     png.width = png.height = ts;
     png.palette = &sheet.palette;
@@ -67,21 +73,45 @@ bool write_flag_png(const TileArt& sheet, int ts, const std::string& path, std::
         for (int x = 0; x < ts; ++x)
             row[x] = x == 0 || y == 0 || x == ts - 1 || y == ts - 1 ? 255 : 0;
     };
-    return write_png_file(path, png, error);
+    return png;
 }
 
+// The tileset images go beside the map, named after it.
+std::string sibling(const ExportOptions& o, const char* suffix) {
+    return without_extension(o.out) + suffix;
+}
+
+// Judged on the names alone, before anything is read.
+int refuse_document_output(const ExportOptions& o) {
+    std::string error;
+    if (!takes_files_beside(o.out, error))
+        return report(o.out, "cannot take the tileset images beside it (" + error + ")");
+    const std::string sheet = file_name_of(sibling(o, kSheetSuffix));
+    if (sheet.size() > NAME_MAX)
+        return report(o.out, "the name is too long for its tileset image " + quoted_name(sheet) +
+                                 " (" + std::to_string(sheet.size()) + " bytes, at most " +
+                                 std::to_string(NAME_MAX) + ")");
+    for (const char* suffix : {kSheetSuffix, kFlagsSuffix})
+        if (int refused = refuse_input_as_output({o.map, o.data}, sibling(o, suffix)))
+            return refused;
+    return kExitOk;
+}
+
+// The map and its images as one unit: the old ones stay, all of them, unless every new one is
+// complete; the map goes in place last.
 int write_document(const TileMap& map, const TileArt& sheet, Format format,
                    const ExportOptions& o) {
-    // The tileset images go beside the map, named after it.
-    const std::string stem = without_extension(o.out);
+    const std::string sheet_path = sibling(o, kSheetSuffix), flag_path = sibling(o, kFlagsSuffix);
+    const bool flags = has_flags(map);
     TiledExportOptions options;
-    options.sheet_image = file_name_of(stem) + "-sheet.png";
-    options.flag_image = file_name_of(stem) + "-flags.png";
+    options.sheet_image = file_name_of(sheet_path);
+    options.flag_image = file_name_of(flag_path);
     options.encoding = o.encoding;
     std::string error;
-    if (!write_tile_art_png(sheet, stem + "-sheet.png", error)) return report(stem + "-sheet.png", error);
-    if (has_flags(map) && !write_flag_png(sheet, map.tile_size, stem + "-flags.png", error))
-        return report(stem + "-flags.png", error);
+    AtomicFileSet unit;
+    if (!add_png_file(unit, sheet_path, tile_art_png(sheet), error)) return report(sheet_path, error);
+    if (flags && !add_png_file(unit, flag_path, flag_png(sheet, map.tile_size), error))
+        return report(flag_path, error);
     int64_t unmapped = 0;
     const std::string text = write_tiled(map, format == Format::tmx ? TiledFormat::tmx
                                                                       : TiledFormat::json,
@@ -90,8 +120,8 @@ int write_document(const TileMap& map, const TileArt& sheet, Format format,
         warn(std::to_string(unmapped) + " cells of " + o.map +
              " hold indices with no tile on the sheet at tile size " +
              std::to_string(map.tile_size) + "; they are written as empty");
-    if (!write_file_atomically(o.out, [&](int fd) { return write_all(fd, text.data(), text.size()); },
-                               error))
+    if (!unit.add(o.out, [&](int fd) { return write_all(fd, text.data(), text.size()); }, error) ||
+        !unit.commit(error))
         return report(o.out, error);
     return kExitOk;
 }
@@ -149,6 +179,9 @@ int run_export(int argc, char** argv) {
     if (format != Format::png && o.layer != kAllLayers)
         return usage_error("--layer is for PNG", kUsage);
 
+    if (int refused = refuse_input_as_output({o.map, o.data}, o.out)) return refused;
+    if (format != Format::png)
+        if (int refused = refuse_document_output(o)) return refused;
     TileMap map;
     std::string error;
     if (!read_map(o.map, map, error)) return report(o.map, error);

@@ -53,6 +53,7 @@ int run_import(int argc, char** argv) {
     if (out.empty()) return usage_error("give the output map file with -o", kUsage);
     const std::string& in = operands[0];
 
+    if (int refused = refuse_input_as_output({in}, out)) return refused;
     std::string text, error;
     if (!read_text(in, text, error)) return report(in, error);
     TiledFormat format;

@@ -49,6 +49,7 @@ bool loads_back(const std::string& temp, const TileArt& sheet, std::string& erro
 
 int make_datafile(const std::string& image_path, const std::string& out,
                   const std::optional<Rgb8>& transparent) {
+    if (int refused = refuse_input_as_output({image_path}, out)) return refused;
     SourceImage image;
     std::string error;
     if (!read_image(image_path, kSheetWidth, kSheetHeight, image, error))
@@ -63,15 +64,16 @@ int make_datafile(const std::string& image_path, const std::string& out,
 }
 
 int extract(const std::string& datafile, const std::string& out) {
+    if (int refused = refuse_input_as_output({datafile}, out)) return refused;
     TileArt sheet;
     std::string error;
     if (!read_tile_art_datafile(datafile, sheet, error)) return report(datafile, error);
-    return write_tile_art_png(sheet, out, error) ? kExitOk : report(out, error);
+    return write_png_file(out, tile_art_png(sheet), error) ? kExitOk : report(out, error);
 }
 
 }  // namespace
 
-bool write_tile_art_png(const TileArt& sheet, const std::string& path, std::string& error) {
+IndexedPng tile_art_png(const TileArt& sheet) {
     IndexedPng png;
     png.width = kSheetWidth;
     png.height = kSheetHeight;
@@ -80,7 +82,7 @@ bool write_tile_art_png(const TileArt& sheet, const std::string& path, std::stri
     png.rows = [&](int y, uint8_t* row) {
         std::memcpy(row, &sheet.pixels[size_t(y) * kSheetWidth], kSheetWidth);
     };
-    return write_png_file(path, png, error);
+    return png;
 }
 
 int run_sheet(int argc, char** argv) {

@@ -1,0 +1,320 @@
+#include "base/atomic_file_set.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "base/named_descriptor.h"
+#include "base/path_name.h"
+#include "base/refusal.h"
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;         // as many as the kernel follows
+constexpr size_t kTempSuffixMax = 26;    // ".tmp-", a pid and "-N" at their widest: 5 + 10 + 1 + 10
+constexpr size_t kCopyChunk = 1 << 16;
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+// Closes the descriptor and removes the temporary file unless released.
+class TempFile {
+public:
+    TempFile(int dir, std::string name, int fd) : dir_(dir), name_(std::move(name)), fd_(fd) {}
+    ~TempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!name_.empty()) ::unlinkat(dir_, name_.c_str(), 0);
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    int close() {  // returns 0 or errno
+        int result = ::close(fd_) == 0 ? 0 : errno;
+        fd_ = -1;
+        return result;
+    }
+    void keep() { name_.clear(); }
+
+private:
+    int dir_ = -1;
+    std::string name_;
+    int fd_ = -1;
+};
+
+// A write past RLIMIT_FSIZE then fails with EFBIG, like a full disk, instead of killing us.
+class IgnoreFileSizeSignal {
+public:
+    IgnoreFileSizeSignal() {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, &old_);
+    }
+    ~IgnoreFileSizeSignal() { ::sigaction(SIGXFSZ, &old_, nullptr); }
+    IgnoreFileSizeSignal(const IgnoreFileSizeSignal&) = delete;
+    IgnoreFileSizeSignal& operator=(const IgnoreFileSizeSignal&) = delete;
+
+private:
+    struct sigaction old_;
+};
+
+// Saving through a link updates the file at the end of its chain, which need not exist yet.
+// A chain that reaches a descriptor's name (/dev/stdout is a link to /proc/self/fd/1) stops
+// there with `descriptor` set.
+bool follow_links(const std::string& path, std::string& target, int& descriptor,
+                  std::string& error) {
+    target = path;
+    descriptor = -1;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        descriptor = named_descriptor(target);
+        if (descriptor >= 0) return true;
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char to[PATH_MAX];
+        ssize_t n = ::readlink(target.c_str(), to, sizeof to);
+        if (n < 0) return fail_errno(error, "cannot follow the link", errno);
+        if (size_t(n) == sizeof to) return fail_errno(error, "cannot follow the link", ENAMETOOLONG);
+        std::string link(to, size_t(n));
+        target = link[0] == '/' ? link : folder_of(target) + "/" + link;  // relative to its folder
+    }
+    return fail_errno(error, "cannot follow the link", ELOOP);
+}
+
+// A folder we may write but not list still takes the file; only the tidying and the final
+// flush of the folder need it readable.
+int open_dir(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return fd;
+}
+
+// The start of the temporary names of `name`, short enough for the whole to fit NAME_MAX,
+// never cut inside a UTF-8 character.
+std::string temp_stem(const std::string& name) {
+    if (name.size() + kTempSuffixMax <= NAME_MAX) return name;
+    size_t n = NAME_MAX - kTempSuffixMax;
+    while (n > 0 && (uint8_t(name[n]) & 0xC0) == 0x80) --n;
+    return name.substr(0, n);
+}
+
+// The pid in "HEAD" PID "-" N, or 0 when `entry` is not such a name.
+pid_t temp_owner(std::string_view entry, std::string_view head) {
+    if (entry.substr(0, head.size()) != head) return 0;
+    const char* p = entry.data() + head.size();
+    const char* end = entry.data() + entry.size();
+    unsigned pid = 0, n = 0;
+    auto got_pid = std::from_chars(p, end, pid);
+    if (got_pid.ec != std::errc() || got_pid.ptr == p || got_pid.ptr == end || *got_pid.ptr != '-')
+        return 0;
+    auto got_n = std::from_chars(got_pid.ptr + 1, end, n);
+    if (got_n.ec != std::errc() || got_n.ptr == got_pid.ptr + 1 || got_n.ptr != end) return 0;
+    return pid <= unsigned(INT_MAX) ? pid_t(pid) : 0;
+}
+
+// Removes the temporary files that killed saves of the same name left behind.
+void remove_stale_temps(int dir, const std::string& stem) {
+    int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) {
+        ::close(fd);
+        return;
+    }
+    const std::string head = stem + ".tmp-";
+    while (const dirent* e = ::readdir(listing)) {
+        const pid_t pid = temp_owner(e->d_name, head);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // its save may still be running
+        struct stat st;
+        if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dir, e->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
+// A new file beside the target, so that rename() can replace the target in
+// one step. Created with 0666 so the umask gives the usual permissions.
+int create_temp(int dir, const std::string& stem, std::string& name) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = stem + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Looks at the file being replaced through an O_PATH descriptor, which opens no device or
+// pipe. `exists` stays false for a new file.
+bool inspect_target(int dir, const std::string& name, struct stat& st, bool& exists,
+                    std::string& error) {
+    Fd fd(::openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) return errno == ENOENT || fail_errno(error, "cannot open it", errno);
+    if (::fstat(fd.get(), &st) != 0) return fail_errno(error, "cannot open it", errno);
+    if (S_ISDIR(st.st_mode)) return fail(error, "it is a directory");
+    // rename() would replace a device, pipe or link instead of writing into it.
+    if (!S_ISREG(st.st_mode)) return fail(error, "it is not a regular file");
+    if (::faccessat(fd.get(), "", W_OK, AT_EMPTY_PATH) != 0)
+        return fail_errno(error, "the file is not writable", errno);
+    exists = true;
+    return true;
+}
+
+// Where the process may not give the file the old owner, the group alone may still be kept;
+// failing both, the new file stays ours.
+void keep_owner(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
+    const int group_kept = ::fchown(fd, uid_t(-1), old.st_gid);
+    (void)group_kept;
+}
+
+// Copies all of `from` (from its start) to `to`; 0 or errno.
+int copy_all(int from, int to) {
+    if (::lseek(from, 0, SEEK_SET) != 0) return errno;
+    char chunk[kCopyChunk];
+    for (;;) {
+        const ssize_t n = ::read(from, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        if (int err = write_all(to, chunk, size_t(n))) return err;
+    }
+}
+
+}  // namespace
+
+// A file renamed into place, or the content for an inherited descriptor, held in memory until
+// the set is committed so that a failed set writes nothing there.
+struct AtomicFileSet::Pending {
+    Fd dir;
+    std::string temp_name, name;
+    std::optional<TempFile> temp;
+    int descriptor = -1;
+    Fd content;
+};
+
+AtomicFileSet::AtomicFileSet() = default;
+AtomicFileSet::~AtomicFileSet() = default;
+
+namespace {
+
+bool add_for_descriptor(AtomicFileSet::Pending& p, const WriteBody& write, std::string& error,
+                        const CheckTemp& check) {
+    if (::fcntl(p.descriptor, F_GETFL) < 0) return fail_errno(error, "cannot write", errno);
+    p.content.reset(::memfd_create("output", MFD_CLOEXEC));
+    if (p.content.get() < 0) return fail_errno(error, "cannot write", errno);
+    if (int err = write(p.content.get())) return fail_errno(error, "cannot write", err);
+    return !check || check("/proc/self/fd/" + std::to_string(p.content.get()), error);
+}
+
+bool commit_to_descriptor(AtomicFileSet::Pending& p, std::string& error) {
+    if (int err = copy_all(p.content.get(), p.descriptor))
+        return fail_errno(error, "cannot write", err);
+    struct stat st;
+    if (::fstat(p.descriptor, &st) == 0 && S_ISREG(st.st_mode) && ::fsync(p.descriptor) != 0)
+        return fail_errno(error, "cannot flush to disk", errno);
+    return true;
+}
+
+}  // namespace
+
+bool AtomicFileSet::add(const std::string& path, const WriteBody& write, std::string& error,
+                        const CheckTemp& check) {
+    if (path.empty()) return fail(error, "no file name given");
+    IgnoreFileSizeSignal no_sigxfsz;
+    auto p = std::make_unique<Pending>();
+    std::string target;
+    if (!follow_links(path, target, p->descriptor, error)) return false;
+    if (p->descriptor >= 0) {
+        if (!add_for_descriptor(*p, write, error, check)) return false;
+        pending_.push_back(std::move(p));
+        return true;
+    }
+    const std::string dir_name = folder_of(target);
+    const std::string name = file_name_of(target);
+
+    p->dir.reset(open_dir(dir_name));
+    const int dir = p->dir.get();
+    if (dir < 0) return fail_errno(error, "cannot create a temporary file beside it", errno);
+    if (name.empty()) return fail(error, "it is a directory");  // "folder/"
+    // Judged before anything is created, so that a link to a device leaves its folder alone.
+    struct stat old;
+    bool exists = false;
+    if (!inspect_target(dir, name, old, exists, error)) return false;
+    const std::string stem = temp_stem(name);
+    remove_stale_temps(dir, stem);
+
+    std::string temp_name;
+    int fd = create_temp(dir, stem, temp_name);
+    if (fd < 0) return fail_errno(error, "cannot create a temporary file beside it", errno);
+    TempFile& temp = p->temp.emplace(dir, temp_name, fd);
+    if (exists) {
+        keep_owner(fd, old);
+        // after fchown, which clears the set-id bits
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            return fail_errno(error, "cannot keep the file's permissions", errno);
+    }
+
+    if (int err = write(fd)) return fail_errno(error, "cannot write", err);
+    if (::fsync(fd) != 0) return fail_errno(error, "cannot flush to disk", errno);
+    if (int err = temp.close()) return fail_errno(error, "cannot close", err);
+    if (check && !check(dir_name + "/" + temp_name, error)) return false;
+    p->temp_name = temp_name;
+    p->name = name;
+    pending_.push_back(std::move(p));
+    return true;
+}
+
+bool AtomicFileSet::commit(std::string& error) {
+    for (auto& p : pending_) {
+        if (p->descriptor >= 0) {
+            if (!commit_to_descriptor(*p, error)) return false;
+            continue;
+        }
+        if (::renameat(p->dir.get(), p->temp_name.c_str(), p->dir.get(), p->name.c_str()) != 0)
+            return fail_errno(error, "cannot replace the file", errno);
+        p->temp->keep();
+    }
+    // The data is already in place; this only makes the renames durable.
+    for (auto& p : pending_)
+        if (p->descriptor < 0) ::fsync(p->dir.get());
+    pending_.clear();
+    return true;
+}
+
+bool takes_files_beside(const std::string& path, std::string& error) {
+    std::string target;
+    int descriptor = -1;
+    if (!follow_links(path, target, descriptor, error)) return false;
+    if (descriptor >= 0) return fail(error, "it is a descriptor, not a regular file");
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0) return true;  // a new name
+    if (S_ISDIR(st.st_mode)) return fail(error, "it is a directory");
+    return S_ISREG(st.st_mode) || fail(error, "it is not a regular file");
+}

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -219,7 +220,11 @@ bool save_map(const TileMap& map, const char* name, std::string* failure) {
 bool load_map(const char* name, TileMap& out, std::string* failure) {
     if (!name) name = "";
     std::string error;
-    if (read_map(name, out, error)) return true;
+    try {
+        if (read_map(name, out, error)) return true;
+    } catch (const std::bad_alloc&) {  // a failed load: the map in hand stays
+        error = "out of memory";
+    }
     report("load", name, error, failure);
     return false;
 }

@@ -19,6 +19,7 @@ struct TiledTileset {
     int64_t margin = 0, spacing = 0;
     std::string image;
     int64_t image_width = 0, image_height = 0;
+    std::string label;  // how refusals name it, when not by its name: a file outside the map's
 };
 
 enum class TiledLayerKind { tiles, objects, image, group, unknown };

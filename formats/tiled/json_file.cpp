@@ -55,14 +55,14 @@ json layer_json(const TileMap& map, const TiledLayerPlan& layer, int64_t id, Lay
 
 // ---- reading ----
 
-bool read_map_tileset(const json& j, const std::string& base_dir, TiledTileset& t,
+bool read_map_tileset(const json& j, TilesetFiles& files, TiledTileset& t,
                       std::string& error) {
     if (!j.is_object()) return fail(error, "a tileset is not an object");
     std::string source;
     if (!json_number(j, "a tileset", "firstgid", t.firstgid, error, true) ||
         !json_text(j, "a tileset", "source", source, error))
         return false;
-    if (!source.empty()) return read_tileset_file(base_dir, source, t, error);
+    if (!source.empty()) return files.read(source, t, error);
     return read_tileset_object(j, t, error);
 }
 
@@ -119,7 +119,7 @@ bool list(const json& object, const char* key, const json*& items, std::string& 
     return fail(error, "the map field " + quoted_excerpt(key) + " is not a list");
 }
 
-bool read_map_object(const json& j, const std::string& base_dir, const std::vector<GidList>& lists,
+bool read_map_object(const json& j, TilesetFiles& files, const std::vector<GidList>& lists,
                      TiledDocument& doc, std::string& error) {
     if (!j.is_object()) return fail(error, "not a Tiled map (not a JSON object)");
     std::string type = "map";
@@ -135,10 +135,12 @@ bool read_map_object(const json& j, const std::string& base_dir, const std::vect
         !json_number(j, what, "tileheight", doc.tile_height, error, true) ||
         !list(j, "tilesets", tilesets, error) || !list(j, "layers", layers, error))
         return false;
+    if (tilesets && !check_tileset_count(tilesets->size(), error)) return false;
+    if (layers && !check_layer_count(layers->size(), error)) return false;
     if (tilesets)
         for (const json& t : *tilesets) {
             doc.tilesets.emplace_back();
-            if (!read_map_tileset(t, base_dir, doc.tilesets.back(), error)) return false;
+            if (!read_map_tileset(t, files, doc.tilesets.back(), error)) return false;
         }
     if (layers)
         for (const json& l : *layers) {
@@ -177,11 +179,11 @@ std::string write_tiled_json(const TileMap& map, const TiledExportOptions& optio
     return doc.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-bool read_tiled_json(const std::string& text, const std::string& base_dir, TileMap& out,
+bool read_tiled_json(const std::string& text, TilesetFiles& files, TileMap& out,
                      std::string& error) {
     json j;
     std::vector<GidList> lists;
     TiledDocument doc;
     return parse_json_with_gid_lists(text, j, lists, error) &&
-           read_map_object(j, base_dir, lists, doc, error) && map_from_tiled(doc, out, error);
+           read_map_object(j, files, lists, doc, error) && map_from_tiled(doc, out, error);
 }

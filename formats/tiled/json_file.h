@@ -9,5 +9,6 @@
 
 std::string write_tiled_json(const TileMap& map, const TiledExportOptions& options, int64_t& unmapped);
 
-bool read_tiled_json(const std::string& text, const std::string& base_dir, TileMap& out,
+class TilesetFiles;
+bool read_tiled_json(const std::string& text, TilesetFiles& files, TileMap& out,
                      std::string& error);

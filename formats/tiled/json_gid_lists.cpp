@@ -3,16 +3,25 @@
 #include <utility>
 
 #include "base/one_line.h"
+#include "base/refusal.h"
+#include "formats/tiled/map_from_tiled.h"
 
 namespace {
 
 using nlohmann::json;
+
+// Beyond what any map that fits declares (a map layer and two flag layers, each some dozen
+// values): a document of millions of empty objects stops here, long before memory runs out.
+constexpr size_t kMaxListItems = kMaxTiledLayers;
+constexpr size_t kMaxValues = size_t(1) << 21;
 
 class GidListSax : public json::json_sax_t {
 public:
     GidListSax(json& root, std::vector<GidList>& lists) : root_(root), lists_(lists) {}
 
     const std::string& error() const { return error_; }
+    // The document declares more than any map that fits; no parse error is given then.
+    bool too_many() const { return too_many_; }
 
     bool null() override { return value(nullptr); }
     bool boolean(bool v) override { return value(v); }
@@ -65,11 +74,13 @@ public:
         list_depth_ = 0;
         return value(json::binary(json::binary_t::container_type(), lists_.size() - 1));
     }
-    bool parse_error(std::size_t, const std::string&,
+    bool parse_error(std::size_t at, const std::string&,
                      const nlohmann::detail::exception& ex) override {
         error_ = ex.what();
+        error_at_ = at;
         return false;
     }
+    std::size_t error_at() const { return error_at_; }
 
 private:
     bool in_list() const { return list_depth_ > 0; }
@@ -92,22 +103,27 @@ private:
     }
     // Places a value in the innermost container (or as the root); returns where it went.
     json* place(json&& v) {
+        if (++values_ > kMaxValues) return nullptr;
         if (stack_.empty()) {
             root_ = std::move(v);
             return &root_;
         }
         json& top = *stack_.back();
         if (top.is_object()) return &(top[key_] = std::move(v));
+        if (top.size() >= kMaxListItems) return nullptr;
         top.push_back(std::move(v));
         return &top.back();
     }
-    bool value(json&& v) {
-        place(std::move(v));
+    bool value(json&& v) { return place(std::move(v)) || stop(); }
+    bool open(json&& container) {
+        json* placed = place(std::move(container));
+        if (!placed) return stop();
+        stack_.push_back(placed);
         return true;
     }
-    bool open(json&& container) {
-        stack_.push_back(place(std::move(container)));
-        return true;
+    bool stop() {
+        too_many_ = true;
+        return false;
     }
 
     json& root_;
@@ -116,6 +132,9 @@ private:
     std::string key_;
     int list_depth_ = 0;  // 1 inside a gid list, more inside something nested in it
     std::string error_;
+    std::size_t error_at_ = 0;
+    size_t values_ = 0;
+    bool too_many_ = false;
 };
 
 // nlohmann's "[json.exception.parse_error.101] parse error at line 1, ..." without the tag.
@@ -127,10 +146,15 @@ std::string without_tag(const std::string& what) {
 }  // namespace
 
 bool parse_json_with_gid_lists(const std::string& text, nlohmann::json& doc,
-                               std::vector<GidList>& lists, std::string& error) {
+                               std::vector<GidList>& lists, std::string& error, bool quote) {
     GidListSax sax(doc, lists);
     if (json::sax_parse(text, &sax)) return true;
-    error = "malformed JSON: " + one_line(without_tag(sax.error()), ' ');
+    if (sax.too_many())
+        return fail(error, "holds a list of more than " + std::to_string(kMaxListItems) +
+                               " items or more than " + std::to_string(kMaxValues) +
+                               " values in all; no map that fits has so many");
+    error = quote ? "malformed JSON: " + one_line(without_tag(sax.error()), ' ')
+                  : "malformed JSON (at byte " + std::to_string(sax.error_at()) + ")";
     return false;
 }
 

@@ -80,14 +80,18 @@ int64_t sheet_tiles(const TiledTileset& t, int64_t tile_size) {
     return columns_of(t) * std::min(std::max<int64_t>(t.image_height, 0) / tile_size, kMostGids);
 }
 
+std::string label_of(const TiledTileset& t) {
+    return t.label.empty() ? "tileset " + quoted_excerpt(t.name) : t.label;
+}
+
 bool check_firstgid(const TiledTileset& t, std::string& error) {
     if (t.firstgid >= 1 && t.firstgid < kMostGids) return true;
     return fail(error,
-                "tileset " + quoted_excerpt(t.name) + " has bad firstgid " + std::to_string(t.firstgid));
+                label_of(t) + " has bad firstgid " + std::to_string(t.firstgid));
 }
 
 bool check_sheet(const TiledTileset& t, int64_t tile_size, std::string& error) {
-    std::string name = "tileset " + quoted_excerpt(t.name);
+    std::string name = label_of(t);
     if (t.tile_width != tile_size || t.tile_height != tile_size)
         return fail(error, name + " has " + size_text(t.tile_width, t.tile_height) +
                                " tiles, the map " + size_text(tile_size, tile_size));
@@ -100,6 +104,11 @@ bool check_sheet(const TiledTileset& t, int64_t tile_size, std::string& error) {
     return check_firstgid(t, error);
 }
 
+std::string several_tilesets(size_t count) {
+    return "several tilesets (" + std::to_string(count) + "); only one sheet and our " +
+           quoted_excerpt(kFlagsTilesetName) + " tileset can be held";
+}
+
 bool find_tilesets(const TiledDocument& doc, int64_t tile_size, GidRanges& r, std::string& error) {
     const TiledTileset *sheet = nullptr, *flags = nullptr;
     size_t others = 0;
@@ -109,10 +118,7 @@ bool find_tilesets(const TiledDocument& doc, int64_t tile_size, GidRanges& r, st
         else
             sheet = &t, ++others;
     }
-    if (others > 1)
-        return fail(error, "several tilesets (" + std::to_string(doc.tilesets.size()) +
-                               "); only one sheet and our " + quoted_excerpt(kFlagsTilesetName) +
-                               " tileset can be held");
+    if (others > 1) return fail(error, several_tilesets(doc.tilesets.size()));
     if (flags && !check_firstgid(*flags, error)) return false;
     r.flag = flags ? flags->firstgid : 0;
     if (!sheet) return true;
@@ -194,6 +200,16 @@ bool add_map_layer(const TiledLayer& layer, const std::vector<uint32_t>& gids, c
 }
 
 }  // namespace
+
+bool check_tileset_count(size_t count, std::string& error) {
+    return count <= kMaxTilesets || fail(error, several_tilesets(count));
+}
+
+bool check_layer_count(size_t count, std::string& error) {
+    if (count <= kMaxTiledLayers) return true;
+    return fail(error, "more than " + std::to_string(kMaxTiledLayers) +
+                           " layers; no map that fits has so many");
+}
 
 bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) {
     if (!check_map(doc, error) || !check_layer_kinds(doc, error)) return false;

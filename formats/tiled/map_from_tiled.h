@@ -1,10 +1,19 @@
 // Checks a Tiled map against what a TileMap can hold and builds the TileMap.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "formats/tiled/document.h"
 #include "map/tile_map.h"
+
+// What a document may declare, judged before anything it names is read or built: one sheet
+// and our flags tileset; each map layer with its two flag layers.
+constexpr size_t kMaxTilesets = 2;
+constexpr size_t kMaxTiledLayers = 3 * size_t(INT16_MAX);
+bool check_tileset_count(size_t count, std::string& error);
+bool check_layer_count(size_t count, std::string& error);
 
 // `out` is replaced only on success; otherwise `error` is one line naming what cannot be held.
 bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error);

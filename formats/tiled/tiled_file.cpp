@@ -1,6 +1,7 @@
 #include "formats/tiled/tiled_file.h"
 
 #include "formats/tiled/json_file.h"
+#include "formats/tiled/tileset_reader.h"
 #include "formats/tiled/tmx_file.h"
 
 std::string write_tiled(const TileMap& map, TiledFormat format, const TiledExportOptions& options,
@@ -12,6 +13,12 @@ std::string write_tiled(const TileMap& map, TiledFormat format, const TiledExpor
 
 bool read_tiled(const std::string& text, TiledFormat format, const std::string& base_dir,
                 TileMap& out, std::string& error) {
-    return format == TiledFormat::tmx ? read_tmx(text, base_dir, out, error)
-                                      : read_tiled_json(text, base_dir, out, error);
+    TilesetFiles files(base_dir);
+    return read_tiled(text, format, files, out, error);
+}
+
+bool read_tiled(const std::string& text, TiledFormat format, TilesetFiles& files, TileMap& out,
+                std::string& error) {
+    return format == TiledFormat::tmx ? read_tmx(text, files, out, error)
+                                      : read_tiled_json(text, files, out, error);
 }

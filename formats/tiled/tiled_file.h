@@ -25,3 +25,7 @@ std::string write_tiled(const TileMap& map, TiledFormat format, const TiledExpor
 // replaced only on success; otherwise `error` names what cannot be held.
 bool read_tiled(const std::string& text, TiledFormat format, const std::string& base_dir,
                 TileMap& out, std::string& error);
+// The same with the tileset files taken from `files`.
+class TilesetFiles;
+bool read_tiled(const std::string& text, TiledFormat format, TilesetFiles& files, TileMap& out,
+                std::string& error);

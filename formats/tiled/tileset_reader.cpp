@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "base/one_line.h"
 #include "base/refusal.h"
@@ -43,39 +45,65 @@ bool read_tileset_text(const std::string& path, std::string& text, std::string& 
     return false;
 }
 
-bool tileset_from_tsx(const std::string& text, TiledTileset& tileset, std::string& error) {
+bool tileset_from_tsx(const std::string& text, Echo echo, TiledTileset& tileset,
+                      std::string& error) {
     pugi::xml_document xml;
-    return parse_xml(text, xml, "tileset", error) &&
-           read_tileset_element(xml.document_element(), tileset, error);
+    if (!parse_xml(text, xml, "tileset", error)) {
+        if (echo == Echo::none && xml.document_element()) error = "the root element is not <tileset>";
+        return false;
+    }
+    return read_tileset_element(xml.document_element(), tileset, error, echo);
 }
 
-bool tileset_from_tsj(const std::string& text, TiledTileset& tileset, std::string& error) {
+bool tileset_from_tsj(const std::string& text, Echo echo, TiledTileset& tileset,
+                      std::string& error) {
     nlohmann::json j;
     std::vector<GidList> lists;
-    return parse_json_with_gid_lists(text, j, lists, error) &&
-           read_tileset_object(j, tileset, error);
+    return parse_json_with_gid_lists(text, j, lists, error, echo == Echo::content) &&
+           read_tileset_object(j, tileset, error, echo);
+}
+
+// A source that climbs out of the map's folder, or starts at the root, may name any file:
+// what it holds is never quoted.
+Echo echo_of(const std::string& source) {
+    if (source.front() == '/') return Echo::none;
+    for (size_t start = 0; start <= source.size();) {
+        const size_t end = std::min(source.find('/', start), source.size());
+        if (source.compare(start, end - start, "..") == 0) return Echo::none;
+        start = end + 1;
+    }
+    return Echo::content;
+}
+
+bool number_field(pugi::xml_node node, const char* name, int64_t& value, bool required,
+                  Echo echo, std::string& error) {
+    if (required ? xml_required_number(node, name, value, error) : xml_number(node, name, value, error))
+        return true;
+    if (echo == Echo::none && node.attribute(name))
+        error = xml_element(node) + " attribute " + name + " is not a whole number";
+    return false;
 }
 
 }  // namespace
 
-bool read_tileset_element(pugi::xml_node node, TiledTileset& t, std::string& error) {
+bool read_tileset_element(pugi::xml_node node, TiledTileset& t, std::string& error, Echo echo) {
     t.name = node.attribute("name").value();
     pugi::xml_node image = node.child("image");
     t.image = image.attribute("source").value();
-    return xml_required_number(node, "tilewidth", t.tile_width, error) &&
-           xml_required_number(node, "tileheight", t.tile_height, error) &&
-           xml_number(node, "tilecount", t.tile_count, error) &&
-           xml_number(node, "columns", t.columns, error) &&
-           xml_number(node, "margin", t.margin, error) &&
-           xml_number(node, "spacing", t.spacing, error) &&
-           xml_number(image, "width", t.image_width, error) &&
-           xml_number(image, "height", t.image_height, error);
+    return number_field(node, "tilewidth", t.tile_width, true, echo, error) &&
+           number_field(node, "tileheight", t.tile_height, true, echo, error) &&
+           number_field(node, "tilecount", t.tile_count, false, echo, error) &&
+           number_field(node, "columns", t.columns, false, echo, error) &&
+           number_field(node, "margin", t.margin, false, echo, error) &&
+           number_field(node, "spacing", t.spacing, false, echo, error) &&
+           number_field(image, "width", t.image_width, false, echo, error) &&
+           number_field(image, "height", t.image_height, false, echo, error);
 }
 
-bool read_tileset_object(const nlohmann::json& j, TiledTileset& t, std::string& error) {
+bool read_tileset_object(const nlohmann::json& j, TiledTileset& t, std::string& error, Echo echo) {
     if (!j.is_object()) return fail(error, "a tileset is not an object");
     if (!json_text(j, "a tileset", "name", t.name, error)) return false;
-    const std::string what = "tileset " + quoted_excerpt(t.name);
+    const std::string what = echo == Echo::content ? "tileset " + quoted_excerpt(t.name) : "the tileset";
     return json_number(j, what, "tilewidth", t.tile_width, error, true) &&
            json_number(j, what, "tileheight", t.tile_height, error, true) &&
            json_number(j, what, "tilecount", t.tile_count, error) &&
@@ -87,19 +115,36 @@ bool read_tileset_object(const nlohmann::json& j, TiledTileset& t, std::string& 
            json_number(j, what, "imageheight", t.image_height, error);
 }
 
-bool read_tileset_file(const std::string& base_dir, const std::string& source,
-                       TiledTileset& tileset, std::string& error) {
-    const std::string name = "tileset file " + quoted_excerpt(source);
-    const bool tsx = ends_with(source, ".tsx");
-    if (!tsx && !ends_with(source, ".json") && !ends_with(source, ".tsj"))
-        return fail(error, name + " is neither .tsx nor .json nor .tsj");
-    const std::string path =
-        source.front() == '/' || base_dir.empty() ? source : base_dir + "/" + source;
-    std::string text, reason;
-    if (!read_tileset_text(path, text, reason)) return fail(error, name + ": " + reason);
+TilesetFiles::TilesetFiles(const std::string& base_dir)
+    : load_([base_dir](const std::string& source, std::string& text, std::string& reason) {
+          const std::string path =
+              source.front() == '/' || base_dir.empty() ? source : base_dir + "/" + source;
+          return read_tileset_text(path, text, reason);
+      }) {}
+
+TilesetFiles::TilesetFiles(Loader load) : load_(std::move(load)) {}
+
+bool TilesetFiles::read(const std::string& source, TiledTileset& tileset, std::string& error) {
     const int64_t firstgid = tileset.firstgid;
-    const bool ok =
-        tsx ? tileset_from_tsx(text, tileset, reason) : tileset_from_tsj(text, tileset, reason);
+    auto [it, first_time] = read_.try_emplace(source);
+    Outcome& got = it->second;
+    if (first_time) {
+        const std::string name = "tileset file " + quoted_excerpt(source);
+        const bool tsx = ends_with(source, ".tsx");
+        std::string text, reason;
+        if (!tsx && !ends_with(source, ".json") && !ends_with(source, ".tsj"))
+            got.error = name + " is neither .tsx nor .json nor .tsj";
+        else if (!load_(source, text, reason))
+            got.error = name + ": " + reason;
+        else if (!(tsx ? tileset_from_tsx(text, echo_of(source), got.tileset, reason)
+                       : tileset_from_tsj(text, echo_of(source), got.tileset, reason)))
+            got.error = name + ": " + reason;
+        else
+            got.ok = true;
+        if (echo_of(source) == Echo::none) got.tileset.label = name;
+    }
+    if (!got.ok) return fail(error, got.error);
+    tileset = got.tileset;
     tileset.firstgid = firstgid;
-    return ok || fail(error, name + ": " + reason);
+    return true;
 }

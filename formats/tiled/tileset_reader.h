@@ -5,16 +5,41 @@
 #include <pugixml.hpp>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <map>
 #include <string>
 
 #include "formats/tiled/document.h"
 
-// A <tileset> element, as a map or a .tsx holds it; the firstgid is the map's, left alone.
-bool read_tileset_element(pugi::xml_node node, TiledTileset& t, std::string& error);
-// A JSON tileset object, as a map or a .json/.tsj holds it; the firstgid is left alone.
-bool read_tileset_object(const nlohmann::json& j, TiledTileset& t, std::string& error);
+// Whether a refusal may quote what the file holds (its names, values, a snippet).
+enum class Echo { content, none };
 
-// Reads `source` (relative to `base_dir` unless absolute): a .tsx, or Tiled's JSON tileset
-// (.json, .tsj). Fills all of `tileset` but its firstgid.
-bool read_tileset_file(const std::string& base_dir, const std::string& source,
-                       TiledTileset& tileset, std::string& error);
+// A <tileset> element, as a map or a .tsx holds it; the firstgid is the map's, left alone.
+bool read_tileset_element(pugi::xml_node node, TiledTileset& t, std::string& error,
+                          Echo echo = Echo::content);
+// A JSON tileset object, as a map or a .json/.tsj holds it; the firstgid is left alone.
+bool read_tileset_object(const nlohmann::json& j, TiledTileset& t, std::string& error,
+                         Echo echo = Echo::content);
+
+// The tileset files a map names by their `source`: each read and parsed once, from the map's
+// folder (or where an absolute source points), or through a loader of one's own.
+class TilesetFiles {
+public:
+    // The text of `source`, or false with the reason (the system's, or "not a regular file").
+    using Loader = std::function<bool(const std::string& source, std::string& text,
+                                      std::string& reason)>;
+    explicit TilesetFiles(const std::string& base_dir);
+    explicit TilesetFiles(Loader load);
+
+    // A .tsx, or Tiled's JSON tileset (.json, .tsj). Fills all of `tileset` but its firstgid.
+    bool read(const std::string& source, TiledTileset& tileset, std::string& error);
+
+private:
+    struct Outcome {
+        bool ok = false;
+        TiledTileset tileset;
+        std::string error;
+    };
+    Loader load_;
+    std::map<std::string, Outcome> read_;
+};

@@ -69,11 +69,11 @@ std::string data_text(const std::string& encoded, LayerEncoding encoding) {
 
 // ---- reading ----
 
-bool read_map_tileset(pugi::xml_node node, const std::string& base_dir, TiledTileset& t,
+bool read_map_tileset(pugi::xml_node node, TilesetFiles& files, TiledTileset& t,
                       std::string& error) {
     if (!xml_required_number(node, "firstgid", t.firstgid, error)) return false;
     if (pugi::xml_attribute source = node.attribute("source"))
-        return read_tileset_file(base_dir, source.value(), t, error);
+        return files.read(source.value(), t, error);
     return read_tileset_element(node, t, error);
 }
 
@@ -129,7 +129,7 @@ bool is_layer(pugi::xml_node node) {
     return false;
 }
 
-bool read_map_element(pugi::xml_node map, const std::string& base_dir, TiledDocument& doc,
+bool read_map_element(pugi::xml_node map, TilesetFiles& files, TiledDocument& doc,
                       std::deque<std::vector<uint32_t>>& tile_lists, std::string& error) {
     doc.orientation = map.attribute("orientation").value();
     int64_t infinite = 0;
@@ -140,11 +140,15 @@ bool read_map_element(pugi::xml_node map, const std::string& base_dir, TiledDocu
         !xml_required_number(map, "tileheight", doc.tile_height, error))
         return false;
     doc.infinite = infinite != 0;
+    size_t tilesets = 0;
+    for (pugi::xml_node child : map.children("tileset")) (void)child, ++tilesets;
+    if (!check_tileset_count(tilesets, error)) return false;
     for (pugi::xml_node child : map.children()) {
         if (std::strcmp(child.name(), "tileset") == 0) {
             doc.tilesets.emplace_back();
-            if (!read_map_tileset(child, base_dir, doc.tilesets.back(), error)) return false;
+            if (!read_map_tileset(child, files, doc.tilesets.back(), error)) return false;
         } else if (is_layer(child)) {
+            if (!check_layer_count(doc.layers.size() + 1, error)) return false;
             doc.layers.emplace_back();
             if (!read_layer(child, doc.layers.back(), tile_lists, error)) return false;
         }
@@ -198,12 +202,12 @@ std::string write_tmx(const TileMap& map, const TiledExportOptions& options, int
     return out;
 }
 
-bool read_tmx(const std::string& text, const std::string& base_dir, TileMap& out,
+bool read_tmx(const std::string& text, TilesetFiles& files, TileMap& out,
               std::string& error) {
     pugi::xml_document xml;
     if (!parse_xml(text, xml, "map", error)) return false;
     TiledDocument doc;
     std::deque<std::vector<uint32_t>> tile_lists;  // the old <tile> form's gids
-    return read_map_element(xml.document_element(), base_dir, doc, tile_lists, error) &&
+    return read_map_element(xml.document_element(), files, doc, tile_lists, error) &&
            map_from_tiled(doc, out, error);
 }

@@ -9,5 +9,6 @@
 
 std::string write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& unmapped);
 
-bool read_tmx(const std::string& text, const std::string& base_dir, TileMap& out,
+class TilesetFiles;
+bool read_tmx(const std::string& text, TilesetFiles& files, TileMap& out,
               std::string& error);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "tools/tilemap_tool/command.h"
 
@@ -48,9 +49,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tilemap-tool: cannot start Allegro: %s\n", allegro_error);
         return kExitFailed;
     }
-    if (command == "sheet") return run_sheet(argc - 1, argv + 1);
-    if (command == "export") return run_export(argc - 1, argv + 1);
-    if (command == "import") return run_import(argc - 1, argv + 1);
+    try {
+        if (command == "sheet") return run_sheet(argc - 1, argv + 1);
+        if (command == "export") return run_export(argc - 1, argv + 1);
+        if (command == "import") return run_import(argc - 1, argv + 1);
+    } catch (const std::bad_alloc&) {  // outputs are written only when whole, so none is hurt
+        std::fputs("tilemap-tool: out of memory\n", stderr);
+        return kExitFailed;
+    }
     std::fprintf(stderr, "tilemap-tool: unknown command \"%s\" (see tilemap-tool --help)\n",
                  argv[1]);
     return kExitUsage;

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kWindowBits = 15;
 constexpr int kGzipWrapper = 16;  // added to the window bits
-constexpr int kAnyWrapper = 32;   // inflate detects zlib or gzip
 constexpr uInt kStep = 1u << 30;  // avail_in and avail_out are 32-bit
 constexpr size_t kFirstBuffer = 1 << 16;
 // The default level 6 takes over a second on a 1000x1000 layer of random tiles; level 1
@@ -42,10 +41,10 @@ std::vector<uint8_t> compress_bytes(const uint8_t* bytes, size_t size, Compressi
     return out;
 }
 
-Inflated inflate_bytes(const std::vector<uint8_t>& in, size_t limit, std::vector<uint8_t>& out,
-                       std::string& error) {
+Inflated inflate_bytes(const std::vector<uint8_t>& in, Compression kind, size_t limit,
+                       std::vector<uint8_t>& out, std::string& error) {
     z_stream z{};
-    if (inflateInit2(&z, kWindowBits + kAnyWrapper) != Z_OK) {
+    if (inflateInit2(&z, kWindowBits + (kind == Compression::gzip ? kGzipWrapper : 0)) != Z_OK) {
         error = "zlib cannot start";
         return Inflated::corrupt;
     }
@@ -56,6 +55,7 @@ Inflated inflate_bytes(const std::vector<uint8_t>& in, size_t limit, std::vector
     z.next_in = const_cast<Bytef*>(in.data());
     size_t in_left = in.size(), done = 0;
     int rc = Z_OK;
+    const char* reason = nullptr;
     while (rc == Z_OK && done < most) {
         if (done == out.size()) out.resize(std::min(most, out.size() * 2));
         z.next_out = out.data() + done;
@@ -65,12 +65,19 @@ Inflated inflate_bytes(const std::vector<uint8_t>& in, size_t limit, std::vector
         rc = inflate(&z, Z_NO_FLUSH);
         in_left -= in_given - z.avail_in;
         done += out_given - z.avail_out;
+        if (rc != Z_STREAM_END || in_left == 0) continue;
+        // gzip may hold several members one after another; a zlib stream is one.
+        if (kind == Compression::zlib) {
+            reason = "bytes follow the end of the stream";
+            break;
+        }
+        rc = inflateReset(&z);
     }
-    const char* reason = z.msg ? z.msg : "the compressed data ends early";
+    if (!reason) reason = z.msg ? z.msg : "the compressed data ends early";
     inflateEnd(&z);
     out.resize(done);
     if (done > limit) return Inflated::too_long;
-    if (rc == Z_STREAM_END) return Inflated::ok;
+    if (rc == Z_STREAM_END && in_left == 0) return Inflated::ok;
     error = reason;
     return Inflated::corrupt;
 }

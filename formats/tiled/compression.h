@@ -11,7 +11,8 @@ std::vector<uint8_t> compress_bytes(const uint8_t* bytes, size_t size, Compressi
 
 enum class Inflated { ok, corrupt, too_long };
 
-// Takes a zlib or a gzip stream alike. At most `limit` bytes come out; a stream that holds
-// more stops there as too_long. On corrupt, `error` gets zlib's reason.
-Inflated inflate_bytes(const std::vector<uint8_t>& in, size_t limit, std::vector<uint8_t>& out,
-                       std::string& error);
+// Takes a stream of `kind` only: one zlib stream with nothing after it, or gzip members one
+// after another. At most `limit` bytes come out; a stream that holds more stops there as
+// too_long. On corrupt, `error` gets the reason.
+Inflated inflate_bytes(const std::vector<uint8_t>& in, Compression kind, size_t limit,
+                       std::vector<uint8_t>& out, std::string& error);

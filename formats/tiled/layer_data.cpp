@@ -76,7 +76,9 @@ bool decode_binary(std::string_view text, LayerEncoding encoding, size_t count,
     if (encoding != LayerEncoding::base64) {
         std::vector<uint8_t> packed = std::move(bytes);
         std::string reason;
-        Inflated got = inflate_bytes(packed, count * kGidBytes, bytes, reason);
+        const Compression compression =
+            encoding == LayerEncoding::base64_gzip ? Compression::gzip : Compression::zlib;
+        Inflated got = inflate_bytes(packed, compression, count * kGidBytes, bytes, reason);
         const char* kind = encoding == LayerEncoding::base64_gzip ? "gzip" : "zlib";
         if (got == Inflated::corrupt) {
             error = std::string("has corrupt ") + kind + " data (" + reason + ")";

@@ -77,7 +77,7 @@ TEST(LayerData, ReadsTiledsOwnText) {
     for (const auto& w : written) EXPECT_EQ(decoded(w.text, w.encoding, 6), kTiledSample) << w.text;
 }
 
-TEST(LayerData, GzipAndZlibStreamsDifferAndEitherReadsAsBoth) {
+TEST(LayerData, GzipAndZlibStreamsDifferAndEachReadsOnlyAsItself) {
     const std::vector<uint32_t> gids = random_gids(50);
     const std::string zlib = encode_layer_data(gids, LayerEncoding::base64_zlib, 5);
     const std::string gzip = encode_layer_data(gids, LayerEncoding::base64_gzip, 5);
@@ -85,8 +85,12 @@ TEST(LayerData, GzipAndZlibStreamsDifferAndEitherReadsAsBoth) {
     const std::vector<uint8_t> gz = base64_bytes(gzip);
     EXPECT_EQ(gz.at(0), 0x1f);  // gzip magic
     EXPECT_EQ(gz.at(1), 0x8b);
-    EXPECT_EQ(decoded(zlib, LayerEncoding::base64_gzip, 50), gids);
-    EXPECT_EQ(decoded(gzip, LayerEncoding::base64_zlib, 50), gids);
+    EXPECT_EQ(decoded(zlib, LayerEncoding::base64_zlib, 50), gids);
+    EXPECT_EQ(decoded(gzip, LayerEncoding::base64_gzip, 50), gids);
+    std::vector<uint32_t> none;
+    std::string error;
+    EXPECT_FALSE(decode_layer_data(zlib, LayerEncoding::base64_gzip, 50, none, error));
+    EXPECT_FALSE(decode_layer_data(gzip, LayerEncoding::base64_zlib, 50, none, error));
 }
 
 TEST(LayerData, Base64PaddingMayBeLeftOutButNotWrong) {

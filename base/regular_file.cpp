@@ -26,3 +26,14 @@ int open_regular_file(const std::string& path, std::string& error) {
     if (fd >= 0) ::close(fd);
     return -1;
 }
+
+std::FILE* open_regular_stream(const std::string& path, std::string& error) {
+    const int fd = open_regular_file(path, error);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        error = std::string("cannot open (") + std::strerror(errno) + ")";
+        ::close(fd);
+    }
+    return file;
+}

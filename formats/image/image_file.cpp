@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,35 +11,17 @@
 #include <cstring>
 
 #include "base/atomic_file.h"
-#include "base/file_closer.h"
 #include "base/path_name.h"
 #include "base/refusal.h"
 #include "base/size_text.h"
+#include "base/whole_file.h"
 #include "formats/datafile/tile_art.h"
+#include "formats/image/image_extent.h"
 #include "formats/image/png_file.h"
 
 namespace {
 
-int le16(const uint8_t* p) { return p[0] | p[1] << 8; }
-int32_t le32(const uint8_t* p) { return int32_t(uint32_t(le16(p)) | uint32_t(le16(p + 2)) << 16); }
-
-// The size a BMP, PCX or TGA header claims, read before Allegro allocates for it.
-bool header_size(const std::string& ext, const uint8_t* h, size_t n, long& w, long& hgt) {
-    if (ext == "bmp" && n >= 26 && h[0] == 'B' && h[1] == 'M') {
-        w = le32(h + 18), hgt = le32(h + 22);
-        if (hgt < 0) hgt = -long(hgt);  // top-down rows
-        return true;
-    }
-    if (ext == "pcx" && n >= 12 && h[0] == 0x0A) {
-        w = long(le16(h + 8)) - le16(h + 4) + 1, hgt = long(le16(h + 10)) - le16(h + 6) + 1;
-        return true;
-    }
-    if (ext == "tga" && n >= 18) {
-        w = le16(h + 12), hgt = le16(h + 14);
-        return true;
-    }
-    return false;
-}
+constexpr long long kLargestFile = 16 << 20;  // far beyond any 480x256 image, even in RLE
 
 // Pixels of a bitmap Allegro loaded, in its own colour depth.
 void take_pixels(BITMAP* bmp, const RGB* pal, bool has_alpha, SourceImage& out) {
@@ -67,12 +50,18 @@ void take_pixels(BITMAP* bmp, const RGB* pal, bool has_alpha, SourceImage& out) 
         }
 }
 
-// In the child: the image as Allegro loads it, or nothing.
-bool load_with_allegro(const std::string& path, const std::string& ext, int max_w, int max_h,
-                       SourceImage& image) {
+// In the child: the image as Allegro loads it from the bytes checked, or nothing. The bytes go
+// through a file in memory, so a file changed or swapped since it was read cannot matter.
+bool load_with_allegro(const std::vector<uint8_t>& bytes, const std::string& ext, int max_w,
+                       int max_h, SourceImage& image) {
     set_color_conversion(COLORCONV_NONE);  // keep an 8-bit image's own indices
+    const int fd = ::memfd_create("image", 0);
+    if (fd < 0 || write_all(fd, bytes.data(), bytes.size()) != 0) return false;
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
     PALETTE pal;
-    BITMAP* bmp = load_bitmap(path.c_str(), pal);
+    BITMAP* bmp = ext == "bmp"   ? load_bmp(path.c_str(), pal)
+                  : ext == "pcx" ? load_pcx(path.c_str(), pal)
+                                 : load_tga(path.c_str(), pal);
     if (!bmp) return false;
     const bool fits = bmp->w <= max_w && bmp->h <= max_h;
     // Only TGA keeps an alpha channel; a 32-bit BMP's fourth byte is usually 0.
@@ -96,8 +85,8 @@ bool read_exactly(int fd, void* data, size_t size) {
 
 // Allegro's BMP, PCX and TGA loaders trust their headers, and a damaged file can crash them.
 // They run in a child process, which hands the pixels back through a pipe.
-bool load_in_child(const std::string& path, const std::string& ext, int max_w, int max_h,
-                   SourceImage& image, std::string& error) {
+bool load_in_child(const std::vector<uint8_t>& bytes, const std::string& ext, int max_w,
+                   int max_h, SourceImage& image, std::string& error) {
     int fds[2];
     if (::pipe(fds) != 0) return fail(error, std::string("cannot load (") + std::strerror(errno) + ")");
     std::fflush(nullptr);
@@ -111,7 +100,7 @@ bool load_in_child(const std::string& path, const std::string& ext, int max_w, i
         const int quiet = ::open("/dev/null", O_WRONLY);  // a crash report is not our one line
         if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
         SourceImage loaded;
-        const int32_t head[4] = {load_with_allegro(path, ext, max_w, max_h, loaded), loaded.width,
+        const int32_t head[4] = {load_with_allegro(bytes, ext, max_w, max_h, loaded), loaded.width,
                                  loaded.height, loaded.indexed};
         bool ok = write_exactly(fds[1], head, sizeof head) &&
                   write_exactly(fds[1], loaded.palette.data(), sizeof loaded.palette) &&
@@ -143,27 +132,34 @@ bool load_in_child(const std::string& path, const std::string& ext, int max_w, i
 
 bool read_image(const std::string& path, int max_w, int max_h, SourceImage& out,
                 std::string& error) {
-    uint8_t head[32] = {};
-    size_t got = 0;
-    {
-        FilePtr file(std::fopen(path.c_str(), "rb"));
-        if (!file) return fail(error, std::string("cannot open (") + std::strerror(errno) + ")");
-        got = std::fread(head, 1, sizeof head, file.get());
+    std::string text;
+    const WholeFile got = read_whole_file(path, kLargestFile, text);
+    switch (got.fault) {
+    case WholeFileFault::none: break;
+    case WholeFileFault::cannot_open: return fail_errno(error, "cannot open", got.open_error);
+    case WholeFileFault::not_regular: return fail(error, "cannot open (it is not a regular file)");
+    case WholeFileFault::too_big:
+        return fail(error, "is " + std::to_string(got.size) + " bytes, more than any image that fits");
     }
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
     static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (got >= 8 && std::memcmp(head, kPngSignature, 8) == 0)
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0)
         return read_png(path, max_w, max_h, out, error);
 
     const std::string ext = after_last_dot(path);
-    long w = 0, h = 0;
-    if (!header_size(ext, head, got, w, h))
+    ImageHeader header;
+    if (!image_header(ext, bytes.data(), bytes.size(), header))
         return fail(error, "not a PNG, BMP, PCX or TGA image");
+    const long w = header.width, h = header.height;
     if (w < 1 || h < 1) return fail(error, "the image header claims a size of " + size_text(w, h));
     if (w > max_w || h > max_h)
         return fail(error, "the image is " + size_text(w, h) + ", larger than the " +
                                size_text(max_w, max_h) + " sheet");
+    if (!image_data_complete(ext, bytes, error)) return false;
     SourceImage image;
-    if (!load_in_child(path, ext, max_w, max_h, image, error)) return false;
+    if (!load_in_child(header.top_down ? bottom_up_bmp(bytes) : bytes, ext, max_w, max_h, image,
+                       error))
+        return false;
     out = std::move(image);
     return true;
 }

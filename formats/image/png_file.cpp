@@ -13,6 +13,7 @@
 #include "base/atomic_file.h"
 #include "base/atomic_file_set.h"
 #include "base/file_closer.h"
+#include "base/regular_file.h"
 #include "base/size_text.h"
 
 namespace {
@@ -135,11 +136,8 @@ bool write_png_rows(png_structp png, png_infop info, PngContext& ctx, const Inde
 
 bool read_png(const std::string& path, int max_w, int max_h, SourceImage& out,
               std::string& error) {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = std::string("cannot open (") + std::strerror(errno) + ")";
-        return false;
-    }
+    FilePtr file(open_regular_stream(path, error));
+    if (!file) return false;
     PngContext ctx;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;

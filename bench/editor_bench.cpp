@@ -13,6 +13,7 @@
 #include "edit/history.h"
 #include "edit/map_edit.h"
 #include "edit/toolbar.h"
+#include "map/map_file.h"
 #include "map/tile_sheet.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_display.h"
@@ -42,6 +43,31 @@ void start(EditorState& s, const benchmark::State& st) {
 void BM_Frame(benchmark::State& st) {
     EditorState s;
     start(s, st);
+    for (auto _ : st) {
+        st.PauseTiming();
+        script::reset();
+        script::mouse(400, 400, 0, 2);
+        st.ResumeTiming();
+        run_editor_frame(s);
+    }
+    reset_globals();
+}
+
+// A frame on the widest and the tallest map the editor takes, at the largest tile size,
+// against a 64x64 map.
+void BM_FrameOfShape(benchmark::State& st) {
+    EditorState s;
+    reset_globals();
+    startup();
+    init_editor_state(s);
+    place_minimaps();
+    layout_toolbar(s.toolbar);
+    tile_map = TileMap();
+    tile_map.set_size(1, int(st.range(0)), int(st.range(1)));
+    tile_map.tile_size = kMaxTileSize;
+    std::mt19937 rng(12);
+    for (Tile& t : tile_map.tiles) t.index = int16_t(rng() % tiles_in_sheet(kMaxTileSize));
+    fit_view_to_toolbar(s);
     for (auto _ : st) {
         st.PauseTiming();
         script::reset();
@@ -103,6 +129,12 @@ void BM_UndoRedoFillHugeLayer(benchmark::State& st) {
 }  // namespace
 
 BENCHMARK(BM_Frame)->Args({50, 4})->Args({2048, 4})->ArgNames({"side", "layers"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOfShape)
+    ->Args({64, 64})
+    ->Args({16777216, 1})
+    ->Args({1, 16777216})
+    ->ArgNames({"width", "height"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverviewFrame)
     ->Args({50, 4})
     ->Args({2048, 4})
@@ -115,5 +147,7 @@ BENCHMARK(BM_UndoRedoFillHugeLayer)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     return run_with_ratios(argc, argv,
                            {{"BM_Frame/side:2048/layers:4", "BM_Frame/side:50/layers:4", 1.2},
+                            {"BM_FrameOfShape/width:16777216/height:1", "BM_FrameOfShape/width:64/height:64", 1.2},
+                            {"BM_FrameOfShape/width:1/height:16777216", "BM_FrameOfShape/width:64/height:64", 1.2},
                             {"BM_OverviewFrame/side:2048/layers:4", "BM_OverviewFrame/side:50/layers:4", 1.2}});
 }

@@ -102,7 +102,10 @@ Outcome start_in(const std::string& dir) {
 class DatafileStart : public testing::Test {
 protected:
     void SetUp() override {
-        good_ = read_file("data.dat");  // the tests run in the build folder
+        shipped_ = read_file("data.dat");  // the tests run in the build folder
+        // Most variants are of the sheet and palette alone, the terrain object left out.
+        good_ = shipped_.substr(0, kEnd);
+        put32(kCount, 2)(good_);
         ASSERT_EQ(good_.size(), kEnd);
         dir_ = scratch_.path();
         ASSERT_FALSE(dir_.empty());
@@ -131,7 +134,7 @@ protected:
     }
 
     ScratchDir scratch_{"datafile_check_test"};
-    std::string good_, dir_;
+    std::string shipped_, good_, dir_;
 };
 
 TEST_F(DatafileStart, EveryVariantStartsOrExitsWith255AndItsReason) {

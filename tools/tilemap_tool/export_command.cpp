@@ -78,6 +78,7 @@ int write_document(const TileMap& map, const TileArt& sheet, Format format,
     options.sheet_image = file_name_of(stem) + "-sheet.png";
     options.flag_image = file_name_of(stem) + "-flags.png";
     options.encoding = o.encoding;
+    options.terrains = &sheet.terrains;
     std::string error;
     if (!write_tile_art_png(sheet, stem + "-sheet.png", error)) return report(stem + "-sheet.png", error);
     if (has_flags(map) && !write_flag_png(sheet, map.tile_size, stem + "-flags.png", error))

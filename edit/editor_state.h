@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "edit/history.h"
+#include "edit/terrain_tool.h"
 #include "edit/tool_state.h"
 #include "edit/toolbar_buttons.h"
 #include "edit/window_title.h"
@@ -21,6 +22,7 @@ struct EditorState {
     Clipboard clipboard;
     int32_t paste_from_layer = 0;  // a single-layer paste before any Copy click reads layer 0
     FillRegion fill_region;
+    TerrainTool terrain;
 
     Toolbar toolbar;
 

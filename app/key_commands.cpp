@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/key_presses.h"
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
@@ -30,7 +29,7 @@ bool key_without_ctrl(const EditorState&) { return held(key) && !ctrl(); }
 template <int key>
 bool ctrl_and_key(const EditorState&) { return ctrl() && held(key); }
 template <int key>
-bool key_pressed(const EditorState&) { return key_pressed_once(key); }
+bool key_pressed(const EditorState& s) { return s.key_presses.pressed_once(key); }
 bool every_frame(const EditorState&) { return true; }
 bool ctrl_z_pressed(const EditorState& s) { return ctrl() && s.z_pressed && !shift(); }
 bool ctrl_y_pressed(const EditorState& s) { return ctrl() && s.y_pressed; }

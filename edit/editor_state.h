@@ -8,6 +8,7 @@
 #include "edit/tool_state.h"
 #include "edit/toolbar_buttons.h"
 #include "edit/window_title.h"
+#include "ui/key_presses.h"
 
 struct EditorState {
     int32_t sx = 0, sy = 0;  // map pixel shown at screen (0, 0)
@@ -29,6 +30,7 @@ struct EditorState {
     History history;  // the map's changes, for undo and redo
     bool z_was_held = false, y_was_held = false;  // at the last frame's undo and redo rows
     bool z_pressed = false, y_pressed = false;    // went down since, as those rows see it
+    mutable KeyPresses key_presses;  // for the rows that act once per press; asking updates it
 
     WindowTitle title;
 };

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
 #include "render/map_view.h"
+#include "render/terrain_target.h"
 #include "ui/minimaps.h"
 #include "ui/mouse_clicks.h"
 #include "ui/welcome.h"
@@ -35,6 +36,10 @@ void run_editor_frame(EditorState& s) {
         draw_layer(buffer, tile_map, tile_sheet(), s.sx, s.sy, s.current_layer);
     draw_solid_markers(buffer, tile_map, s.sx, s.sy);
     if (s.show_grid) draw_grid(buffer, tile_map);
+    if (s.tool == Terrain)
+        draw_terrain_target(buffer, tile_map.tile_size, s.sx, s.sy,
+                            nearest_grid_point(s.sx + platform::mouse_x(), tile_map.tile_size),
+                            nearest_grid_point(s.sy + platform::mouse_y(), tile_map.tile_size));
     if (s.show_toolbar) draw_toolbar(buffer, s);
 
     show_title(s.title, unsaved_changes_shown(s.history));

@@ -1,5 +1,7 @@
 #include "app/key_commands.h"
 
+#include <string>
+
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
@@ -7,6 +9,7 @@
 #include "map/scroll.h"
 #include "platform/platform.h"
 #include "ui/overview.h"
+#include "ui/terrain_picker.h"
 #include "ui/tile_picker.h"
 
 namespace {
@@ -25,6 +28,8 @@ template <int key>
 bool key_without_ctrl(const EditorState&) { return held(key) && !ctrl(); }
 template <int key>
 bool ctrl_and_key(const EditorState&) { return ctrl() && held(key); }
+template <int key>
+bool key_pressed(const EditorState& s) { return s.key_presses.pressed_once(key); }
 bool every_frame(const EditorState&) { return true; }
 bool ctrl_z_pressed(const EditorState& s) { return ctrl() && s.z_pressed && !shift(); }
 bool ctrl_y_pressed(const EditorState& s) { return ctrl() && s.y_pressed; }
@@ -50,6 +55,20 @@ void hide_toolbar(EditorState& s) {
 void show_toolbar(EditorState& s) {
     s.show_toolbar = true;
     fit_view_to_toolbar(s);
+}
+
+// The terrain picker; choosing selects the terrain tool.
+void choose_terrain(EditorState& s) {
+    const TerrainTable& table = terrain_table_for(s.terrain, tile_map.tile_size);
+    if (table.sets().empty()) {
+        note_file_result(s.title, "no terrains for " + std::to_string(tile_map.tile_size) + "-pixel tiles");
+        return;
+    }
+    TerrainChoice choice{s.terrain.set, s.terrain.terrain};
+    if (!pick_terrain(table, tile_map.tile_size, choice)) return;
+    s.terrain.set = choice.set;
+    s.terrain.terrain = choice.terrain;
+    s.tool = Terrain;
 }
 
 void overview(EditorState& s) { run_overview(tile_map, &s.sx, &s.sy, s.draw_all_layers, s.current_layer); }
@@ -86,6 +105,7 @@ constexpr KeyCommand kKeyCommands[] = {
     {key_held<KEY_P>, resize_through_dialog},
     {key_held<KEY_E>, set_tool<EyeDrop>},
     {key_held<KEY_F>, set_tool<Fill>},
+    {key_pressed<KEY_G>, choose_terrain},
     {key_without_ctrl<KEY_C>, clear},
     {key_held<KEY_1>, set_grid<true>},
     {key_held<KEY_2>, set_grid<false>},

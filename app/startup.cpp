@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/one_line.h"
+#include "edit/terrain_tool.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 
@@ -22,6 +23,10 @@ void startup(const EditorOptions& options) {
     std::string why;
     datafile = load_checked_datafile(options.data.c_str(), why);
     if (!datafile) {
+        std::fprintf(stderr, "tilemap: cannot use %s: %s\n", one_line(options.data).c_str(), why.c_str());
+        std::exit(kExitNoDatafile);
+    }
+    if (!datafile_terrains(datafile, sheet_terrains, why)) {
         std::fprintf(stderr, "tilemap: cannot use %s: %s\n", one_line(options.data).c_str(), why.c_str());
         std::exit(kExitNoDatafile);
     }

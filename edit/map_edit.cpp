@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
+
+#include "map/terrain_brush.h"
 
 TileMap tile_map;
 
@@ -39,6 +42,14 @@ void paint_cell(History& h, int layer, int x, int y, int16_t index) {
     Tile t = tile_map.cell(layer, x, y);
     t.index = index;
     stroke_write(h, element(layer, x, y), t);
+}
+
+bool paint_terrain(History& h, int layer, const TerrainTable& table, int set, uint8_t terrain,
+                   int32_t px, int32_t py, TerrainRng& rng) {
+    std::vector<CellWrite> writes;
+    if (!paint_terrain_corner(tile_map, layer, table, set, terrain, px, py, rng, writes)) return false;
+    for (const CellWrite& w : writes) paint_cell(h, layer, w.x, w.y, w.tile);
+    return true;
 }
 
 void set_solid(History& h, int x, int y, bool solid) {

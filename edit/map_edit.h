@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "edit/history.h"
+#include "map/terrain_table.h"
 #include "map/tile_map.h"
 
 // Named only in edit/ and app/; the code below them is handed the map it reads or draws.
@@ -18,6 +19,10 @@ struct CellRect {
 void paint_cell(History& h, int layer, int x, int y, int16_t index);
 void set_solid(History& h, int x, int y, bool solid);  // flags[0] on every layer
 void end_stroke(History& h);
+// Terrain `terrain` of the table's set `set` at grid point (px, py) of `layer`, as a stroke
+// write (see paint_terrain_corner); false, changing nothing, when no tile fits.
+bool paint_terrain(History& h, int layer, const TerrainTable& table, int set, uint8_t terrain,
+                   int32_t px, int32_t py, TerrainRng& rng);
 
 // Writes `index` into the rectangle; nothing if a second corner lies left of or above the first.
 void fill_rect(History& h, const CellRect& r, int layer, int16_t index);

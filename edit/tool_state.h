@@ -5,7 +5,8 @@
 
 #include "edit/map_edit.h"
 
-enum ToolMode : int32_t { Draw = 0, EyeDrop = 1, Copy = 2, Paste = 3, Fill = 4, Solid = 5, Door = 6 };
+enum ToolMode : int32_t { Draw = 0, EyeDrop = 1, Copy = 2, Paste = 3, Fill = 4, Solid = 5, Door = 6,
+                         Terrain = 7 };
 
 // The corners of a rectangle, set by two clicks in turn. Copy and Fill each keep their own
 // flag of which corner comes next.

@@ -58,5 +58,8 @@ void handle_view_mouse(EditorState& s) {
         if (s.tool == Draw) paint_cell(s.history, s.current_layer, cx, cy, -1);
         if (s.tool == Solid) set_solid(s.history, cx, cy, false);
     }
+    if (s.tool == Terrain)
+        terrain_mouse(s, held, nearest_grid_point(s.sx + platform::mouse_x(), tile_map.tile_size),
+                      nearest_grid_point(s.sy + platform::mouse_y(), tile_map.tile_size));
     if (mouse_clicked_in(0, s.view_h, 0, s.view_w)) click_in_view(s, cx, cy);
 }

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "base/refusal.h"
 #include "base/regular_file.h"
 #include "base/size_text.h"
+#include "formats/datafile/terrain_object.h"
 #include "map/tile_sheet.h"
 
 namespace {
@@ -115,6 +117,20 @@ bool check_palette(PACKFILE* chunk, long size, long& used, Fingerprint& print, s
     return true;
 }
 
+// The terrain sets: read whole and parsed as the editor will parse them.
+bool check_terrains(PACKFILE* chunk, long size, long& used, uint32_t index, std::string& reason) {
+    const std::string name = "object " + std::to_string(index);
+    if (size_t(size) > kMaxTerrainObjectBytes)
+        return fail(reason, name + " holds " + std::to_string(size) + " bytes of terrains, more than " +
+                                std::to_string(kMaxTerrainObjectBytes));
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    used = size > 0 ? pack_fread(bytes.data(), size, chunk) : 0;
+    if (used < size) return fail(reason, ends_early(int(index), used, size));
+    TerrainSets sets;
+    std::string why;
+    return read_terrain_object(bytes.data(), bytes.size(), sets, why) || fail(reason, name + ": " + why);
+}
+
 // Types that Allegro hands to a loader of their own, and the end marker (which would cut the
 // array short); Allegro keeps any other object as plain bytes.
 bool parsed_by_allegro(uint32_t type) {
@@ -128,7 +144,7 @@ bool parsed_by_allegro(uint32_t type) {
 
 // Its properties ("prop", type, size, text), its type, then its chunk: two sizes and the data.
 bool check_object(PACKFILE* f, uint32_t index, uint32_t count, Fingerprint& print,
-                  std::string& reason) {
+                  bool& terrains_seen, std::string& reason) {
     const std::string name = "object " + std::to_string(index);
     uint32_t type;
     for (;;) {
@@ -150,6 +166,10 @@ bool check_object(PACKFILE* f, uint32_t index, uint32_t count, Fingerprint& prin
         return fail(reason, name + " is " + id_text(type) +
                                 ", which Allegro parses; only plain data may follow the palette");
 
+    const bool terrains = index >= 2 && type == kTerrainObjectType;
+    if (terrains && terrains_seen) return fail(reason, name + " holds terrain sets a second time");
+    terrains_seen = terrains_seen || terrains;
+
     PACKFILE* chunk = pack_fopen_chunk(f, FALSE);
     if (!chunk) return fail(reason, name + " cannot be read (out of memory)");
     const long size = chunk->normal.todo;  // what Allegro's loader is told the object holds
@@ -159,6 +179,7 @@ bool check_object(PACKFILE* f, uint32_t index, uint32_t count, Fingerprint& prin
     if (ok && size > 0 && pack_feof(f)) ok = fail(reason, name + " ends before its data");
     if (ok && index == 0) ok = check_sheet(chunk, size, used, print, reason);
     if (ok && index == 1) ok = check_palette(chunk, size, used, print, reason);
+    if (ok && terrains) ok = check_terrains(chunk, size, used, index, reason);
     if (ok) {
         used += skim(chunk, size - used, nullptr);
         ok = used == size || fail(reason, ends_early(int(index), used, size));
@@ -184,7 +205,8 @@ bool check(const char* path, uint64_t& seen, std::string& reason) {
         ok = fail(reason, "it holds " + std::to_string(count) + (count == 1 ? " object" : " objects") +
                               "; the editor needs a sheet and a palette");
     Fingerprint print;
-    for (uint32_t i = 0; ok && i < count; ++i) ok = check_object(f, i, count, print, reason);
+    bool terrains_seen = false;
+    for (uint32_t i = 0; ok && i < count; ++i) ok = check_object(f, i, count, print, terrains_seen, reason);
     pack_fclose(f);
     seen = print.value();
     return ok;
@@ -224,6 +246,15 @@ DATAFILE* load_checked_datafile(const char* path, std::string& reason) {
     else return data;
     unload_datafile(data);
     return nullptr;
+}
+
+bool datafile_terrains(const DATAFILE* data, TerrainSets& out, std::string& reason) {
+    out.clear();
+    if (!data || data[0].type == DAT_END || data[1].type == DAT_END) return true;
+    for (const DATAFILE* d = data + 2; d->type != DAT_END; ++d)
+        if (uint32_t(d->type) == kTerrainObjectType)
+            return read_terrain_object(static_cast<const uint8_t*>(d->dat), size_t(d->size), out, reason);
+    return true;
 }
 
 bool datafile_usable(const DATAFILE* data) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "formats/datafile/terrain_object.h"
+
 namespace {
 
 constexpr uint32_t id(const char (&s)[5]) {
@@ -63,8 +65,10 @@ std::vector<uint8_t> datafile_bytes(const TileArt& sheet) {
     Bytes out;
     out.be32(kNoPackMagic);
     out.be32(kDatMagic);
-    out.be32(2);  // objects: the bitmap first, then the palette
+    out.be32(sheet.terrains.empty() ? 2 : 3);  // objects: the bitmap first, then the palette
     write_object(out, kTypeBitmap, "TILES", bitmap_object(sheet.pixels));
     write_object(out, kTypePalette, "PALETTE", palette_object(sheet.palette));
+    if (!sheet.terrains.empty())
+        write_object(out, kTerrainObjectType, "TERRAINS", terrain_object_bytes(sheet.terrains));
     return std::move(out.data());
 }

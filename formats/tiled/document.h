@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/tiled/layer_encoding.h"
+#include "map/terrain_set.h"
 
 struct TiledTileset {
     std::string name;
@@ -19,7 +20,8 @@ struct TiledTileset {
     int64_t margin = 0, spacing = 0;
     std::string image;
     int64_t image_width = 0, image_height = 0;
-    std::string label;  // how refusals name it, when not by its name: a file outside the map's
+    std::string label;  // how refusals name it when its own name may not be quoted: its file
+    TerrainSets terrains;  // written as its wang sets; the readers leave it (see wang_sets.h)
 };
 
 enum class TiledLayerKind { tiles, objects, image, group, unknown };

@@ -40,6 +40,9 @@ TiledExportPlan plan_tiled_export(const TileMap& map, const TiledExportOptions& 
     TiledExportPlan plan;
     plan.tilesets.push_back(tileset(kSheetTilesetName, 1, ts, kSheetWidth / ts, tiles_in_sheet(ts),
                                     options.sheet_image, kSheetWidth, kSheetHeight));
+    if (options.terrains)
+        for (const TerrainSet& set : *options.terrains)
+            if (set.tile_size == ts) plan.tilesets.back().terrains.push_back(set);
     if (has_flags(map))
         plan.tilesets.push_back(tileset(kFlagsTilesetName, 1 + tiles_in_sheet(ts), ts, 1, 1,
                                         options.flag_image, ts, ts));

@@ -14,6 +14,7 @@ struct TiledExportOptions {
     std::string sheet_image;  // tileset image source, as written (relative to the map file)
     std::string flag_image;   // image of the one flag tile (tile_size square)
     LayerEncoding encoding = LayerEncoding::csv;
+    const TerrainSets* terrains = nullptr;  // the sheet's; those of the map's tile size go out
 };
 
 // True when some cell has a flag set, so the export refers to the flag image.

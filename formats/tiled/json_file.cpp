@@ -10,6 +10,7 @@
 #include "formats/tiled/layer_data.h"
 #include "formats/tiled/map_from_tiled.h"
 #include "formats/tiled/tileset_reader.h"
+#include "formats/tiled/wang_sets.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using nlohmann::json;
 // ---- writing ----
 
 json tileset_json(const TiledTileset& t) {
-    return {{"columns", t.columns},
+    json j = {{"columns", t.columns},
             {"firstgid", t.firstgid},
             {"image", t.image},
             {"imageheight", t.image_height},
@@ -29,6 +30,8 @@ json tileset_json(const TiledTileset& t) {
             {"tilecount", t.tile_count},
             {"tileheight", t.tile_height},
             {"tilewidth", t.tile_width}};
+    write_wang_sets(j, t.terrains, int(t.tile_width));
+    return j;
 }
 
 json layer_json(const TileMap& map, const TiledLayerPlan& layer, int64_t id, LayerEncoding encoding,

@@ -11,6 +11,7 @@
 #include "formats/tiled/layer_data.h"
 #include "formats/tiled/map_from_tiled.h"
 #include "formats/tiled/tileset_reader.h"
+#include "formats/tiled/wang_sets.h"
 #include "formats/tiled/xml_fields.h"
 
 namespace {
@@ -54,6 +55,7 @@ void add_tileset(pugi::xml_node map, const TiledTileset& t) {
     set(image, "source", t.image);
     set(image, "width", t.image_width);
     set(image, "height", t.image_height);
+    write_wang_sets(node, t.terrains, int(t.tile_width));
 }
 
 // Tiled puts CSV rows at the start of lines and indents base64 text under its element.

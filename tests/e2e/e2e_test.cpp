@@ -537,6 +537,63 @@ TEST_F(EditorE2E, TKeyPickerClickAt40x25ChoosesTile63ThatThenPaints) {
     quit();
 }
 
+// G opens the terrain picker; the terrain clicked paints corners: dirt at grid point (2, 2)
+// makes its four cells plain dirt (tiles 15..17), grass at (3, 2) then the transitions around it.
+TEST_F(EditorE2E, GPicksATerrainThatPaintsCornersAndTheSavedCellsAreItsTiles) {
+    auto picker_shown = [](bool shown) {
+        return [shown](const Shot& s) -> std::string {
+            // The picker clears the whole screen; the editor's panel is not the background.
+            const bool background = s.rgb_at(300, 230) == lib().editor[kBackground];
+            return background == shown ? "" : shown ? "no terrain picker" : "still the terrain picker";
+        };
+    };
+    auto choose = [&](int entry) {
+        x.tap("g");
+        ASSERT_SCREEN(picker_shown(true));
+        x.click(60, 14 + 18 * entry + 8);  // entries 18 pixels apart under the heading
+        park();
+        ASSERT_SCREEN(picker_shown(false));
+    };
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    ASSERT_NO_FATAL_FAILURE(choose(1));  // dirt, of grass and dirt
+    x.hold_button(2 * kTs, 2 * kTs, 1, 0.2);
+    park();
+    ASSERT_NO_FATAL_FAILURE(choose(0));  // grass
+    x.hold_button(3 * kTs, 2 * kTs, 1, 0.2);
+    park();
+    x.chord("Control_L", "s");  // the two presses of G come first, as typing
+    ASSERT_SCREEN([&](const Shot& s) { return check_file_prompt(s, "gg", 2); });
+    x.type(".map");
+    ASSERT_SCREEN([&](const Shot& s) { return check_file_prompt(s, "gg.map", 6); });
+    x.tap("Return");
+    const std::map<std::pair<int, int>, int> want = {
+        {{2, 1}, 247}, {{2, 2}, 245}, {{3, 1}, 250}, {{3, 2}, 249}, {{1, 1}, -2}, {{1, 2}, -2}};
+    std::string fault = "gg.map not written";
+    for (int i = 0; i < 100 && !fault.empty(); ++i, e2e::sleep_s(0.03)) {
+        const std::optional<std::string> got = e2e::read_file(dir / "gg.map");
+        if (!got) continue;
+        std::istringstream in(*got);
+        int w, h, layers, ts;
+        in >> w >> h >> layers >> ts;
+        fault = "";
+        for (int l = 0; l < layers && fault.empty(); ++l)
+            for (int cx = 0; cx < w; ++cx)
+                for (int cy = 0; cy < h; ++cy) {
+                    int tile, f0, f1;
+                    in >> tile >> f0 >> f1;
+                    const auto it = want.find({cx, cy});
+                    const int expect = l == 0 && it != want.end() ? it->second : -1;
+                    const bool ok = expect == -2 ? tile >= 15 && tile <= 17 : tile == expect;
+                    if (!ok && fault.empty())
+                        fault = "layer " + std::to_string(l) + " cell " + std::to_string(cx) + "," +
+                                std::to_string(cy) + " holds " + std::to_string(tile);
+                }
+        if (!in) fault = "gg.map is short";
+    }
+    EXPECT_EQ(fault, "");
+    quit();
+}
+
 TEST_F(EditorE2E, PropertiesWidthTypedThereIsSavedInFirstLine) {
     ASSERT_NO_FATAL_FAILURE(open_editor());
     x.tap("p");

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/datafile/check.h"
+#include "map/terrain_table.h"
 #include "tests/support/scratch_dir.h"
 
 #ifndef MAKE_DATAFILE_PATH
@@ -84,9 +86,11 @@ int MakeDatafile::saved_conversion_ = 0;
 TEST_F(MakeDatafile, HoldsAnEightBitSheetThenAPalette) {
     ASSERT_EQ(data_[0].type, DAT_BITMAP);
     ASSERT_EQ(data_[1].type, DAT_PALETTE);
-    EXPECT_EQ(data_[2].type, DAT_END);
+    EXPECT_EQ(data_[2].type, DAT_ID('T', 'E', 'R', 'R'));  // then the terrain sets
+    EXPECT_EQ(data_[3].type, DAT_END);
     EXPECT_STREQ(get_datafile_property(&data_[0], DAT_ID('N', 'A', 'M', 'E')), "TILES");
     EXPECT_STREQ(get_datafile_property(&data_[1], DAT_ID('N', 'A', 'M', 'E')), "PALETTE");
+    EXPECT_STREQ(get_datafile_property(&data_[2], DAT_ID('N', 'A', 'M', 'E')), "TERRAINS");
     EXPECT_EQ(sheet()->w, 480);
     EXPECT_EQ(sheet()->h, 256);
     EXPECT_EQ(bitmap_color_depth(sheet()), 8);
@@ -113,6 +117,31 @@ TEST_F(MakeDatafile, TilesAreDistinctAvoidReservedColoursAndMixSpritesWithSolids
     }
     EXPECT_GE(with_transparency, 80);
     EXPECT_GE(opaque, 100);
+}
+
+// Both sets hold every corner combination of their two terrains, so the brush always finds a
+// tile; the plain ones come from the ground families, the rest from the transitions.
+TEST_F(MakeDatafile, BothTerrainSetsHoldAllSixteenCornerCombinations) {
+    TerrainSets sets;
+    std::string reason;
+    ASSERT_TRUE(datafile_terrains(data_, sets, reason)) << reason;
+    ASSERT_EQ(sets.size(), 2u);
+    const TerrainTable table(sets, kTile);
+    const int transitions[] = {240, 255};
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(sets[size_t(s)].name);
+        EXPECT_EQ(sets[size_t(s)].terrains.size(), 2u);
+        for (int bits = 0; bits < 16; ++bits) {
+            Corners c;
+            for (int k = 0; k < kCorners; ++k) c[size_t(k)] = uint8_t((bits >> k & 1) + 1);
+            const TerrainCandidates* got = table.match(s, c);
+            ASSERT_NE(got, nullptr) << bits;
+            for (int16_t t : got->tiles) {
+                const bool plain = bits == 0 || bits == 15;
+                EXPECT_TRUE(plain ? t < 60 : t >= transitions[s] && t < transitions[s] + 14) << t;
+            }
+        }
+    }
 }
 
 TEST_F(MakeDatafile, PaletteEntriesAreDistinctSixBitColours) {

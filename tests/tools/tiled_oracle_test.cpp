@@ -15,6 +15,7 @@
 
 #include "formats/datafile/reader.h"
 #include "formats/image/png_file.h"
+#include "formats/tiled/wang_sets.h"
 #include "map/map_file.h"
 #include "tests/support/editor_fixture.h"
 #include "tests/support/scratch_dir.h"
@@ -154,6 +155,54 @@ TEST_F(TiledOracle, TiledConvertsOurMapsAndImportGivesThemBackByteForByte) {
         ASSERT_EQ(tool("import " + q(converted) + " -o " + q(dir / "back.map")), 0);
         EXPECT_TRUE(bytes_of(dir / "back.map") == bytes_of(map));
     }
+}
+
+// The terrain sets we write, in a map's tileset and in the sheet's .tsx, come back whole from
+// Tiled's own writers: every set, colour and wangid.
+TEST_F(TiledOracle, TiledKeepsTheTerrainSetsOfOurMapsAndTileset) {
+    ASSERT_EQ(sheet.terrains.size(), 2u);
+    const WangTileset layout{16, 30};
+    auto sets_in = [&](const std::string& path, bool tsx, bool in_map) {
+        TerrainSets sets;
+        std::string error;
+        if (tsx) {
+            pugi::xml_document xml;
+            EXPECT_TRUE(xml.load_file(path.c_str())) << path;
+            pugi::xml_node tileset = in_map ? xml.document_element().child("tileset") : xml.document_element();
+            EXPECT_TRUE(read_wang_sets(tileset, layout, sets, error)) << path << ": " << error;
+        } else {
+            const nlohmann::json j = nlohmann::json::parse(bytes_of(path));
+            EXPECT_TRUE(read_wang_sets(in_map ? j.at("tilesets").at(0) : j, layout, sets, error))
+                << path << ": " << error;
+        }
+        return sets;
+    };
+    TileMap m = random_map(1, 5, 4, 16, 7);
+    for (Tile& t : m.tiles) t.index = int16_t(std::max<int>(t.index, -1) % 480);
+    const std::string map = save(m, "m.map");
+    for (const char* ours : {"tmx", "json"})
+        for (const char* theirs : {"tmx", "json"}) {
+            SCOPED_TRACE(std::string(ours) + " -> " + theirs);
+            const std::string out = dir / (std::string("ours.") + ours);
+            const std::string converted = dir / (std::string("tiled.") + theirs);
+            ASSERT_EQ(tool("export " + q(map) + " -o " + q(out) + " --data " + q(kData)), 0);
+            EXPECT_TRUE(sets_in(out, *ours == 't', true) == sheet.terrains);
+            ASSERT_EQ(tiled("tiled", std::string("--export-map ") + theirs + " " + q(out) + " " + q(converted)), 0);
+            EXPECT_TRUE(sets_in(converted, *theirs == 't', true) == sheet.terrains);
+            ASSERT_EQ(tool("import " + q(converted) + " -o " + q(dir / "back.map")), 0);
+            EXPECT_TRUE(bytes_of(dir / "back.map") == bytes_of(map));
+        }
+    ASSERT_EQ(tool("sheet --extract " + q(kData) + " -o " + q(dir / "sheet.png")), 0);
+    for (const char* theirs : {"tsx", "json"}) {
+        SCOPED_TRACE(theirs);
+        const std::string converted = dir / (std::string("tiled.") + theirs);
+        ASSERT_EQ(tiled("tiled", std::string("--export-tileset ") + theirs + " " + q(dir / "sheet.tsx") + " " +
+                                     q(converted)), 0);
+        EXPECT_TRUE(sets_in(converted, *theirs == 't', false) == sheet.terrains);
+    }
+    ASSERT_EQ(tool("sheet " + q(dir / "sheet.png") + " --terrains " + q(dir / "tiled.tsx") + " -o " +
+                   q(dir / "back.dat")), 0);
+    EXPECT_TRUE(bytes_of(dir / "back.dat") == bytes_of(kData));
 }
 
 // A map made in Tiled (an external tileset, gzip data, layers of its own names) shows in

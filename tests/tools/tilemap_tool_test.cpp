@@ -17,6 +17,7 @@
 #include "base/one_line.h"
 #include "formats/datafile/reader.h"
 #include "formats/image/png_file.h"
+#include "formats/tiled/tsx_file.h"
 #include "map/map_file.h"
 #include "tests/support/scratch_dir.h"
 
@@ -148,6 +149,67 @@ TEST_F(TilemapTool, ExtractThenSheetThenExtractGivesTheSameBytes) {
     ASSERT_TRUE(read_png(png1, 480, 256, img, error));
     EXPECT_TRUE(img.indexed);
     EXPECT_TRUE(img.see_through[0]);  // paint programs show colour 0 as transparent
+}
+
+TEST_F(TilemapTool, TerrainsComeFromTheTsxBesideTheImageOrTheOneNamedOrNone) {
+    const std::string png = dir / "sheet.png", tsx = dir / "sheet.tsx", lone = dir / "lone.png";
+    ASSERT_EQ(tool("sheet --extract " + q(data) + " -o " + q(png)).status, 0);
+    TileArt shipped;
+    TerrainSets from_tsx;
+    std::string error;
+    ASSERT_TRUE(read_tile_art_datafile(data, shipped, error)) << error;
+    ASSERT_EQ(shipped.terrains.size(), 2u);
+    ASSERT_TRUE(read_tsx_terrains(tsx, from_tsx, error)) << error;
+    EXPECT_TRUE(from_tsx == shipped.terrains);
+    std::filesystem::copy_file(png, lone);
+
+    struct Case {
+        std::string args;
+        bool terrains;
+    } cases[] = {{"sheet " + q(png), true},
+                 {"sheet " + q(png) + " --no-terrains", false},
+                 {"sheet " + q(lone), false},
+                 {"sheet " + q(lone) + " --terrains " + q(tsx), true}};
+    TileArt plain = shipped;
+    plain.terrains.clear();
+    for (const Case& c : cases) {
+        const std::string out = dir / "out.dat";
+        const ToolRun r = tool(c.args + " -o " + q(out));
+        ASSERT_EQ(r.status, 0) << c.args << ": " << r.err;
+        if (c.terrains) {
+            EXPECT_TRUE(bytes_of(out) == bytes_of(data)) << c.args;
+        } else {
+            TileArt back;
+            ASSERT_TRUE(read_tile_art_datafile(out, back, error)) << error;
+            EXPECT_TRUE(back.terrains.empty());
+            EXPECT_EQ(back.pixels, plain.pixels);
+        }
+    }
+
+    const std::string out = dir / "kept.dat";
+    std::ofstream(out) << "old";
+    std::string edge = bytes_of(tsx);
+    edge.replace(edge.find("type=\"corner\""), 13, "type=\"edge\"");
+    std::ofstream(dir / "edge.tsx") << edge;
+    std::ofstream(dir / "lone.tsx") << "<tileset";  // beside lone.png now
+    struct Failure {
+        std::string args, reason;
+        int status;
+    } failures[] = {
+        {"sheet " + q(png) + " --terrains " + q(dir / "edge.tsx"),
+         "edge.tsx: wang set \"grass and dirt\" is of type \"edge\"; only corner sets are terrains here", 1},
+        {"sheet " + q(png) + " --terrains " + q(dir / "none.tsx"), "none.tsx: No such file or directory", 1},
+        {"sheet " + q(lone), "lone.tsx: ", 1},
+        {"sheet " + q(png) + " --terrains " + q(tsx) + " --no-terrains", "not both", 2},
+        {"sheet --extract " + q(data) + " --no-terrains", "for making a datafile", 2},
+    };
+    for (const Failure& f : failures) {
+        const ToolRun r = tool(f.args + " -o " + q(out));
+        EXPECT_EQ(r.status, f.status) << f.args;
+        EXPECT_TRUE(one_line(r.err)) << r.err;
+        EXPECT_NE(r.err.find(f.reason), std::string::npos) << f.args << "\n" << r.err;
+        EXPECT_EQ(bytes_of(out), "old") << f.args;
+    }
 }
 
 TEST_F(TilemapTool, FailuresSayWhyOnOneLineAndLeaveTheOutputAlone) {

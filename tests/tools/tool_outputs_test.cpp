@@ -51,7 +51,8 @@ TEST_F(ToolOutputs, DescriptorNamesWriteThroughTheInheritedDescriptor) {
     EXPECT_EQ(r.out, file_text(png));
 }
 
-// TMX and JSON take their images beside them, which a descriptor or a device has not.
+// TMX and JSON take their images beside them, and --extract its tileset file, which a
+// descriptor or a device has not.
 TEST_F(ToolOutputs, OutputsWithSiblingsRefuseDescriptorsAndDevices) {
     for (const char* out : {"/dev/stdout", "/dev/fd/1", "-", "/dev/null"}) {
         SCOPED_TRACE(out);
@@ -63,6 +64,11 @@ TEST_F(ToolOutputs, OutputsWithSiblingsRefuseDescriptorsAndDevices) {
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(fs::exists(std::string(out) + "-sheet.png"));
         EXPECT_FALSE(fs::exists(dir / "--sheet.png"));
+        const ToolRun e = run_tool("sheet --extract " + q(data) + " -o " + out);
+        EXPECT_EQ(e.status, 1);
+        EXPECT_TRUE(one_line(e.err)) << e.err;
+        EXPECT_NE(e.err.find("cannot take the tileset file beside it"), std::string::npos) << e.err;
+        EXPECT_EQ(e.out, "");
     }
 }
 

@@ -3,8 +3,8 @@
 //   make_datafile data.dat
 //
 // Object 0 is the tile sheet ("BMP ", 8-bit, 480x256: 30 columns x 16 rows of 16x16 tiles,
-// tile i at left 16*(i%30), top 16*(i/30)); object 1 is its 256-entry palette ("PAL ").
-// Both carry a NAME property. The output is the same bytes on every run: all variation
+// tile i at left 16*(i%30), top 16*(i/30)); object 1 is its 256-entry palette ("PAL ");
+// object 2 the sheet's terrain sets ("TERR"). Each carries a NAME property. The output is the same bytes on every run: all variation
 // comes from a seeded generator and only integer / basic float arithmetic is used.
 //
 // The file is written beside the target and renamed into place, so a failed run never leaves
@@ -20,6 +20,7 @@
 #include "base/atomic_file.h"
 #include "tools/make_datafile/palette.h"
 #include "tools/make_datafile/sheet_layout.h"
+#include "tools/make_datafile/terrain_sets.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ TileArt to_sheet(const std::vector<uint8_t>& pixels, const Palette& pal) {
     sheet.pixels = pixels;
     for (size_t i = 0; i < pal.size(); ++i)
         sheet.palette[i] = {uint8_t(pal[i].r), uint8_t(pal[i].g), uint8_t(pal[i].b)};
+    sheet.terrains = make_datafile::default_terrain_sets();
     return sheet;
 }
 

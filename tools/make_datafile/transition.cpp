@@ -27,8 +27,8 @@ bool transition_inner(int v, int x, int y) {
     case 9: return !(x < mid + wobble(y) && y >= mid + wobble(x));
     case 10: return !(x >= mid + wobble(y) && y < mid + wobble(x));
     case 11: return !(x < mid + wobble(y) && y < mid + wobble(x));
-    case 12: return x + y + wobble(x) < 15;
-    case 13: return (15 - x) + y + wobble(y) < 15;
+    case 12: return transition_inner(4, x, y) || transition_inner(7, x, y);
+    case 13: return transition_inner(5, x, y) || transition_inner(6, x, y);
     default: {
         int dx = x - 7, dy = y - 7;
         return dx * dx + dy * dy + wobble(x + y) * 4 < 26;

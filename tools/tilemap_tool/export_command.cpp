@@ -107,6 +107,7 @@ int write_document(const TileMap& map, const TileArt& sheet, Format format,
     options.sheet_image = file_name_of(sheet_path);
     options.flag_image = file_name_of(flag_path);
     options.encoding = o.encoding;
+    options.terrains = &sheet.terrains;
     std::string error;
     AtomicFileSet unit;
     if (!add_png_file(unit, sheet_path, tile_art_png(sheet), error)) return report(sheet_path, error);

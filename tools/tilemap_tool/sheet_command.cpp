@@ -2,21 +2,40 @@
 #include <cstring>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "base/atomic_file.h"
+#include "base/path_name.h"
 #include "formats/datafile/reader.h"
 #include "formats/datafile/writer.h"
 #include "formats/image/image_file.h"
 #include "formats/image/png_file.h"
 #include "formats/image/tile_art_import.h"
+#include "formats/tiled/tsx_file.h"
 #include "tools/tilemap_tool/command.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "tilemap-tool sheet IMAGE -o data.dat [--transparent RRGGBB] | "
+    "tilemap-tool sheet IMAGE -o data.dat [--transparent RRGGBB] [--terrains FILE.tsx | "
+    "--no-terrains] | "
     "tilemap-tool sheet --extract data.dat -o sheet.png";
 
-enum { kOut = 'o', kTransparentOption = 1000, kExtract };
+enum { kOut = 'o', kTransparentOption = 1000, kExtract, kTerrains, kNoTerrains };
+
+// Where the terrain sets of `sheet IMAGE` come from.
+struct TerrainSource {
+    std::string file;  // --terrains
+    bool none = false; // --no-terrains
+};
+
+// The tileset file beside an image, or beside the PNG that --extract writes.
+std::string tsx_beside(const std::string& image) { return without_extension(image) + ".tsx"; }
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
 
 bool parse_colour(const char* text, Rgb8& out) {
     if (std::strlen(text) != 6) return false;
@@ -40,7 +59,7 @@ bool loads_back(const std::string& temp, const TileArt& sheet, std::string& erro
         error = "Allegro cannot load the datafile just written: " + error;
         return false;
     }
-    if (back.pixels != sheet.pixels || back.palette != sheet.palette) {
+    if (back.pixels != sheet.pixels || back.palette != sheet.palette || !(back.terrains == sheet.terrains)) {
         error = "the datafile Allegro loads back differs from the sheet";
         return false;
     }
@@ -48,7 +67,7 @@ bool loads_back(const std::string& temp, const TileArt& sheet, std::string& erro
 }
 
 int make_datafile(const std::string& image_path, const std::string& out,
-                  const std::optional<Rgb8>& transparent) {
+                  const std::optional<Rgb8>& transparent, const TerrainSource& terrains) {
     if (int refused = refuse_input_as_output({image_path}, out)) return refused;
     SourceImage image;
     std::string error;
@@ -56,6 +75,10 @@ int make_datafile(const std::string& image_path, const std::string& out,
         return report(image_path, error);
     TileArt sheet;
     if (!import_tile_art(image, transparent, sheet, error)) return report(image_path, error);
+    const std::string tsx = terrains.file.empty() ? tsx_beside(image_path) : terrains.file;
+    if (!terrains.none && (!terrains.file.empty() || exists(tsx)) &&
+        !read_tsx_terrains(tsx, sheet.terrains, error))
+        return report(tsx, error);
     const std::vector<uint8_t> bytes = datafile_bytes(sheet);
     const bool written = write_file_atomically(
         out, [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); }, error,
@@ -67,8 +90,20 @@ int extract(const std::string& datafile, const std::string& out) {
     if (int refused = refuse_input_as_output({datafile}, out)) return refused;
     TileArt sheet;
     std::string error;
+    if (!takes_files_beside(out, error))
+        return report(out, "cannot take the tileset file beside it (" + error + ")");
     if (!read_tile_art_datafile(datafile, sheet, error)) return report(datafile, error);
-    return write_png_file(out, tile_art_png(sheet), error) ? kExitOk : report(out, error);
+    const std::string tsx = tsx_beside(out);
+    if (int refused = refuse_input_as_output({datafile}, tsx)) return refused;
+    const std::string text = sheet_tsx_text(file_name_of(without_extension(out)), file_name_of(out),
+                                            tsx_tile_size(sheet.terrains), sheet.terrains);
+    // The image and the tileset file that names it are one unit, the tileset file last.
+    AtomicFileSet unit;
+    if (!add_png_file(unit, out, tile_art_png(sheet), error)) return report(out, error);
+    if (!unit.add(tsx, [&](int fd) { return write_all(fd, text.data(), text.size()); }, error) ||
+        !unit.commit(error))
+        return report(tsx, error);
+    return kExitOk;
 }
 
 }  // namespace
@@ -89,7 +124,10 @@ int run_sheet(int argc, char** argv) {
     OptionParser parser{kUsage,
                         {{"output", required_argument, nullptr, kOut},
                          {"transparent", required_argument, nullptr, kTransparentOption},
-                         {"extract", no_argument, nullptr, kExtract}}};
+                         {"extract", no_argument, nullptr, kExtract},
+                         {"terrains", required_argument, nullptr, kTerrains},
+                         {"no-terrains", no_argument, nullptr, kNoTerrains}}};
+    TerrainSource terrains;
     std::string out;
     std::optional<Rgb8> transparent;
     bool extracting = false;
@@ -97,6 +135,8 @@ int run_sheet(int argc, char** argv) {
     const bool parsed = parser.parse(argc, argv, operands, [&](int code, const char* arg) {
         if (code == kOut) out = arg;
         if (code == kExtract) extracting = true;
+        if (code == kTerrains) terrains.file = arg;
+        if (code == kNoTerrains) terrains.none = true;
         if (code == kTransparentOption) {
             Rgb8 c;
             if (!parse_colour(arg, c)) {
@@ -113,5 +153,9 @@ int run_sheet(int argc, char** argv) {
         return usage_error(extracting ? "give one datafile" : "give one image", kUsage);
     if (out.empty()) return usage_error("give the output file with -o", kUsage);
     if (extracting && transparent) return usage_error("--transparent is for making a datafile", kUsage);
-    return extracting ? extract(operands[0], out) : make_datafile(operands[0], out, transparent);
+    if (extracting && (terrains.none || !terrains.file.empty()))
+        return usage_error("--terrains and --no-terrains are for making a datafile", kUsage);
+    if (terrains.none && !terrains.file.empty())
+        return usage_error("give --terrains or --no-terrains, not both", kUsage);
+    return extracting ? extract(operands[0], out) : make_datafile(operands[0], out, transparent, terrains);
 }

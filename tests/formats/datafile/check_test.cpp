@@ -39,6 +39,9 @@ constexpr size_t kType1 = kObject1 + 19;
 constexpr size_t kSizes1 = kType1 + 4;
 constexpr size_t kPalette = kSizes1 + 8;
 constexpr size_t kEnd = kPalette + 1024;
+constexpr size_t kTerrainType = kEnd + 20;  // after "prop", "NAME", 8, "TERRAINS"
+constexpr size_t kTerrainSizes = kTerrainType + 4;
+constexpr size_t kTerrains = kTerrainSizes + 8;
 
 using Edit = std::function<void(std::string&)>;
 
@@ -102,7 +105,10 @@ Outcome start_in(const std::string& dir) {
 class DatafileStart : public testing::Test {
 protected:
     void SetUp() override {
-        good_ = read_file("data.dat");  // the tests run in the build folder
+        shipped_ = read_file("data.dat");  // the tests run in the build folder
+        // Most variants are of the sheet and palette alone, the terrain object left out.
+        good_ = shipped_.substr(0, kEnd);
+        put32(kCount, 2)(good_);
         ASSERT_EQ(good_.size(), kEnd);
         dir_ = scratch_.path();
         ASSERT_FALSE(dir_.empty());
@@ -131,7 +137,7 @@ protected:
     }
 
     ScratchDir scratch_{"datafile_check_test"};
-    std::string good_, dir_;
+    std::string shipped_, good_, dir_;
 };
 
 TEST_F(DatafileStart, EveryVariantStartsOrExitsWith255AndItsReason) {
@@ -231,6 +237,44 @@ TEST_F(DatafileStart, EveryVariantStartsOrExitsWith255AndItsReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string bytes = good_;
+        c.edit(bytes);
+        expect_start(bytes, c.reason);
+    }
+}
+
+TEST_F(DatafileStart, TheTerrainObjectStartsOrExitsWith255AndItsFault) {
+    ASSERT_GT(shipped_.size(), kTerrains);
+    ASSERT_EQ(shipped_.substr(kTerrainType, 4), "TERR");
+    const uint32_t size = uint32_t(shipped_.size() - kTerrains);
+    const std::string object = shipped_.substr(kEnd);
+    // In the first set: its name from kTerrains + 4 ("grass and dirt"), its terrain count at
+    // + 25, its tile count at + 70 and its first tile at + 74.
+    struct Case {
+        const char* name;
+        Edit edit;
+        std::string reason;
+    } cases[] = {
+        {"the default", [](std::string&) {}, ""},
+        {"version 9", put16(kTerrains, 9), "object 2: the terrains are of version 9, not 1"},
+        {"65535 sets", put16(kTerrains + 2, 65535), "object 2: 65535 terrain sets are more than 64"},
+        {"65535 terrains", put16(kTerrains + 25, 65535), "object 2: the terrains end inside terrain set 1"},
+        {"2^32 - 1 tiles", put32(kTerrains + 70, 0xffffffff),
+         "object 2: the terrains end inside terrain set 1"},
+        {"a tile past the sheet", put32(kTerrains + 74, 480), "object 2: terrain set 1 tile 480 is past the sheet"},
+        {"a corner of terrain 7", put8(kTerrains + 79, 7),
+         "object 2: terrain set 1 tile 0 has the terrain 7 at a corner, of 2"},
+        {"a byte short", both(cut(shipped_.size() - 1), put32(kTerrainSizes + 4, size - 1)),
+         "object 2: the terrains end inside terrain set 2"},
+        {"declared 2^24 + 1 bytes", put32(kTerrainSizes + 4, (1u << 24) + 1),
+         "object 2 holds 16777217 bytes of terrains, more than 16777216"},
+        {"cut inside", cut(kTerrains + 30), "object 2 ends early: 30 of its " + std::to_string(size) +
+                                                " bytes are there"},
+        {"twice", [&](std::string& b) { put32(kCount, 4)(b), b += object; },
+         "object 3 holds terrain sets a second time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = shipped_;
         c.edit(bytes);
         expect_start(bytes, c.reason);
     }

@@ -9,6 +9,7 @@
 #include "edit/toolbar.h"
 #include "edit/tools.h"
 #include "platform/display.h"
+#include "platform/key_presses.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
 #include "render/map_view.h"
@@ -19,6 +20,7 @@
 void init_editor_state(EditorState& state) {
     state = EditorState();
     fit_view_to_toolbar(state);
+    forget_key_presses();
 }
 
 void run_editor_frame(EditorState& s) {

@@ -5,6 +5,7 @@
 #include "edit/map_edit.h"
 #include "edit/properties_command.h"
 #include "map/scroll.h"
+#include "platform/key_presses.h"
 #include "platform/platform.h"
 #include "ui/overview.h"
 #include "ui/tile_picker.h"
@@ -25,6 +26,9 @@ template <int key>
 bool key_without_ctrl(const EditorState&) { return held(key) && !ctrl(); }
 template <int key>
 bool ctrl_and_key(const EditorState&) { return ctrl() && held(key); }
+// The rows of the keys that act once per press: on the frame the key goes down.
+template <int key>
+bool pressed(const EditorState&) { return key_pressed(key); }
 bool every_frame(const EditorState&) { return true; }
 bool ctrl_z_pressed(const EditorState& s) { return ctrl() && s.z_pressed && !shift(); }
 bool ctrl_y_pressed(const EditorState& s) { return ctrl() && s.y_pressed; }
@@ -76,7 +80,8 @@ struct KeyCommand {
 };
 
 // Every row whose condition holds runs, in this order, so a later row overrides an earlier one.
-// Ctrl is the left Control key only. A held key repeats its row every frame.
+// Ctrl is the left Control key only. A held key repeats its row every frame, but for the rows
+// of `pressed` conditions.
 constexpr KeyCommand kKeyCommands[] = {
     {key_held<KEY_RIGHT>, scroll<kScrollRight>},
     {key_held<KEY_LEFT>, scroll<kScrollLeft>},

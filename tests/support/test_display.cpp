@@ -6,6 +6,7 @@
 #include "ui/minimaps.h"
 #include "edit/map_edit.h"
 #include "platform/display.h"
+#include "platform/key_presses.h"
 #include "platform/stop_signal.h"
 #include "ui/mouse_clicks.h"
 #include "ui/text_entry.h"
@@ -29,6 +30,7 @@ void reset_globals() {
     side_minimap = MiniMap();
     overview_map = MiniMap();
     stop_signal = 0;
+    forget_key_presses();
     script::reset();
 }
 

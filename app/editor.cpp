@@ -6,6 +6,7 @@
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
 #include "edit/recovery.h"
+#include "edit/tool_status.h"
 #include "edit/toolbar.h"
 #include "edit/tools.h"
 #include "platform/display.h"
@@ -39,6 +40,7 @@ void run_editor_frame(EditorState& s) {
     if (s.show_grid) draw_grid(buffer, tile_map);
     if (s.show_toolbar) draw_toolbar(buffer, s);
 
+    s.title.status = tool_status(s);
     show_title(s.title, unsaved_changes_shown(s.history));
     present_frame();
     end_frame_clicks();

@@ -101,6 +101,7 @@ constexpr KeyCommand kKeyCommands[] = {
     {key_held<KEY_H>, hide_toolbar},
     {key_held<KEY_S>, show_toolbar},
     {key_held<KEY_M>, overview},
+    {pressed<KEY_B>, set_tool<Bucket>},
     {every_frame, note_undo_keys},
     {ctrl_z_pressed, step_history<undo_edit>},
     {ctrl_y_pressed, step_history<redo_edit>},

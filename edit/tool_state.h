@@ -5,7 +5,10 @@
 
 #include "edit/map_edit.h"
 
-enum ToolMode : int32_t { Draw = 0, EyeDrop = 1, Copy = 2, Paste = 3, Fill = 4, Solid = 5, Door = 6 };
+enum ToolMode : int32_t {
+    Draw = 0, EyeDrop = 1, Copy = 2, Paste = 3, Fill = 4, Solid = 5, Door = 6,
+    Bucket = 7,  // chosen by key only, as the tools after it
+};
 
 // The corners of a rectangle, set by two clicks in turn. Copy and Fill each keep their own
 // flag of which corner comes next.

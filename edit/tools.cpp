@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "edit/bucket_fill.h"
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
 #include "platform/platform.h"
@@ -37,6 +38,9 @@ void click_in_view(EditorState& s, int cx, int cy) {
         case Fill:
             if (s.fill_region.click(s.fill_region.pending, cx, cy))
                 fill_rect(s.history, s.fill_region.rect(), s.current_layer, int16_t(s.current_tile));
+            break;
+        case Bucket:
+            bucket_fill(s.history, s.current_layer, cx, cy, int16_t(s.current_tile));
             break;
         default:
             break;

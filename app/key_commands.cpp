@@ -1,5 +1,6 @@
 #include "app/key_commands.h"
 
+#include "edit/brush.h"
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
@@ -102,6 +103,8 @@ constexpr KeyCommand kKeyCommands[] = {
     {key_held<KEY_S>, show_toolbar},
     {key_held<KEY_M>, overview},
     {pressed<KEY_B>, set_tool<Bucket>},
+    {pressed<KEY_OPENBRACE>, shrink_brush},
+    {pressed<KEY_CLOSEBRACE>, grow_brush},
     {every_frame, note_undo_keys},
     {ctrl_z_pressed, step_history<undo_edit>},
     {ctrl_y_pressed, step_history<redo_edit>},

@@ -21,6 +21,7 @@ struct EditorState {
     Clipboard clipboard;
     int32_t paste_from_layer = 0;  // a single-layer paste before any Copy click reads layer 0
     FillRegion fill_region;
+    int32_t brush_size = 1;  // cells a side of Draw and Solid, from [ and ]
 
     Toolbar toolbar;
 

@@ -20,5 +20,6 @@ std::string tool_status(const EditorState& s) {
     std::string text;
     const bool named = s.tool >= kFirstKeyTool;
     if (named && s.tool >= 0 && size_t(s.tool) < std::size(kToolNames)) add(text, kToolNames[s.tool]);
+    if (s.brush_size != 1) add(text, "brush " + std::to_string(s.brush_size) + "x" + std::to_string(s.brush_size));
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "edit/brush.h"
 #include "edit/bucket_fill.h"
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
@@ -54,13 +55,6 @@ void handle_view_mouse(EditorState& s) {
     const int cx = tile_map.to_cell(s.sx, platform::mouse_x());
     const int cy = tile_map.to_cell(s.sy, platform::mouse_y());
     const int held = mouse_held_in(0, s.view_h, 0, s.view_w);
-    if (held == 1) {
-        if (s.tool == Draw) paint_cell(s.history, s.current_layer, cx, cy, int16_t(s.current_tile));
-        if (s.tool == Solid) set_solid(s.history, cx, cy, true);
-    }
-    if (held == 2) {
-        if (s.tool == Draw) paint_cell(s.history, s.current_layer, cx, cy, -1);
-        if (s.tool == Solid) set_solid(s.history, cx, cy, false);
-    }
+    if ((held == 1 || held == 2) && (s.tool == Draw || s.tool == Solid)) brush_frame(s, cx, cy, held);
     if (mouse_clicked_in(0, s.view_h, 0, s.view_w)) click_in_view(s, cx, cy);
 }

@@ -30,6 +30,9 @@ bool ctrl_and_key(const EditorState&) { return ctrl() && held(key); }
 // The rows of the keys that act once per press: on the frame the key goes down.
 template <int key>
 bool pressed(const EditorState&) { return key_pressed(key); }
+// Without either Control key, so that right Control+V stays as it was: nothing.
+template <int key>
+bool pressed_without_control(const EditorState&) { return key_pressed(key) && !ctrl() && !held(KEY_RCONTROL); }
 bool every_frame(const EditorState&) { return true; }
 bool ctrl_z_pressed(const EditorState& s) { return ctrl() && s.z_pressed && !shift(); }
 bool ctrl_y_pressed(const EditorState& s) { return ctrl() && s.y_pressed; }
@@ -105,6 +108,7 @@ constexpr KeyCommand kKeyCommands[] = {
     {pressed<KEY_B>, set_tool<Bucket>},
     {pressed<KEY_OPENBRACE>, shrink_brush},
     {pressed<KEY_CLOSEBRACE>, grow_brush},
+    {pressed_without_control<KEY_V>, set_tool<Stamp>},
     {every_frame, note_undo_keys},
     {ctrl_z_pressed, step_history<undo_edit>},
     {ctrl_y_pressed, step_history<redo_edit>},

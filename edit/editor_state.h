@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "edit/history.h"
+#include "edit/stamp.h"
 #include "edit/tool_state.h"
 #include "edit/toolbar_buttons.h"
 #include "edit/window_title.h"
@@ -22,6 +23,7 @@ struct EditorState {
     int32_t paste_from_layer = 0;  // a single-layer paste before any Copy click reads layer 0
     FillRegion fill_region;
     int32_t brush_size = 1;  // cells a side of Draw and Solid, from [ and ]
+    StampStroke stamp;
 
     Toolbar toolbar;
 

@@ -50,6 +50,10 @@ void set_solid(History& h, int x, int y, bool solid) {
     }
 }
 
+void put_tile(History& h, int layer, int x, int y, const Tile& t) {
+    if (tile_map.contains(layer, x, y)) stroke_write(h, element(layer, x, y), t);
+}
+
 void end_stroke(History& h) { h.commit(tile_map); }
 
 void fill_rect(History& h, const CellRect& r, int layer, int16_t index) {

@@ -17,6 +17,7 @@ struct CellRect {
 // A stroke: the writes made while a mouse button stays down are one step, ended by end_stroke.
 void paint_cell(History& h, int layer, int x, int y, int16_t index);
 void set_solid(History& h, int x, int y, bool solid);  // flags[0] on every layer
+void put_tile(History& h, int layer, int x, int y, const Tile& t);  // index and flags
 void end_stroke(History& h);
 
 // Writes `index` into the rectangle; nothing if a second corner lies left of or above the first.

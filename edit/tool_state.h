@@ -8,6 +8,7 @@
 enum ToolMode : int32_t {
     Draw = 0, EyeDrop = 1, Copy = 2, Paste = 3, Fill = 4, Solid = 5, Door = 6,
     Bucket = 7,  // chosen by key only, as the tools after it
+    Stamp = 8,
 };
 
 // The corners of a rectangle, set by two clicks in turn. Copy and Fill each keep their own

@@ -1,11 +1,14 @@
 #include "edit/tools.h"
 
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "edit/brush.h"
 #include "edit/bucket_fill.h"
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
+#include "edit/stamp.h"
 #include "platform/platform.h"
 #include "ui/mouse_clicks.h"
 
@@ -48,13 +51,29 @@ void click_in_view(EditorState& s, int cx, int cy) {
     }
 }
 
+// The block is read as the press begins, so a stroke over its own source does not smear.
+void stamp_held(EditorState& s, int cx, int cy) {
+    if (!s.stamp.active) {
+        s.stamp.active = true;
+        s.stamp.block = read_block(tile_map, s.clipboard.rect(), s.draw_all_layers, s.paste_from_layer);
+        s.stamp.ox = cx;
+        s.stamp.oy = cy;
+        s.stamp.last_x = s.stamp.last_y = std::numeric_limits<int64_t>::min();
+    }
+    stamp_frame(s.history, s.stamp, cx, cy, s.current_layer);
+}
+
 }  // namespace
 
 void handle_view_mouse(EditorState& s) {
-    if ((platform::mouse_b() & 3) == 0) end_stroke(s.history);  // both buttons up
+    if ((platform::mouse_b() & 3) == 0) {  // both buttons up
+        end_stroke(s.history);
+        s.stamp.active = false;
+    }
     const int cx = tile_map.to_cell(s.sx, platform::mouse_x());
     const int cy = tile_map.to_cell(s.sy, platform::mouse_y());
     const int held = mouse_held_in(0, s.view_h, 0, s.view_w);
     if ((held == 1 || held == 2) && (s.tool == Draw || s.tool == Solid)) brush_frame(s, cx, cy, held);
+    if (held == 1 && s.tool == Stamp) stamp_held(s, cx, cy);
     if (mouse_clicked_in(0, s.view_h, 0, s.view_w)) click_in_view(s, cx, cy);
 }

@@ -5,11 +5,11 @@
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
 #include "edit/properties_command.h"
+#include "edit/tile_choice.h"
 #include "map/scroll.h"
 #include "platform/key_presses.h"
 #include "platform/platform.h"
 #include "ui/overview.h"
-#include "ui/tile_picker.h"
 
 namespace {
 
@@ -47,7 +47,6 @@ void set_tool(EditorState& s) { s.tool = tool; }
 template <bool shown>
 void set_grid(EditorState& s) { s.show_grid = shown; }
 
-void pick(EditorState& s) { s.current_tile = pick_tile(tile_map); }
 void clear(EditorState& s) { clear_map(s.history); }
 
 void hide_toolbar(EditorState& s) {
@@ -91,7 +90,7 @@ constexpr KeyCommand kKeyCommands[] = {
     {key_held<KEY_LEFT>, scroll<kScrollLeft>},
     {key_held<KEY_DOWN>, scroll<kScrollDown>},
     {key_held<KEY_UP>, scroll<kScrollUp>},
-    {key_held<KEY_T>, pick},
+    {key_held<KEY_T>, choose_tile},
     {key_held<KEY_P>, resize_through_dialog},
     {key_held<KEY_E>, set_tool<EyeDrop>},
     {key_held<KEY_F>, set_tool<Fill>},

@@ -24,7 +24,14 @@ void brush_cell(EditorState& s, int x, int y, int button) {
         paint_cell(s.history, s.current_layer, x, y, -1);
         return;
     }
-    paint_cell(s.history, s.current_layer, x, y, int16_t(s.current_tile));
+    if (!s.random.active()) {
+        paint_cell(s.history, s.current_layer, x, y, int16_t(s.current_tile));
+        return;
+    }
+    if (!tile_map.contains(s.current_layer, x, y)) return;
+    // Once painted in a stroke a cell keeps its tile, so holding the button does not re-roll it.
+    if (s.random.first_in_stroke(uint32_t(tile_map.cell_index(s.current_layer, x, y))))
+        paint_cell(s.history, s.current_layer, x, y, s.random.next());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "edit/history.h"
+#include "edit/random_brush.h"
 #include "edit/stamp.h"
 #include "edit/tool_state.h"
 #include "edit/toolbar_buttons.h"
@@ -24,6 +25,7 @@ struct EditorState {
     FillRegion fill_region;
     int32_t brush_size = 1;  // cells a side of Draw and Solid, from [ and ]
     StampStroke stamp;
+    RandomBrush random;
 
     Toolbar toolbar;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "edit/history.h"
 #include "map/tile_map.h"
@@ -22,6 +23,8 @@ void end_stroke(History& h);
 
 // Writes `index` into the rectangle; nothing if a second corner lies left of or above the first.
 void fill_rect(History& h, const CellRect& r, int layer, int16_t index);
+// The same with each cell's index drawn from `next`, column by column.
+void fill_rect_each(History& h, const CellRect& r, int layer, const std::function<int16_t()>& next);
 // Index and flags, cell by cell with no intermediate copy: an overlapping paste reads cells it
 // already wrote. Nothing if x2 < x1 or y2 < y1.
 void paste_rect(History& h, const CellRect& from, int32_t dest_x, int32_t dest_y, bool all_layers,

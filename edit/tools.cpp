@@ -29,6 +29,7 @@ void click_in_view(EditorState& s, int cx, int cy) {
         case EyeDrop:
             if (!tile_map.contains(s.current_layer, cx, cy)) return;
             s.current_tile = std::as_const(tile_map).cell(s.current_layer, cx, cy).index;
+            s.random.tiles.clear();  // a single tile again
             s.tool = Draw;
             break;
         case Copy:
@@ -40,11 +41,17 @@ void click_in_view(EditorState& s, int cx, int cy) {
                        s.current_layer);
             break;
         case Fill:
-            if (s.fill_region.click(s.fill_region.pending, cx, cy))
+            if (!s.fill_region.click(s.fill_region.pending, cx, cy)) break;
+            if (s.random.active())
+                fill_rect_each(s.history, s.fill_region.rect(), s.current_layer, [&] { return s.random.next(); });
+            else
                 fill_rect(s.history, s.fill_region.rect(), s.current_layer, int16_t(s.current_tile));
             break;
         case Bucket:
-            bucket_fill(s.history, s.current_layer, cx, cy, int16_t(s.current_tile));
+            if (s.random.active())
+                bucket_fill_each(s.history, s.current_layer, cx, cy, [&] { return s.random.next(); });
+            else
+                bucket_fill(s.history, s.current_layer, cx, cy, int16_t(s.current_tile));
             break;
         default:
             break;
@@ -69,6 +76,7 @@ void handle_view_mouse(EditorState& s) {
     if ((platform::mouse_b() & 3) == 0) {  // both buttons up
         end_stroke(s.history);
         s.stamp.active = false;
+        s.random.end_stroke();
     }
     const int cx = tile_map.to_cell(s.sx, platform::mouse_x());
     const int cy = tile_map.to_cell(s.sy, platform::mouse_y());

@@ -25,10 +25,12 @@ void init_editor_state(EditorState& state) {
 }
 
 void run_editor_frame(EditorState& s) {
+    begin_key_frame();
     poll_mouse_clicks();
     if (s.show_toolbar) handle_toolbar(s);
     handle_view_mouse(s);
     run_key_commands(s);
+    end_key_frame();
     set_tool_colours(s);
 
     clear_to_color(buffer, kBackground);
@@ -58,6 +60,7 @@ int run_editor(const EditorOptions& options) {
     place_minimaps();
     layout_toolbar(state.toolbar);
     show_welcome();
+    forget_key_presses();  // Enter that left the welcome screen is no press
     while (!platform::key_held(KEY_ESC) && !stop_requested()) run_editor_frame(state);
     keep_unsaved_changes(state.history);
     unload_datafile(datafile);

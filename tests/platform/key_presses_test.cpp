@@ -10,15 +10,22 @@ namespace {
 
 class KeyPresses : public DisplayTest {};
 
-// B read on each scripted frame, one present after each read.
-std::vector<bool> presses_of_b(const std::vector<std::vector<int>>& frames) {
+void add_frames(const std::vector<std::vector<int>>& frames) {
     for (const auto& keys : frames) {
         InputFrame& f = script::add();
         f.keys = keys;
     }
+}
+
+// B as the rows of each scripted frame see it, one present a frame.
+std::vector<bool> presses_of_b(const std::vector<std::vector<int>>& frames) {
+    add_frames(frames);
     std::vector<bool> seen;
     for (size_t i = 0; i < frames.size(); ++i) {
+        begin_key_frame();
         seen.push_back(key_pressed(KEY_B));
+        seen.push_back(key_pressed(KEY_B));  // asked twice in a frame: the same answer
+        end_key_frame();
         present_frame();
     }
     return seen;
@@ -29,12 +36,12 @@ std::vector<bool> presses_of_b(const std::vector<std::vector<int>>& frames) {
 TEST_F(KeyPresses, OnTheFrameTheKeyGoesDownOnly) {
     const struct {
         std::vector<std::vector<int>> frames;
-        std::vector<bool> pressed;
+        std::vector<bool> pressed;  // twice a frame
     } cases[] = {
-        {{{KEY_B}, {KEY_B}, {KEY_B}}, {true, false, false}},
-        {{{KEY_B}, {}, {KEY_B}}, {true, false, true}},
-        {{{KEY_A}, {KEY_A, KEY_B}, {KEY_B}}, {false, true, false}},
-        {{{}, {KEY_LSHIFT}}, {false, false}},
+        {{{KEY_B}, {KEY_B}, {KEY_B}}, {true, true, false, false, false, false}},
+        {{{KEY_B}, {}, {KEY_B}}, {true, true, false, false, true, true}},
+        {{{KEY_A}, {KEY_A, KEY_B}, {KEY_B}}, {false, false, true, true, false, false}},
+        {{{}, {KEY_LSHIFT}}, {false, false, false, false}},
     };
     for (const auto& c : cases) {
         script::reset();
@@ -43,18 +50,26 @@ TEST_F(KeyPresses, OnTheFrameTheKeyGoesDownOnly) {
     }
 }
 
-// A modal screen presents while it runs: a key that went down inside it is not a press after it.
+// A prompt opened by a row runs its own frames; Enter goes down in it and is still held as the
+// editor's frame goes on and in the next one.
 TEST_F(KeyPresses, NotForAKeyHeldWhenAModalScreenReturns) {
-    script::hold({});
-    script::hold({KEY_ENTER});
-    script::hold({KEY_ENTER});
-    present_frame();  // the modal screen's iterations
+    add_frames({{}, {KEY_ENTER}, {KEY_ENTER}, {KEY_ENTER}});
+    begin_key_frame();
+    present_frame();  // the prompt's iterations
     present_frame();
+    EXPECT_FALSE(key_pressed(KEY_ENTER));
+    end_key_frame();
+    present_frame();  // the editor's own
+    begin_key_frame();
     EXPECT_FALSE(key_pressed(KEY_ENTER));
 }
 
-TEST_F(KeyPresses, OutOfRangeCodesAreNeverPressed) {
-    script::hold({KEY_B});
+TEST_F(KeyPresses, KeysHeldWhenForgottenAreNoPresses) {
+    add_frames({{KEY_ENTER, KEY_B}, {KEY_ENTER}});
+    forget_key_presses();
+    begin_key_frame();
+    EXPECT_FALSE(key_pressed(KEY_ENTER));
+    EXPECT_FALSE(key_pressed(KEY_B));
     EXPECT_FALSE(key_pressed(0));
     EXPECT_FALSE(key_pressed(KEY_MAX));
     EXPECT_FALSE(key_pressed(-1));

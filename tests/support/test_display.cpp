@@ -30,8 +30,8 @@ void reset_globals() {
     side_minimap = MiniMap();
     overview_map = MiniMap();
     stop_signal = 0;
-    forget_key_presses();
     script::reset();
+    forget_key_presses();
 }
 
 int pixel(int x, int y) { return getpixel(buffer, x, y); }

@@ -33,6 +33,10 @@ bool pressed(const EditorState&) { return key_pressed(key); }
 // Without either Control key, so that right Control+V stays as it was: nothing.
 template <int key>
 bool pressed_without_control(const EditorState&) { return key_pressed(key) && !ctrl() && !held(KEY_RCONTROL); }
+template <int key>
+bool shift_and_pressed(const EditorState&) { return shift() && key_pressed(key); }
+template <int key>
+bool key_without_shift(const EditorState&) { return held(key) && !shift(); }
 bool every_frame(const EditorState&) { return true; }
 bool ctrl_z_pressed(const EditorState& s) { return ctrl() && s.z_pressed && !shift(); }
 bool ctrl_y_pressed(const EditorState& s) { return ctrl() && s.y_pressed; }
@@ -91,7 +95,7 @@ constexpr KeyCommand kKeyCommands[] = {
     {key_held<KEY_DOWN>, scroll<kScrollDown>},
     {key_held<KEY_UP>, scroll<kScrollUp>},
     {key_held<KEY_T>, choose_tile},
-    {key_held<KEY_P>, resize_through_dialog},
+    {key_without_shift<KEY_P>, resize_through_dialog},
     {key_held<KEY_E>, set_tool<EyeDrop>},
     {key_held<KEY_F>, set_tool<Fill>},
     {key_without_ctrl<KEY_C>, clear},
@@ -108,6 +112,7 @@ constexpr KeyCommand kKeyCommands[] = {
     {pressed<KEY_OPENBRACE>, shrink_brush},
     {pressed<KEY_CLOSEBRACE>, grow_brush},
     {pressed_without_control<KEY_V>, set_tool<Stamp>},
+    {shift_and_pressed<KEY_P>, resize_keeping_cells_through_dialog},
     {every_frame, note_undo_keys},
     {ctrl_z_pressed, step_history<undo_edit>},
     {ctrl_y_pressed, step_history<redo_edit>},

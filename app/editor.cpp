@@ -9,6 +9,7 @@
 #include "edit/tool_status.h"
 #include "edit/toolbar.h"
 #include "edit/tools.h"
+#include "edit/view_guides.h"
 #include "platform/display.h"
 #include "platform/key_presses.h"
 #include "platform/platform.h"
@@ -40,6 +41,7 @@ void run_editor_frame(EditorState& s) {
         draw_layer(buffer, tile_map, tile_sheet(), s.sx, s.sy, s.current_layer);
     draw_solid_markers(buffer, tile_map, s.sx, s.sy);
     if (s.show_grid) draw_grid(buffer, tile_map);
+    draw_view_guides(buffer, s);
     if (s.show_toolbar) draw_toolbar(buffer, s);
 
     s.title.status = tool_status(s);
@@ -51,6 +53,7 @@ void run_editor_frame(EditorState& s) {
 int run_editor(const EditorOptions& options) {
     EditorState state;
     init_editor_state(state);
+    state.guides = options.guides;
     if (!options.map.empty()) {
         if (!open_start_map(state, options.map)) return kExitUsage;
         fit_view_to_toolbar(state);  // the view beside the toolbar follows the map's tile size

@@ -50,6 +50,7 @@ template <ToolMode tool>
 void set_tool(EditorState& s) { s.tool = tool; }
 template <bool shown>
 void set_grid(EditorState& s) { s.show_grid = shown; }
+void toggle_guides(EditorState& s) { s.guides = !s.guides; }
 
 void clear(EditorState& s) { clear_map(s.history); }
 
@@ -113,6 +114,7 @@ constexpr KeyCommand kKeyCommands[] = {
     {pressed<KEY_CLOSEBRACE>, grow_brush},
     {pressed_without_control<KEY_V>, set_tool<Stamp>},
     {shift_and_pressed<KEY_P>, resize_keeping_cells_through_dialog},
+    {pressed<KEY_X>, toggle_guides},
     {every_frame, note_undo_keys},
     {ctrl_z_pressed, step_history<undo_edit>},
     {ctrl_y_pressed, step_history<redo_edit>},

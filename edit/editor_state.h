@@ -17,6 +17,7 @@ struct EditorState {
     bool draw_all_layers = true;
     bool show_grid = true;
     bool show_toolbar = true;
+    bool guides = false;  // X and --guides: outlines, corner marks and solid hatches
     int32_t view_w = 0, view_h = 0;  // right and bottom edge of the view, both inside
 
     ToolMode tool = Draw;

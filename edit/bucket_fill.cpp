@@ -1,6 +1,8 @@
 #include "edit/bucket_fill.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "edit/map_edit.h"
 
@@ -12,6 +14,26 @@ namespace {
 struct Seed {
     int32_t x, y, dir, plo, phi;
 };
+
+// Two cells as one 64-bit word, their indices in bits 0..15 and 32..47, where the layout allows:
+// the inside of a region is marked two cells a step.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kPairs = sizeof(Tile) == 4 && offsetof(Tile, index) == 0;
+#else
+constexpr bool kPairs = false;
+#endif
+constexpr uint64_t kPairIndices = 0x0000FFFF0000FFFFull;
+
+uint64_t index_pair(int16_t index) {
+    const uint64_t v = uint16_t(index);
+    return v | v << 32;
+}
+
+uint64_t load_pair(const Tile* t) {
+    uint64_t v;
+    std::memcpy(&v, t, sizeof v);
+    return v;
+}
 
 // Pushes one seed for each run of cells holding `from` in `row`, columns lo..hi.
 void seed_row(const Tile* row, int y, int lo, int hi, int16_t from, int dir, int plo, int phi,
@@ -60,7 +82,16 @@ std::vector<ElementRun> mark_region(TileMap& map, int layer, int x, int y, int16
         const size_t first_seed = work.size();
         bool in_run = false;
         int hi = lo;
+        const uint64_t from_pair = index_pair(from), mark_pair = index_pair(mark);
         for (; hi < w && row[hi].index == from; ++hi) {
+            // Two cells a step while both match here and, within a run of seeds, ahead.
+            while (kPairs && hi + 1 < w && (load_pair(row + hi) & kPairIndices) == from_pair &&
+                   (!ahead_row || (in_run && (load_pair(ahead_row + hi) & kPairIndices) == from_pair))) {
+                const uint64_t marked = (load_pair(row + hi) & ~kPairIndices) | mark_pair;
+                std::memcpy(static_cast<void*>(row + hi), &marked, sizeof marked);
+                hi += 2;
+            }
+            if (hi >= w || row[hi].index != from) break;
             row[hi].index = mark;
             if (!ahead_row) continue;
             const bool match = ahead_row[hi].index == from;

@@ -26,15 +26,18 @@ constexpr const char* kHelp =
     "  --fps N      at most N frames a second, 0 for no limit\n"
     "               (60 with --window, no limit on the full screen)\n"
     "  --data FILE  the datafile of tile sheet and palette (data.dat in the working folder)\n"
+    "  --guides     start with guides on (X turns them on and off): the cell under the pointer,\n"
+    "               a pending first corner, the paste block and solid cells are shown\n"
     "  --help       this text\n"
     "  --version    the version\n";
 
-enum Code { kWindow = 1, kScale, kFps, kData, kHelpCode, kVersion };
+enum Code { kWindow = 1, kScale, kFps, kData, kHelpCode, kVersion, kGuides };
 
 const option kOptions[] = {  // in the order of Code
     {"window", no_argument, nullptr, kWindow},   {"scale", required_argument, nullptr, kScale},
     {"fps", required_argument, nullptr, kFps},    {"data", required_argument, nullptr, kData},
     {"help", no_argument, nullptr, kHelpCode},    {"version", no_argument, nullptr, kVersion},
+    {"guides", no_argument, nullptr, kGuides},
     {nullptr, 0, nullptr, 0}};
 
 // Decimal digits only, within [lo, hi].
@@ -61,7 +64,7 @@ bool number_value(const char* option, int lo, int hi, int& out, std::string& err
 
 // After getopt_long returned '?' for `last`, the argument it stopped in.
 std::string unknown_option(const char* last) {
-    if (optopt >= kWindow && optopt <= kVersion)  // "--window=3"
+    if (optopt >= kWindow && optopt <= kGuides)  // "--window=3"
         return quoted_name(std::string("--") + kOptions[optopt - 1].name) + " takes no value";
     if (optopt > ' ' && optopt < 0x7f) return "unknown option \"-" + std::string(1, char(optopt)) + "\"";
     return "unknown option " + quoted_name(last);
@@ -95,6 +98,9 @@ CommandLine parse_command_line(int argc, char** argv, EditorOptions& o, std::str
                 return CommandLine::usage_error;
             }
             o.data = optarg;
+            break;
+        case kGuides:
+            o.guides = true;
             break;
         case kHelpCode:
             return CommandLine::help;

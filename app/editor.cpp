@@ -6,9 +6,12 @@
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
 #include "edit/recovery.h"
+#include "edit/tool_status.h"
 #include "edit/toolbar.h"
 #include "edit/tools.h"
+#include "edit/view_guides.h"
 #include "platform/display.h"
+#include "platform/key_presses.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
 #include "render/map_view.h"
@@ -20,13 +23,16 @@
 void init_editor_state(EditorState& state) {
     state = EditorState();
     fit_view_to_toolbar(state);
+    forget_key_presses();
 }
 
 void run_editor_frame(EditorState& s) {
+    begin_key_frame();
     poll_mouse_clicks();
     if (s.show_toolbar) handle_toolbar(s);
     handle_view_mouse(s);
     run_key_commands(s);
+    end_key_frame();
     set_tool_colours(s);
 
     clear_to_color(buffer, kBackground);
@@ -40,8 +46,10 @@ void run_editor_frame(EditorState& s) {
         draw_terrain_target(buffer, tile_map.tile_size, s.sx, s.sy,
                             nearest_grid_point(s.sx + platform::mouse_x(), tile_map.tile_size),
                             nearest_grid_point(s.sy + platform::mouse_y(), tile_map.tile_size));
+    draw_view_guides(buffer, s);
     if (s.show_toolbar) draw_toolbar(buffer, s);
 
+    s.title.status = tool_status(s);
     show_title(s.title, unsaved_changes_shown(s.history));
     present_frame();
     end_frame_clicks();
@@ -50,6 +58,7 @@ void run_editor_frame(EditorState& s) {
 int run_editor(const EditorOptions& options) {
     EditorState state;
     init_editor_state(state);
+    state.guides = options.guides;
     if (!options.map.empty()) {
         if (!open_start_map(state, options.map)) return kExitUsage;
         fit_view_to_toolbar(state);  // the view beside the toolbar follows the map's tile size
@@ -59,6 +68,7 @@ int run_editor(const EditorOptions& options) {
     place_minimaps();
     layout_toolbar(state.toolbar);
     show_welcome();
+    forget_key_presses();  // Enter that left the welcome screen is no press
     while (!platform::key_held(KEY_ESC) && !stop_requested()) run_editor_frame(state);
     keep_unsaved_changes(state.history);
     unload_datafile(datafile);

@@ -12,4 +12,5 @@ struct EditorOptions {
     ScreenMode screen;
     std::string data = "data.dat";
     std::string map;  // empty: none named
+    bool guides = false;
 };

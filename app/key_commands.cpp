@@ -2,15 +2,17 @@
 
 #include <string>
 
+#include "edit/brush.h"
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
 #include "edit/properties_command.h"
+#include "edit/tile_choice.h"
 #include "map/scroll.h"
+#include "platform/key_presses.h"
 #include "platform/platform.h"
 #include "ui/overview.h"
 #include "ui/terrain_picker.h"
-#include "ui/tile_picker.h"
 
 namespace {
 
@@ -28,8 +30,16 @@ template <int key>
 bool key_without_ctrl(const EditorState&) { return held(key) && !ctrl(); }
 template <int key>
 bool ctrl_and_key(const EditorState&) { return ctrl() && held(key); }
+// The rows of the keys that act once per press: on the frame the key goes down.
 template <int key>
-bool key_pressed(const EditorState& s) { return s.key_presses.pressed_once(key); }
+bool pressed(const EditorState&) { return key_pressed(key); }
+// Without either Control key, so that right Control+V stays as it was: nothing.
+template <int key>
+bool pressed_without_control(const EditorState&) { return key_pressed(key) && !ctrl() && !held(KEY_RCONTROL); }
+template <int key>
+bool shift_and_pressed(const EditorState&) { return shift() && key_pressed(key); }
+template <int key>
+bool key_without_shift(const EditorState&) { return held(key) && !shift(); }
 bool every_frame(const EditorState&) { return true; }
 bool ctrl_z_pressed(const EditorState& s) { return ctrl() && s.z_pressed && !shift(); }
 bool ctrl_y_pressed(const EditorState& s) { return ctrl() && s.y_pressed; }
@@ -43,8 +53,8 @@ template <ToolMode tool>
 void set_tool(EditorState& s) { s.tool = tool; }
 template <bool shown>
 void set_grid(EditorState& s) { s.show_grid = shown; }
+void toggle_guides(EditorState& s) { s.guides = !s.guides; }
 
-void pick(EditorState& s) { s.current_tile = pick_tile(tile_map); }
 void clear(EditorState& s) { clear_map(s.history); }
 
 void hide_toolbar(EditorState& s) {
@@ -95,17 +105,18 @@ struct KeyCommand {
 };
 
 // Every row whose condition holds runs, in this order, so a later row overrides an earlier one.
-// Ctrl is the left Control key only. A held key repeats its row every frame.
+// Ctrl is the left Control key only. A held key repeats its row every frame, but for the rows
+// of `pressed` conditions.
 constexpr KeyCommand kKeyCommands[] = {
     {key_held<KEY_RIGHT>, scroll<kScrollRight>},
     {key_held<KEY_LEFT>, scroll<kScrollLeft>},
     {key_held<KEY_DOWN>, scroll<kScrollDown>},
     {key_held<KEY_UP>, scroll<kScrollUp>},
-    {key_held<KEY_T>, pick},
-    {key_held<KEY_P>, resize_through_dialog},
+    {key_held<KEY_T>, choose_tile},
+    {key_without_shift<KEY_P>, resize_through_dialog},
     {key_held<KEY_E>, set_tool<EyeDrop>},
     {key_held<KEY_F>, set_tool<Fill>},
-    {key_pressed<KEY_G>, choose_terrain},
+    {pressed<KEY_G>, choose_terrain},
     {key_without_ctrl<KEY_C>, clear},
     {key_held<KEY_1>, set_grid<true>},
     {key_held<KEY_2>, set_grid<false>},
@@ -116,6 +127,12 @@ constexpr KeyCommand kKeyCommands[] = {
     {key_held<KEY_H>, hide_toolbar},
     {key_held<KEY_S>, show_toolbar},
     {key_held<KEY_M>, overview},
+    {pressed<KEY_B>, set_tool<Bucket>},
+    {pressed<KEY_OPENBRACE>, shrink_brush},
+    {pressed<KEY_CLOSEBRACE>, grow_brush},
+    {pressed_without_control<KEY_V>, set_tool<Stamp>},
+    {shift_and_pressed<KEY_P>, resize_keeping_cells_through_dialog},
+    {pressed<KEY_X>, toggle_guides},
     {every_frame, note_undo_keys},
     {ctrl_z_pressed, step_history<undo_edit>},
     {ctrl_y_pressed, step_history<redo_edit>},

@@ -5,10 +5,11 @@
 
 #include "edit/history.h"
 #include "edit/terrain_tool.h"
+#include "edit/random_brush.h"
+#include "edit/stamp.h"
 #include "edit/tool_state.h"
 #include "edit/toolbar_buttons.h"
 #include "edit/window_title.h"
-#include "ui/key_presses.h"
 
 struct EditorState {
     int32_t sx = 0, sy = 0;  // map pixel shown at screen (0, 0)
@@ -17,6 +18,7 @@ struct EditorState {
     bool draw_all_layers = true;
     bool show_grid = true;
     bool show_toolbar = true;
+    bool guides = false;  // X and --guides: outlines, corner marks and solid hatches
     int32_t view_w = 0, view_h = 0;  // right and bottom edge of the view, both inside
 
     ToolMode tool = Draw;
@@ -24,13 +26,15 @@ struct EditorState {
     int32_t paste_from_layer = 0;  // a single-layer paste before any Copy click reads layer 0
     FillRegion fill_region;
     TerrainTool terrain;
+    int32_t brush_size = 1;  // cells a side of Draw and Solid, from [ and ]
+    StampStroke stamp;
+    RandomBrush random;
 
     Toolbar toolbar;
 
     History history;  // the map's changes, for undo and redo
     bool z_was_held = false, y_was_held = false;  // at the last frame's undo and redo rows
     bool z_pressed = false, y_pressed = false;    // went down since, as those rows see it
-    mutable KeyPresses key_presses;  // for the rows that act once per press; asking updates it
 
     WindowTitle title;
 };

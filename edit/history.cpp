@@ -6,17 +6,27 @@
 namespace {
 
 size_t step_bytes(const Step& s) {
-    size_t n = sizeof(Step) + s.cells.capacity() * sizeof(CellSwap);
+    size_t n = sizeof(Step) + s.cells.capacity() * sizeof(CellSwap) + s.runs.capacity() * sizeof(ElementRun);
     if (s.map) n += s.map->tiles.capacity() * sizeof(Tile);
     return n;
 }
 
 // Undo and redo are the same swap. A map changed outside the history cannot make it write
 // outside `tiles`.
+void swap_runs(Step& s, TileMap& map) {
+    const int16_t here = map.tiles[s.runs.front().first].index;
+    for (const ElementRun& r : s.runs)
+        if (r.first < map.tiles.size() && r.count <= map.tiles.size() - r.first)
+            for (uint32_t e = r.first; e < r.first + r.count; ++e) map.tiles[e].index = s.runs_other;
+    s.runs_other = here;
+}
+
 void swap_sides(Step& s, TileMap& map, size_t& bytes) {
     bytes -= step_bytes(s);
     if (s.map)
         std::swap(map, *s.map);
+    else if (!s.runs.empty() && s.runs.front().first < map.tiles.size())
+        swap_runs(s, map);
     else
         for (CellSwap& c : s.cells)
             if (c.element < map.tiles.size()) std::swap(map.tiles[c.element], c.other);
@@ -55,6 +65,14 @@ void History::commit(const TileMap& map) {
 void History::push_map(TileMap&& before) {
     Step s;
     s.map = std::move(before);
+    push(std::move(s));
+}
+
+void History::push_runs(std::vector<ElementRun>&& runs, int16_t before) {
+    Step s;
+    s.runs = std::move(runs);
+    s.runs.shrink_to_fit();
+    s.runs_other = before;
     push(std::move(s));
 }
 

@@ -19,9 +19,18 @@ struct CellSwap {
     Tile other;
 };
 
+// Elements first .. first + count - 1 of `tiles`.
+struct ElementRun {
+    uint32_t first, count;
+};
+
 struct Step {
     std::vector<CellSwap> cells;  // each element at most once
     std::optional<TileMap> map;   // a step that replaced the whole map: the other map
+    // A step that wrote one index over cells that all held one index: its runs and the index
+    // on the other side.
+    std::vector<ElementRun> runs;
+    int16_t runs_other = 0;
 };
 
 class History {
@@ -34,6 +43,8 @@ public:
     void commit(const TileMap& map);
     // Records a step that replaced the whole map; `before` is the map as it was.
     void push_map(TileMap&& before);
+    // Records a step that set the index of every cell in `runs`, which all held `before`.
+    void push_runs(std::vector<ElementRun>&& runs, int16_t before);
     bool undo(TileMap& map);
     bool redo(TileMap& map);
     bool dirty() const { return done_ != saved_; }  // after commit

@@ -61,9 +61,17 @@ void set_solid(History& h, int x, int y, bool solid) {
     }
 }
 
+void put_tile(History& h, int layer, int x, int y, const Tile& t) {
+    if (tile_map.contains(layer, x, y)) stroke_write(h, element(layer, x, y), t);
+}
+
 void end_stroke(History& h) { h.commit(tile_map); }
 
 void fill_rect(History& h, const CellRect& r, int layer, int16_t index) {
+    fill_rect_each(h, r, layer, [index] { return index; });
+}
+
+void fill_rect_each(History& h, const CellRect& r, int layer, const std::function<int16_t()>& next) {
     if (layer < 0 || layer >= tile_map.layers) return;
     h.commit(tile_map);
     const int i0 = std::max(r.x1, 0), i1 = std::min(r.x2, tile_map.width - 1);
@@ -71,7 +79,7 @@ void fill_rect(History& h, const CellRect& r, int layer, int16_t index) {
     for (int i = i0; i <= i1; ++i)
         for (int j = j0; j <= j1; ++j) {
             Tile t = tile_map.cell(layer, i, j);
-            t.index = index;
+            t.index = next();
             write(h, element(layer, i, j), t);
         }
     h.commit(tile_map);

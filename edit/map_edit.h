@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "edit/history.h"
 #include "map/terrain_table.h"
@@ -18,6 +19,7 @@ struct CellRect {
 // A stroke: the writes made while a mouse button stays down are one step, ended by end_stroke.
 void paint_cell(History& h, int layer, int x, int y, int16_t index);
 void set_solid(History& h, int x, int y, bool solid);  // flags[0] on every layer
+void put_tile(History& h, int layer, int x, int y, const Tile& t);  // index and flags
 void end_stroke(History& h);
 // Terrain `terrain` of the table's set `set` at grid point (px, py) of `layer`, as a stroke
 // write (see paint_terrain_corner); false, changing nothing, when no tile fits.
@@ -26,6 +28,8 @@ bool paint_terrain(History& h, int layer, const TerrainTable& table, int set, ui
 
 // Writes `index` into the rectangle; nothing if a second corner lies left of or above the first.
 void fill_rect(History& h, const CellRect& r, int layer, int16_t index);
+// The same with each cell's index drawn from `next`, column by column.
+void fill_rect_each(History& h, const CellRect& r, int layer, const std::function<int16_t()>& next);
 // Index and flags, cell by cell with no intermediate copy: an overlapping paste reads cells it
 // already wrote. Nothing if x2 < x1 or y2 < y1.
 void paste_rect(History& h, const CellRect& from, int32_t dest_x, int32_t dest_y, bool all_layers,

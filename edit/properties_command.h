@@ -4,3 +4,5 @@
 struct EditorState;
 
 void resize_through_dialog(EditorState& state);
+// Shift+P: the same dialog, its size applied keeping every cell at its (x, y).
+void resize_keeping_cells_through_dialog(EditorState& state);

@@ -5,8 +5,12 @@
 
 #include "edit/map_edit.h"
 
-enum ToolMode : int32_t { Draw = 0, EyeDrop = 1, Copy = 2, Paste = 3, Fill = 4, Solid = 5, Door = 6,
-                         Terrain = 7 };
+enum ToolMode : int32_t {
+    Draw = 0, EyeDrop = 1, Copy = 2, Paste = 3, Fill = 4, Solid = 5, Door = 6,
+    Bucket = 7,  // chosen by key only, as the tools after it
+    Stamp = 8,
+    Terrain = 9,
+};
 
 // The corners of a rectangle, set by two clicks in turn. Copy and Fill each keep their own
 // flag of which corner comes next.

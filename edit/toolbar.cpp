@@ -6,19 +6,20 @@
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
 #include "edit/properties_command.h"
+#include "edit/tile_choice.h"
 #include "edit/tools.h"
 #include "map/scroll.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
 #include "render/minimap.h"
 #include "ui/minimaps.h"
-#include "ui/tile_picker.h"
 
 namespace {
 
 constexpr int kPreviewGap = 6;       // between the Tile button and the current tile
 constexpr int kLayerNumberX = 300;   // the current layer, right of the Layer button
 constexpr ToolMode kUnlit = Draw;    // Draw has no button: a row no tool lights
+constexpr int kRandomMark = 3;       // side of the mark on the current tile of a random brush
 
 struct ButtonPlace {
     int x, y, w, h;
@@ -41,8 +42,6 @@ void choose(EditorState& s) { select_tool(s, tool); }
 template <int direction>
 void scroll(EditorState& s) { scroll_step(tile_map, &s.sx, &s.sy, direction, tile_map.tile_size); }
 
-void pick(EditorState& s) { s.current_tile = pick_tile(tile_map); }
-
 void toggle_draw_layers(EditorState& s) {
     s.draw_all_layers = !s.draw_all_layers;
     s.toolbar[kDrawLayersButton].set_label(s.draw_all_layers ? "All" : "Current");
@@ -58,6 +57,10 @@ void draw_current_tile(BITMAP* target, const EditorState& s, const Button& b) {
     const int ts = tile_map.tile_size;
     const SheetRect src = tile_source_rect(s.current_tile, ts);
     masked_blit(tile_sheet(), target, src.left, src.top, b.x + b.w + kPreviewGap, b.y, ts, ts);
+    if (s.random.active()) {
+        const int x = b.x + b.w + kPreviewGap + ts - kRandomMark, y = b.y;
+        rectfill(target, x, y, x + kRandomMark - 1, y + kRandomMark - 1, kInk);
+    }
 }
 
 void draw_layer_number(BITMAP* target, const EditorState& s, const Button& b) {
@@ -65,7 +68,7 @@ void draw_layer_number(BITMAP* target, const EditorState& s, const Button& b) {
 }
 
 constexpr ToolbarRow kRows[] = {
-    {kTileButton, {247, 78, 37, 17}, "Tile", pick, kUnlit, draw_current_tile},
+    {kTileButton, {247, 78, 37, 17}, "Tile", choose_tile, kUnlit, draw_current_tile},
     {kMapPropertiesButton, {247, 98, 53, 17}, "M Prop", resize_through_dialog, kUnlit, nullptr},
     {kDrawLayersButton, {247, 140, 70, 17}, "All", toggle_draw_layers, kUnlit, nullptr},
     {kScrollUpButton, {280, 210, 10, 10}, "", scroll<kScrollUp>, kUnlit, nullptr},

@@ -13,6 +13,7 @@ std::string title_text(const WindowTitle& t, bool unsaved, double now) {
     std::string text = one_line(t.name.empty() ? kNoName : t.name);
     if (unsaved) text += '*';
     text += " - tilemap";
+    if (!t.status.empty()) text += " [" + one_line(t.status) + "]";
     if (result_lasts(t, now)) text += ": " + one_line(t.result);
     return text;
 }
@@ -26,9 +27,10 @@ void note_file_result(WindowTitle& t, const std::string& result) {
 void show_title(WindowTitle& t, bool unsaved) {
     const double now = platform::seconds();
     const bool result = result_lasts(t, now);
-    if (t.shown && unsaved == t.shown_unsaved && result == t.shown_result) return;
+    if (t.shown && unsaved == t.shown_unsaved && result == t.shown_result && t.status == t.shown_status) return;
     platform::set_title(title_text(t, unsaved, now).c_str());
     t.shown = true;
     t.shown_unsaved = unsaved;
     t.shown_result = result;
+    t.shown_status = t.status;
 }

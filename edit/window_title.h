@@ -11,13 +11,16 @@ struct WindowTitle {
     std::string name;         // the map's file as typed or given; empty before it has one
     std::string result;       // "saved NAME", "loaded NAME", or why a save or load failed
     double result_until = 0;  // on the platform's clock
+    std::string status;       // the tools' state after the program's name; empty: none
 
     // What the window shows, so that the title is made again only when that changes.
     bool shown = false;  // false: name or result changed since
     bool shown_unsaved = false, shown_result = false;
+    std::string shown_status;
 };
 
-// "level.map* - tilemap", then ": RESULT" while the result lasts; control characters as '?'.
+// "level.map* - tilemap", then " [STATUS]" when there is one, then ": RESULT" while the result
+// lasts; control characters as '?'.
 std::string title_text(const WindowTitle& title, bool unsaved, double now);
 // Shows `result` for kResultSeconds from now, with the name as it is now.
 void note_file_result(WindowTitle& title, const std::string& result);

@@ -1,5 +1,6 @@
 #include "platform/display.h"
 
+#include "platform/key_presses.h"
 #include "platform/platform.h"
 
 BITMAP* buffer = nullptr;
@@ -8,5 +9,12 @@ DATAFILE* datafile = nullptr;
 BITMAP* tile_sheet() { return static_cast<BITMAP*>(datafile[0].dat); }
 const RGB* editor_palette() { return static_cast<const RGB*>(datafile[1].dat); }
 
-void present_frame() { platform::present(buffer, true); }
-void present_buffer() { platform::present(buffer, false); }
+void present_frame() {
+    note_presented_keys();
+    platform::present(buffer, true);
+}
+
+void present_buffer() {
+    note_presented_keys();
+    platform::present(buffer, false);
+}

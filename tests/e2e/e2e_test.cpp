@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -804,6 +805,210 @@ TEST_F(EditorE2E, ReadmeScreenshots) {
     EXPECT_TRUE(x.save_png(folder + "/overview.png"));
     x.tap("Return");
     e2e::sleep_s(0.3);
+    quit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The painting tools of the newer keys, guides and the resize that keeps the map
+
+// The cells of a saved map file: the index of each (layer, x, y), with the header's size.
+struct SavedMap {
+    int w = 0, h = 0, layers = 0;
+    std::map<std::tuple<int, int, int>, int> index;
+};
+
+std::optional<SavedMap> read_saved_map(const std::string& text) {
+    std::istringstream in(text);
+    SavedMap m;
+    int ts = 0;
+    if (!(in >> m.w >> m.h >> m.layers >> ts)) return std::nullopt;
+    for (int l = 0; l < m.layers; ++l)
+        for (int cx = 0; cx < m.w; ++cx)
+            for (int cy = 0; cy < m.h; ++cy) {
+                int index = 0, f0 = 0, f1 = 0;
+                if (!(in >> index >> f0 >> f1)) return std::nullopt;
+                m.index[{l, cx, cy}] = index;
+            }
+    return m;
+}
+
+class ToolsE2E : public EditorE2E {
+protected:
+    // Ctrl+S to `name`: the prompt first types the letters pressed since the last one, so they
+    // are stepped back over before the name.
+    void save_as(const std::string& name) {
+        x.chord("Control_L", "s");
+        e2e::sleep_s(0.3);
+        x.xdo("key --delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+        x.type(name);
+        e2e::sleep_s(0.2);
+        x.tap("Return");
+        park();
+    }
+    std::optional<SavedMap> saved(const std::string& name) {
+        for (int i = 0; i < 100; ++i) {
+            if (auto text = e2e::read_file(dir / name))
+                if (auto m = read_saved_map(*text)) return m;
+            e2e::sleep_s(0.03);
+        }
+        return std::nullopt;
+    }
+    // Holds the left button from cell (x0, y) to (x1, y), a frame's pause on every cell.
+    void drag_row(int x0, int x1, int y) {
+        x.move(x0 * kTs + 8, y * kTs + 8);
+        e2e::sleep_s(0.05);
+        x.button_down();
+        for (int cx = x0; cx <= x1; ++cx) {
+            x.move(cx * kTs + 8, y * kTs + 8);
+            e2e::sleep_s(0.05);
+        }
+        x.button_up();
+        e2e::sleep_s(0.05);
+        park();
+    }
+};
+
+TEST_F(ToolsE2E, BFillsTheRegionOfTheClickedCell) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    for (auto [cx, cy] : {std::pair{2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}}) paint(cx, cy);  // a corner walled off
+    x.tap("b");
+    x.click(1 * kTs + 8, 1 * kTs + 8);  // inside it, with the wall's own tile
+    park();
+    e2e::sleep_s(0.3);
+    save_as("b.map");
+    std::map<std::tuple<int, int, int>, int> want;
+    for (int cx = 0; cx <= 2; ++cx)
+        for (int cy = 0; cy <= 2; ++cy) want[{0, cx, cy}] = 0;
+    expect_file("b.map", map_file(50, 50, 2, want));
+    quit();
+}
+
+TEST_F(ToolsE2E, BracketsGrowTheBrushAroundThePointer) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    x.tap("bracketright");
+    x.tap("bracketright");
+    x.tap("bracketright");
+    x.tap("bracketleft");  // 3x3
+    paint(5, 5);
+    e2e::sleep_s(0.3);
+    save_as("br.map");
+    std::map<std::tuple<int, int, int>, int> want;
+    for (int cx = 4; cx <= 6; ++cx)
+        for (int cy = 4; cy <= 6; ++cy) want[{0, cx, cy}] = 0;
+    expect_file("br.map", map_file(50, 50, 2, want));
+    quit();
+}
+
+TEST_F(ToolsE2E, VStampsTheCopiedBlockAlongADrag) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    paint(1, 1);  // the block: cells (1, 1) and (2, 1), tile 0 and empty
+    x.chord("Control_L", "c");
+    x.click(1 * kTs + 8, 1 * kTs + 8);
+    x.click(2 * kTs + 8, 1 * kTs + 8);
+    park();
+    x.tap("v");
+    drag_row(3, 8, 4);
+    e2e::sleep_s(0.3);
+    save_as("st.map");
+    expect_file("st.map", map_file(50, 50, 2, {{{0, 1, 1}, 0}, {{0, 3, 4}, 0}, {{0, 5, 4}, 0}, {{0, 7, 4}, 0}}));
+    quit();
+}
+
+TEST_F(ToolsE2E, ShiftClicksInThePickerMakeARandomBrushForTheBucket) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    x.tap("t");
+    ASSERT_SCREEN([&](const Shot& s) { return check_picker(s, x.mouse_x(), x.mouse_y()); });
+    x.key_down("Shift_L");
+    x.click(1 * 11 + 5, 5);
+    x.click(2 * 11 + 5, 5);
+    x.key_up("Shift_L");
+    e2e::sleep_s(0.3);  // the release seen before the next click
+    x.click(3 * 11 + 5, 5);  // tiles 1, 2 and 3
+    park();
+    e2e::sleep_s(0.3);
+    x.tap("b");
+    x.click(6 * kTs + 8, 6 * kTs + 8);
+    park();
+    e2e::sleep_s(0.3);
+    save_as("r.map");
+    auto m = saved("r.map");
+    ASSERT_TRUE(m.has_value());
+    std::map<int, int> count;
+    for (int cx = 0; cx < 50; ++cx)
+        for (int cy = 0; cy < 50; ++cy) {
+            ++count[m->index[{0, cx, cy}]];
+            ASSERT_EQ((m->index[{1, cx, cy}]), -1);
+        }
+    EXPECT_EQ(count.size(), 3u);
+    for (int t : {1, 2, 3}) EXPECT_GT(count[t], 700) << "tile " << t;
+    quit();
+}
+
+TEST_F(ToolsE2E, ShiftPResizesKeepingEveryCellAtItsPlace) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    paint(3, 1);
+    x.key_down("Shift_L");
+    x.tap("p");
+    x.key_up("Shift_L");
+    ASSERT_SCREEN([&](const Shot& s) { return check_properties(s, x.mouse_x(), x.mouse_y(), 50, 50, 2); });
+    x.move(30, 15);
+    x.button_down();  // the width prompt
+    e2e::sleep_s(0.3);
+    x.button_up();
+    x.xdo("key --delay 40 BackSpace BackSpace BackSpace 2 0");
+    e2e::sleep_s(0.2);
+    x.tap("Return");
+    ASSERT_SCREEN([&](const Shot& s) { return check_properties(s, x.mouse_x(), x.mouse_y(), 20, 50, 2); });
+    x.click(30, 190);
+    park();
+    ASSERT_EQ(wait_view({{3, 1, 0}}), "");
+    save_as("sp.map");
+    expect_file("sp.map", map_file(20, 50, 2, {{{0, 3, 1}, 0}}));
+    quit();
+}
+
+// The outline of the pointer's cell, the mark of Fill's first corner and the hatch of a solid
+// cell; with TILEMAP_SCREENSHOT_DIR set, the picture goes there as guides.png.
+TEST_F(ToolsE2E, GuidesShowThePointersCellAPendingCornerAndSolidCells) {
+    ASSERT_NO_FATAL_FAILURE(launch(true, {}, {"--guides"}));
+    ASSERT_SCREEN(check_welcome);
+    park();
+    x.tap("Return");
+    x.click(105, 228);  // S: the solid tool
+    paint(2, 2);
+    x.click(105, 228);  // back to Draw
+    x.tap("f");
+    x.click(5 * kTs + 8, 5 * kTs + 8);  // Fill's first corner
+    x.move(8 * kTs + 8, 3 * kTs + 8);
+    e2e::sleep_s(0.1);
+    x.move(8 * kTs + 14, 3 * kTs + 14);  // the pointer in cell (8, 3), its picture below and right
+    const std::string shown = x.wait_for([&](const Shot& s) -> std::string {
+        const unsigned ink = lib().editor[kInk];
+        const struct {
+            int px, py;
+            const char* what;
+        } marks[] = {
+            {9 * kTs - 1, 3 * kTs + 2, "the pointer cell's right edge"},
+            {8 * kTs + 2, 4 * kTs - 1, "the pointer cell's bottom edge"},
+            {5 * kTs + 7, 5 * kTs + 7, "the corner mark's cross"},
+            {5 * kTs + 15, 5 * kTs + 3, "the corner mark's right edge"},
+            {2 * kTs + 4, 2 * kTs + 8, "the solid cell's hatch"},
+            {2 * kTs + 12, 2 * kTs + 12, "the solid cell's hatch"},
+        };
+        for (const auto& m : marks)
+            if (s.rgb_at(m.px, m.py) != ink) return std::string(m.what) + " is not drawn";
+        if (s.rgb_at(2 * kTs + 5, 2 * kTs + 8) == ink) return "the hatch fills the whole cell";
+        return "";
+    });
+    EXPECT_EQ(shown, "");
+    if (const char* out = std::getenv("TILEMAP_SCREENSHOT_DIR"); out && *out) {
+        EXPECT_TRUE(x.save_png(std::string(out) + "/guides.png"));
+    }
+    x.tap("x");  // guides off: the plain view again, the solid marker only
+    park();
+    EXPECT_EQ(x.wait_for([&](const Shot& s) {
+        return first_fault(check_view(s, x.mouse_x(), x.mouse_y(), {}, {{2, 2}}), check_panels(s));
+    }), "");
     quit();
 }
 

@@ -6,6 +6,7 @@
 #include "ui/minimaps.h"
 #include "edit/map_edit.h"
 #include "platform/display.h"
+#include "platform/key_presses.h"
 #include "platform/stop_signal.h"
 #include "ui/mouse_clicks.h"
 #include "ui/text_entry.h"
@@ -30,6 +31,7 @@ void reset_globals() {
     overview_map = MiniMap();
     stop_signal = 0;
     script::reset();
+    forget_key_presses();
 }
 
 int pixel(int x, int y) { return getpixel(buffer, x, y); }

@@ -1,0 +1,141 @@
+#include "edit/bucket_fill.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "edit/map_edit.h"
+
+namespace {
+
+// A cell to fill from, found in the row next to a run filled before: its row, the side it came
+// from (+1: from the row above), and that run, whose cells in this seed's parent row need no
+// second look.
+struct Seed {
+    int32_t x, y, dir, plo, phi;
+};
+
+// Two cells as one 64-bit word, their indices in bits 0..15 and 32..47, where the layout allows:
+// the inside of a region is marked two cells a step.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kPairs = sizeof(Tile) == 4 && offsetof(Tile, index) == 0;
+#else
+constexpr bool kPairs = false;
+#endif
+constexpr uint64_t kPairIndices = 0x0000FFFF0000FFFFull;
+
+uint64_t index_pair(int16_t index) {
+    const uint64_t v = uint16_t(index);
+    return v | v << 32;
+}
+
+uint64_t load_pair(const Tile* t) {
+    uint64_t v;
+    std::memcpy(&v, t, sizeof v);
+    return v;
+}
+
+// Pushes one seed for each run of cells holding `from` in `row`, columns lo..hi.
+void seed_row(const Tile* row, int y, int lo, int hi, int16_t from, int dir, int plo, int phi,
+              std::vector<Seed>& work) {
+    bool in_run = false;
+    for (int x = lo; x <= hi; ++x) {
+        const bool match = row[x].index == from;
+        if (match && !in_run) work.push_back({x, y, dir, plo, phi});
+        in_run = match;
+    }
+}
+
+std::vector<ElementRun> joined(std::vector<ElementRun>&& runs) {
+    std::sort(runs.begin(), runs.end(), [](const ElementRun& a, const ElementRun& b) { return a.first < b.first; });
+    std::vector<ElementRun> out;
+    for (const ElementRun& r : runs) {
+        if (!out.empty() && out.back().first + out.back().count == r.first)
+            out.back().count += r.count;
+        else
+            out.push_back(r);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<ElementRun> mark_region(TileMap& map, int layer, int x, int y, int16_t mark) {
+    if (!map.contains(layer, x, y)) return {};
+    const int w = map.width, h = map.height;
+    Tile* plane = &map.tiles[size_t(map.cell_index(layer, 0, 0))];
+    const int16_t from = plane[size_t(y) * size_t(w) + size_t(x)].index;
+    if (from == mark) return {};
+    std::vector<ElementRun> runs;
+    std::vector<Seed> work{{x, y, 1, 1, 0}};  // no parent run: both rows are looked at
+    const uint32_t base = uint32_t(map.cell_index(layer, 0, 0));
+    while (!work.empty()) {
+        const Seed s = work.back();
+        work.pop_back();
+        Tile* row = plane + size_t(s.y) * size_t(w);
+        if (row[s.x].index != from) continue;  // filled since it was seeded
+        int lo = s.x;
+        while (lo > 0 && row[lo - 1].index == from) --lo;
+        // One pass to the run's right end: each cell marked and the one ahead of it looked at.
+        const int ahead = s.y + s.dir, back = s.y - s.dir;
+        const Tile* ahead_row = ahead >= 0 && ahead < h ? row + s.dir * w : nullptr;
+        const size_t first_seed = work.size();
+        bool in_run = false;
+        int hi = lo;
+        const uint64_t from_pair = index_pair(from), mark_pair = index_pair(mark);
+        for (; hi < w && row[hi].index == from; ++hi) {
+            // Two cells a step while both match here and, within a run of seeds, ahead.
+            while (kPairs && hi + 1 < w && (load_pair(row + hi) & kPairIndices) == from_pair &&
+                   (!ahead_row || (in_run && (load_pair(ahead_row + hi) & kPairIndices) == from_pair))) {
+                const uint64_t marked = (load_pair(row + hi) & ~kPairIndices) | mark_pair;
+                std::memcpy(static_cast<void*>(row + hi), &marked, sizeof marked);
+                hi += 2;
+            }
+            if (hi >= w || row[hi].index != from) break;
+            row[hi].index = mark;
+            if (!ahead_row) continue;
+            const bool match = ahead_row[hi].index == from;
+            if (match && !in_run) work.push_back({hi, ahead, s.dir, lo, lo});
+            in_run = match;
+        }
+        --hi;
+        for (size_t k = first_seed; k < work.size(); ++k) work[k].phi = hi;  // the run's end, known only now
+        runs.push_back({base + uint32_t(s.y) * uint32_t(w) + uint32_t(lo), uint32_t(hi - lo + 1)});
+        if (back < 0 || back >= h) continue;
+        const Tile* back_row = row - s.dir * w;
+        if (s.plo > s.phi) {
+            seed_row(back_row, back, lo, hi, from, -s.dir, lo, hi, work);
+        } else {  // only where this run reaches past its parent's
+            seed_row(back_row, back, lo, std::min(hi, s.plo - 1), from, -s.dir, lo, hi, work);
+            seed_row(back_row, back, std::max(lo, s.phi + 1), hi, from, -s.dir, lo, hi, work);
+        }
+    }
+    return joined(std::move(runs));
+}
+
+void bucket_fill(History& h, int layer, int x, int y, int16_t index) {
+    if (!tile_map.contains(layer, x, y)) return;
+    const int16_t before = tile_map.cell(layer, x, y).index;
+    if (before == index) return;
+    h.commit(tile_map);
+    std::vector<ElementRun> runs = mark_region(tile_map, layer, x, y, index);
+    h.push_runs(std::move(runs), before);
+}
+
+void bucket_fill_each(History& h, int layer, int x, int y, const std::function<int16_t()>& next) {
+    if (!tile_map.contains(layer, x, y)) return;
+    const int16_t before = tile_map.cell(layer, x, y).index;
+    const int16_t mark = int16_t(before ^ 1);  // any other index: the region is found, then put back
+    const std::vector<ElementRun> runs = mark_region(tile_map, layer, x, y, mark);
+    for (const ElementRun& r : runs)
+        for (uint32_t e = r.first; e < r.first + r.count; ++e) tile_map.tiles[e].index = before;
+    h.commit(tile_map);
+    const int w = tile_map.width;
+    const uint32_t base = uint32_t(tile_map.cell_index(layer, 0, 0));
+    for (const ElementRun& r : runs)
+        for (uint32_t e = r.first; e < r.first + r.count; ++e) {
+            const uint32_t at = e - base;
+            paint_cell(h, layer, int(at % uint32_t(w)), int(at / uint32_t(w)), next());
+        }
+    h.commit(tile_map);
+}

@@ -1,0 +1,21 @@
+// The bucket: the cells 4-connected to a cell that hold its index on one layer, filled with
+// another index. Flags stay as they are.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "edit/history.h"
+#include "map/tile_map.h"
+
+// The region of (x, y) on `layer`, as runs of elements in rising order, adjacent runs joined.
+// Every cell of it is left holding `mark`, which must differ from the region's index. Empty
+// outside the map. A work list of runs, no recursion: memory bounded by the map's size.
+std::vector<ElementRun> mark_region(TileMap& map, int layer, int x, int y, int16_t mark);
+
+// One step; none when the cell already holds `index` or lies outside the map. The step keeps
+// the region's runs, so even a whole layer's fill is small in the history.
+void bucket_fill(History& h, int layer, int x, int y, int16_t index);
+// The same with each cell's index drawn from `next`; a step of cells.
+void bucket_fill_each(History& h, int layer, int x, int y, const std::function<int16_t()>& next);

@@ -1,0 +1,7 @@
+// The Tile button and T: the tile picker's choice becomes the current tile, and a set of two
+// or more tiles chosen with Shift the random brush; a single tile ends the set.
+#pragma once
+
+struct EditorState;
+
+void choose_tile(EditorState& state);

@@ -1,0 +1,41 @@
+#include "edit/tool_status.h"
+
+#include <iterator>
+#include <utility>
+
+#include "edit/editor_state.h"
+#include "edit/map_edit.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr const char* kToolNames[] = {"Draw", "Eye Drop", "Copy", "Paste", "Fill", "Solid", "Door", "Bucket", "Stamp",
+                                       "Terrain"};
+constexpr ToolMode kFirstKeyTool = Bucket;  // from here on the tools have no button to show them
+
+void add(std::string& text, const std::string& part) {
+    if (part.empty()) return;
+    if (!text.empty()) text += ", ";
+    text += part;
+}
+
+// "cell (x, y) tile N" for the cell under the pointer on the current layer; empty outside.
+std::string pointer_cell(const EditorState& s) {
+    const int mx = platform::mouse_x(), my = platform::mouse_y();
+    if (mx < 0 || my < 0 || mx > s.view_w || my > s.view_h) return {};
+    const int cx = tile_map.to_cell(s.sx, mx), cy = tile_map.to_cell(s.sy, my);
+    if (!tile_map.contains(s.current_layer, cx, cy)) return {};
+    return "cell (" + std::to_string(cx) + ", " + std::to_string(cy) + ") tile " +
+           std::to_string(std::as_const(tile_map).cell(s.current_layer, cx, cy).index);
+}
+
+}  // namespace
+
+std::string tool_status(const EditorState& s) {
+    std::string text;
+    if (s.guides) add(text, pointer_cell(s));
+    const bool named = s.guides || s.tool >= kFirstKeyTool;
+    if (named && s.tool >= 0 && size_t(s.tool) < std::size(kToolNames)) add(text, kToolNames[s.tool]);
+    if (s.brush_size != 1) add(text, "brush " + std::to_string(s.brush_size) + "x" + std::to_string(s.brush_size));
+    return text;
+}

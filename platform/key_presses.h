@@ -1,0 +1,12 @@
+// Keys that act once per press. The key rows read the keys held as the frame began, so a key
+// that goes down while a frame is drawn counts in the next one; a key is pressed when it is
+// held in this frame's look and was not in the last frame's. A screen presented inside a frame
+// (a prompt, the tile picker) is modal: a key still held when it returns counts as held before,
+// so it is no press.
+#pragma once
+
+bool key_pressed(int scancode);  // Allegro KEY_* code
+void begin_key_frame();          // as the frame's input begins: the keys held now
+void end_key_frame();            // after the key rows: this frame's look becomes the last
+void note_presented_keys();      // at every present: inside a frame, a modal screen ran
+void forget_key_presses();       // the keys held now are no presses

@@ -1,0 +1,51 @@
+#include "render/guides.h"
+
+#include <algorithm>
+
+#include "base/interface_colours.h"
+#include "base/sizes.h"
+
+namespace {
+
+constexpr int kHatchStep = 4;  // pixels between the hatch's diagonals
+constexpr int64_t kOffScreen = 1 << 20;  // far enough outside 320x240 to clip, inside int
+
+int clamp_px(int64_t v) { return int(std::clamp<int64_t>(v, -kOffScreen, kOffScreen)); }
+
+bool solid_on_any_layer(const TileMap& map, int x, int y) {
+    for (int k = 0; k < map.layers; ++k)
+        if (map.tiles[size_t(map.cell_index(k, x, y))].flags[0]) return true;
+    return false;
+}
+
+}  // namespace
+
+void draw_cells_outline(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy, int64_t x, int64_t y,
+                        int64_t w, int64_t h) {
+    const int64_t ts = map.tile_size;
+    rect(target, clamp_px(x * ts - sx), clamp_px(y * ts - sy), clamp_px((x + w) * ts - sx - 1),
+         clamp_px((y + h) * ts - sy - 1), kInk);
+}
+
+void draw_corner_mark(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy, int32_t x, int32_t y) {
+    const int64_t ts = map.tile_size;
+    const int x0 = clamp_px(x * ts - sx), y0 = clamp_px(y * ts - sy);
+    const int x1 = clamp_px(x0 + ts - 1), y1 = clamp_px(y0 + ts - 1);
+    rect(target, x0, y0, x1, y1, kInk);
+    line(target, x0, y0, x1, y1, kInk);
+    line(target, x0, y1, x1, y0, kInk);
+}
+
+void draw_solid_hatch(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy) {
+    const int ts = map.tile_size;
+    const int x0 = std::max(0, sx / ts), y0 = std::max(0, sy / ts);
+    const int x1 = std::min(map.width - 1, (sx + kScreenW) / ts), y1 = std::min(map.height - 1, (sy + kScreenH) / ts);
+    for (int j = y0; j <= y1; ++j)
+        for (int i = x0; i <= x1; ++i) {
+            if (!solid_on_any_layer(map, i, j)) continue;
+            const int px = i * ts - sx, py = j * ts - sy;
+            for (int dy = 0; dy < ts; ++dy)
+                for (int dx = (kHatchStep - dy % kHatchStep) % kHatchStep; dx < ts; dx += kHatchStep)
+                    putpixel(target, px + dx, py + dy, kInk);
+        }
+}

@@ -167,6 +167,11 @@ std::vector<uint8_t> bottom_up_bmp(const std::vector<uint8_t>& file) {
     const Bmp b = bmp_fields(file.data());
     std::vector<uint8_t> out = file;
     const uint32_t height = uint32_t(std::labs(b.height));
+    const uint64_t rows = (uint64_t(b.width) * b.bits + 31) / 32 * 4 * height;
+    // Only whole uncompressed rows can be turned; anything else goes as it is, for the
+    // loader to refuse.
+    if ((b.compression != kBmpRgb && b.compression != kBmpBitfields) || b.offset + rows > file.size())
+        return out;
     for (int i = 0; i < 4; ++i) out[22 + size_t(i)] = uint8_t(height >> 8 * i);
     const size_t stride = (size_t(b.width) * b.bits + 31) / 32 * 4;
     for (uint32_t y = 0; y < height; ++y)

@@ -66,20 +66,23 @@ private:
     int fd_ = -1;
 };
 
-// A write past RLIMIT_FSIZE then fails with EFBIG, like a full disk, instead of killing us.
-class IgnoreFileSizeSignal {
+// While it lives, a write that would raise `number` fails with an errno instead: past
+// RLIMIT_FSIZE (SIGXFSZ) with EFBIG, like a full disk; into a pipe whose reader has gone
+// (SIGPIPE) with EPIPE.
+class IgnoredSignal {
 public:
-    IgnoreFileSizeSignal() {
+    explicit IgnoredSignal(int number) : number_(number) {
         struct sigaction ignore = {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGXFSZ, &ignore, &old_);
+        ::sigaction(number_, &ignore, &old_);
     }
-    ~IgnoreFileSizeSignal() { ::sigaction(SIGXFSZ, &old_, nullptr); }
-    IgnoreFileSizeSignal(const IgnoreFileSizeSignal&) = delete;
-    IgnoreFileSizeSignal& operator=(const IgnoreFileSizeSignal&) = delete;
+    ~IgnoredSignal() { ::sigaction(number_, &old_, nullptr); }
+    IgnoredSignal(const IgnoredSignal&) = delete;
+    IgnoredSignal& operator=(const IgnoredSignal&) = delete;
 
 private:
+    int number_;
     struct sigaction old_;
 };
 
@@ -234,6 +237,7 @@ bool add_for_descriptor(AtomicFileSet::Pending& p, const WriteBody& write, std::
 }
 
 bool commit_to_descriptor(AtomicFileSet::Pending& p, std::string& error) {
+    IgnoredSignal no_sigxfsz(SIGXFSZ), no_sigpipe(SIGPIPE);
     if (int err = copy_all(p.content.get(), p.descriptor))
         return fail_errno(error, "cannot write", err);
     struct stat st;
@@ -247,7 +251,7 @@ bool commit_to_descriptor(AtomicFileSet::Pending& p, std::string& error) {
 bool AtomicFileSet::add(const std::string& path, const WriteBody& write, std::string& error,
                         const CheckTemp& check) {
     if (path.empty()) return fail(error, "no file name given");
-    IgnoreFileSizeSignal no_sigxfsz;
+    IgnoredSignal no_sigxfsz(SIGXFSZ);
     auto p = std::make_unique<Pending>();
     std::string target;
     if (!follow_links(path, target, p->descriptor, error)) return false;

@@ -53,10 +53,8 @@ void BM_Frame(benchmark::State& st) {
     reset_globals();
 }
 
-// A frame on the widest and the tallest map the editor takes, at the largest tile size,
-// against a 64x64 map.
-void BM_FrameOfShape(benchmark::State& st) {
-    EditorState s;
+// A started editor on a map of range(0) x range(1) cells at the largest tile size.
+void start_shaped(EditorState& s, const benchmark::State& st) {
     reset_globals();
     startup();
     init_editor_state(s);
@@ -68,12 +66,34 @@ void BM_FrameOfShape(benchmark::State& st) {
     std::mt19937 rng(12);
     for (Tile& t : tile_map.tiles) t.index = int16_t(rng() % tiles_in_sheet(kMaxTileSize));
     fit_view_to_toolbar(s);
+}
+
+// A frame on the widest and the tallest map the editor takes, at the largest tile size,
+// against a 64x64 map.
+void BM_FrameOfShape(benchmark::State& st) {
+    EditorState s;
+    start_shaped(s, st);
     for (auto _ : st) {
         st.PauseTiming();
         script::reset();
         script::mouse(400, 400, 0, 2);
         st.ResumeTiming();
         run_editor_frame(s);
+    }
+    reset_globals();
+}
+
+// The same in overview mode.
+void BM_OverviewOfShape(benchmark::State& st) {
+    EditorState s;
+    start_shaped(s, st);
+    for (auto _ : st) {
+        st.PauseTiming();
+        script::reset();
+        script::mouse(400, 400, 0);
+        script::hold({KEY_ENTER});
+        st.ResumeTiming();
+        run_overview(tile_map, &s.sx, &s.sy, true, 0);
     }
     reset_globals();
 }
@@ -135,6 +155,12 @@ BENCHMARK(BM_FrameOfShape)
     ->Args({1, 16777216})
     ->ArgNames({"width", "height"})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverviewOfShape)
+    ->Args({64, 64})
+    ->Args({16777216, 1})
+    ->Args({1, 16777216})
+    ->ArgNames({"width", "height"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverviewFrame)
     ->Args({50, 4})
     ->Args({2048, 4})
@@ -149,5 +175,7 @@ int main(int argc, char** argv) {
                            {{"BM_Frame/side:2048/layers:4", "BM_Frame/side:50/layers:4", 1.2},
                             {"BM_FrameOfShape/width:16777216/height:1", "BM_FrameOfShape/width:64/height:64", 1.2},
                             {"BM_FrameOfShape/width:1/height:16777216", "BM_FrameOfShape/width:64/height:64", 1.2},
+                            {"BM_OverviewOfShape/width:16777216/height:1", "BM_OverviewOfShape/width:64/height:64", 1.2},
+                            {"BM_OverviewOfShape/width:1/height:16777216", "BM_OverviewOfShape/width:64/height:64", 1.2},
                             {"BM_OverviewFrame/side:2048/layers:4", "BM_OverviewFrame/side:50/layers:4", 1.2}});
 }

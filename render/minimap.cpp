@@ -134,6 +134,24 @@ void draw_minimap(const MiniMap& m, BITMAP* target, const TileMap& map, BITMAP* 
         });
         return;
     }
+    if (c.cw == 1 && places.count <= across.end - across.begin) {
+        // One pixel across a cell (a map far wider than high): a row's colours depend on the
+        // tile alone, looked up once a row for every tile rather than once a pixel.
+        unsigned char row_colour[kMaxTiles];
+        int table_y = -1;
+        paint(target, map, across, down, first, last, [&](int index, int, int tile_y) {
+            if (!places.on_sheet(index)) return int(kTransparent);
+            if (tile_y != table_y) {
+                table_y = tile_y;
+                for (int i = 0; i < places.count; ++i) {
+                    const int r = places.row(i);
+                    row_colour[i] = sheet->line[r * ts + tile_y][(i - r * places.per_row) * ts];
+                }
+            }
+            return int(row_colour[index]);
+        });
+        return;
+    }
     paint(target, map, across, down, first, last, [&](int index, int tile_x, int tile_y) {
         if (!places.on_sheet(index)) return kTransparent;
         const int r = places.row(index);

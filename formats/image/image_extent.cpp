@@ -9,6 +9,7 @@ namespace {
 
 constexpr size_t kBmpFileHeader = 14;
 constexpr uint32_t kOs2InfoHeader = 12;  // BITMAPCOREHEADER: 16-bit sizes
+constexpr size_t kOs2Fields = 26, kWindowsFields = 34;  // the header bytes bmp_fields reads
 constexpr uint32_t kBmpRgb = 0, kBmpRle8 = 1, kBmpRle4 = 2, kBmpBitfields = 3;
 constexpr size_t kPcxHeader = 128;
 constexpr size_t kPcxPalette = 769;  // the marker 12, then 256 RGB triples
@@ -25,6 +26,11 @@ bool ends_early(std::string& error, const char* kind, uint64_t want, size_t have
 
 bool rle_ends_early(std::string& error, const char* kind) {
     return fail(error, std::string("the ") + kind + " RLE data ends early");
+}
+
+// Enough bytes for bmp_fields.
+bool bmp_fields_there(const uint8_t* h, size_t n) {
+    return n >= kBmpFileHeader + 4 && n >= (le32(h + 14) == kOs2InfoHeader ? kOs2Fields : kWindowsFields);
 }
 
 struct Bmp {
@@ -71,7 +77,7 @@ bool bmp_rle_complete(const std::vector<uint8_t>& f, const Bmp& b, std::string& 
 }
 
 bool bmp_complete(const std::vector<uint8_t>& f, std::string& error) {
-    if (f.size() < kBmpFileHeader + 16) return ends_early(error, "BMP", kBmpFileHeader + 16, f.size());
+    if (!bmp_fields_there(f.data(), f.size())) return ends_early(error, "BMP", kWindowsFields, f.size());
     const Bmp b = bmp_fields(f.data());
     if (b.compression == kBmpRle8 || b.compression == kBmpRle4) return bmp_rle_complete(f, b, error);
     if (b.compression != kBmpRgb && b.compression != kBmpBitfields) return true;  // Allegro refuses it
@@ -130,7 +136,7 @@ bool tga_complete(const std::vector<uint8_t>& f, std::string& error) {
 }  // namespace
 
 bool image_header(const std::string& ext, const uint8_t* h, size_t n, ImageHeader& out) {
-    if (ext == "bmp" && n >= 26 && h[0] == 'B' && h[1] == 'M') {
+    if (ext == "bmp" && n >= 2 && h[0] == 'B' && h[1] == 'M' && bmp_fields_there(h, n)) {
         const Bmp b = bmp_fields(h);
         out.width = b.width;
         out.height = std::labs(b.height);
@@ -161,6 +167,11 @@ std::vector<uint8_t> bottom_up_bmp(const std::vector<uint8_t>& file) {
     const Bmp b = bmp_fields(file.data());
     std::vector<uint8_t> out = file;
     const uint32_t height = uint32_t(std::labs(b.height));
+    const uint64_t rows = (uint64_t(b.width) * b.bits + 31) / 32 * 4 * height;
+    // Only whole uncompressed rows can be turned; anything else goes as it is, for the
+    // loader to refuse.
+    if ((b.compression != kBmpRgb && b.compression != kBmpBitfields) || b.offset + rows > file.size())
+        return out;
     for (int i = 0; i < 4; ++i) out[22 + size_t(i)] = uint8_t(height >> 8 * i);
     const size_t stride = (size_t(b.width) * b.bits + 31) / 32 * 4;
     for (uint32_t y = 0; y < height; ++y)

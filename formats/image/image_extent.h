@@ -20,5 +20,6 @@ bool image_header(const std::string& ext, const uint8_t* bytes, size_t size, Ima
 bool image_data_complete(const std::string& ext, const std::vector<uint8_t>& file,
                          std::string& error);
 
-// A top-down BMP (uncompressed) as the same picture stored bottom-up, which every loader takes.
+// A top-down BMP (uncompressed) as the same picture stored bottom-up, which every loader takes;
+// any other BMP as it is.
 std::vector<uint8_t> bottom_up_bmp(const std::vector<uint8_t>& file);

@@ -119,6 +119,19 @@ TEST_F(AtomicSet, DescriptorNamesAreWrittenThroughAndNeverReplaced) {
     EXPECT_EQ(error, "cannot write (Bad file descriptor)");
 }
 
+// A pipe whose reader has gone fails the write with a reason; the process goes on.
+TEST_F(AtomicSet, APipeWithoutAReaderFailsTheWrite) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    std::string error;
+    AtomicFileSet unit;
+    ASSERT_TRUE(unit.add("/dev/fd/" + std::to_string(ends[1]), text("lost"), error)) << error;
+    EXPECT_FALSE(unit.commit(error));
+    EXPECT_EQ(error, "cannot write (Broken pipe)");
+    ::close(ends[1]);
+}
+
 TEST_F(AtomicSet, OnlyRegularFilesAndNewNamesTakeFilesBeside) {
     fs::create_symlink(path("a"), path("link"));
     fs::create_symlink("/dev/stdout", path("to-stdout"));

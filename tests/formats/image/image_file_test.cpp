@@ -144,6 +144,9 @@ TEST_F(ImageFile, Os2AndTopDownBmpsReadAsDrawn) {
     ASSERT_TRUE(read(bmp(true, 2, 2, 24, 0, {}, rows), "os2.bmp", os2, error)) << error;
     EXPECT_EQ(os2.width, 2);
     EXPECT_EQ(os2.pixels, up.pixels);
+    const Bytes header = bmp(false, 2, 2, 24, 0, {}, rows);
+    EXPECT_FALSE(read(Bytes(header.begin(), header.begin() + 31), "short.bmp", os2, error));
+    EXPECT_EQ(error, "not a PNG, BMP, PCX or TGA image");
     EXPECT_FALSE(read(bmp(true, 600, 10, 24, 0, {}, rows), "wide.bmp", os2, error));
     EXPECT_EQ(error, "the image is 600x10, larger than the 480x256 sheet");
 }

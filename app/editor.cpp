@@ -4,14 +4,17 @@
 #include "app/startup.h"
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
+#include "edit/key_presses.h"
 #include "edit/map_edit.h"
 #include "edit/recovery.h"
 #include "edit/toolbar.h"
+#include "edit/object_tool.h"
 #include "edit/tools.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
 #include "render/map_view.h"
+#include "render/object_view.h"
 #include "ui/minimaps.h"
 #include "ui/mouse_clicks.h"
 #include "ui/welcome.h"
@@ -35,6 +38,9 @@ void run_editor_frame(EditorState& s) {
         draw_layer(buffer, tile_map, tile_sheet(), s.sx, s.sy, s.current_layer);
     draw_solid_markers(buffer, tile_map, s.sx, s.sy);
     if (s.show_grid) draw_grid(buffer, tile_map);
+    s.object_index.refresh(tile_map, object_changes());
+    draw_objects(buffer, tile_map, s.object_index, s.sx, s.sy, s.tool == Object ? s.object_tool.selected : 0);
+    if (s.tool == Object) draw_object_tool(s);
     if (s.show_toolbar) draw_toolbar(buffer, s);
 
     show_title(s.title, unsaved_changes_shown(s.history));
@@ -54,6 +60,7 @@ int run_editor(const EditorOptions& options) {
     place_minimaps();
     layout_toolbar(state.toolbar);
     show_welcome();
+    remember_held_keys(state.presses);  // the Enter that closed the welcome screen is no press
     while (!platform::key_held(KEY_ESC) && !stop_requested()) run_editor_frame(state);
     keep_unsaved_changes(state.history);
     unload_datafile(datafile);

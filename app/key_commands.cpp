@@ -3,6 +3,7 @@
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
+#include "edit/object_commands.h"
 #include "edit/properties_command.h"
 #include "map/scroll.h"
 #include "platform/platform.h"
@@ -26,6 +27,14 @@ bool key_without_ctrl(const EditorState&) { return held(key) && !ctrl(); }
 template <int key>
 bool ctrl_and_key(const EditorState&) { return ctrl() && held(key); }
 bool every_frame(const EditorState&) { return true; }
+template <int key>
+bool pressed_without_shift(const EditorState& s) { return s.presses[key] && !shift(); }
+template <int key>
+bool shift_and_pressed(const EditorState& s) { return s.presses[key] && shift(); }
+template <int key>
+bool pressed_with_object(const EditorState& s) {
+    return s.presses[key] && s.tool == Object && s.object_tool.selected != 0;
+}
 bool ctrl_z_pressed(const EditorState& s) { return ctrl() && s.z_pressed && !shift(); }
 bool ctrl_y_pressed(const EditorState& s) { return ctrl() && s.y_pressed; }
 bool ctrl_shift_z_pressed(const EditorState& s) { return ctrl() && s.z_pressed && shift(); }
@@ -76,7 +85,8 @@ struct KeyCommand {
 };
 
 // Every row whose condition holds runs, in this order, so a later row overrides an earlier one.
-// Ctrl is the left Control key only. A held key repeats its row every frame.
+// Ctrl is the left Control key only. A held key repeats its row every frame, but for the rows
+// of pressed keys (edit/key_presses.h), which act once per press.
 constexpr KeyCommand kKeyCommands[] = {
     {key_held<KEY_RIGHT>, scroll<kScrollRight>},
     {key_held<KEY_LEFT>, scroll<kScrollLeft>},
@@ -96,6 +106,10 @@ constexpr KeyCommand kKeyCommands[] = {
     {key_held<KEY_H>, hide_toolbar},
     {key_held<KEY_S>, show_toolbar},
     {key_held<KEY_M>, overview},
+    {pressed_without_shift<KEY_O>, set_tool<Object>},
+    {shift_and_pressed<KEY_O>, edit_map_properties},
+    {pressed_with_object<KEY_DEL>, delete_selected_object},
+    {pressed_with_object<KEY_ENTER>, edit_selected_object},
     {every_frame, note_undo_keys},
     {ctrl_z_pressed, step_history<undo_edit>},
     {ctrl_y_pressed, step_history<redo_edit>},
@@ -105,6 +119,8 @@ constexpr KeyCommand kKeyCommands[] = {
 }  // namespace
 
 void run_key_commands(EditorState& s) {
+    note_key_presses(s.presses);
     for (const KeyCommand& k : kKeyCommands)
         if (k.when(s)) k.run(s);
+    remember_held_keys(s.presses);
 }

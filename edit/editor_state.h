@@ -4,9 +4,11 @@
 #include <cstdint>
 
 #include "edit/history.h"
+#include "edit/key_presses.h"
 #include "edit/tool_state.h"
 #include "edit/toolbar_buttons.h"
 #include "edit/window_title.h"
+#include "render/object_index.h"
 
 struct EditorState {
     int32_t sx = 0, sy = 0;  // map pixel shown at screen (0, 0)
@@ -21,12 +23,15 @@ struct EditorState {
     Clipboard clipboard;
     int32_t paste_from_layer = 0;  // a single-layer paste before any Copy click reads layer 0
     FillRegion fill_region;
+    ObjectTool object_tool;
+    ObjectIndex object_index;  // where the objects lie, for drawing
 
     Toolbar toolbar;
 
     History history;  // the map's changes, for undo and redo
     bool z_was_held = false, y_was_held = false;  // at the last frame's undo and redo rows
     bool z_pressed = false, y_pressed = false;    // went down since, as those rows see it
+    KeyPresses presses;  // of the keys that act once per press
 
     WindowTitle title;
 };

@@ -19,15 +19,24 @@ struct CellSwap {
     Tile other;
 };
 
+// The objects and properties of a map, as a step keeps them.
+struct ObjectSide {
+    std::vector<ObjectGroup> groups;
+    Properties properties;
+};
+
 struct Step {
-    std::vector<CellSwap> cells;  // each element at most once
-    std::optional<TileMap> map;   // a step that replaced the whole map: the other map
+    std::vector<CellSwap> cells;         // each element at most once
+    std::optional<TileMap> map;          // a step that replaced the whole map: the other map
+    std::optional<ObjectSide> objects;   // a step that changed objects or properties: the other side
 };
 
 class History {
 public:
     // Before `element` of `map` changes in the open step.
     void note(const TileMap& map, uint32_t element);
+    // Before the map's objects or properties change in the open step; the first call counts.
+    void note_objects(const TileMap& map);
     // The open step gathers writes over frames until the next commit: a cell may repeat.
     void mark_stroke() { stroke_ = true; }
     // Ends the open step; records it unless nothing changed in the end.
@@ -37,7 +46,7 @@ public:
     bool undo(TileMap& map);
     bool redo(TileMap& map);
     bool dirty() const { return done_ != saved_; }  // after commit
-    bool open_step() const { return !open_.empty(); }  // writes not yet committed
+    bool open_step() const { return !open_.empty() || open_objects_; }  // writes not yet committed
     void mark_saved(const TileMap& map);
 
     size_t size() const { return steps_.size(); }  // steps held, done and undone
@@ -58,4 +67,5 @@ private:
 
     std::vector<CellSwap> open_;  // the step being recorded
     bool stroke_ = false;         // `open_` gathers writes over frames: a cell may repeat
+    std::optional<ObjectSide> open_objects_;  // the objects before the open step
 };

@@ -4,6 +4,7 @@
 
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
+#include "edit/object_tool.h"
 #include "platform/platform.h"
 #include "ui/mouse_clicks.h"
 
@@ -47,6 +48,10 @@ void click_in_view(EditorState& s, int cx, int cy) {
 
 void handle_view_mouse(EditorState& s) {
     if ((platform::mouse_b() & 3) == 0) end_stroke(s.history);  // both buttons up
+    if (s.tool == Object) {
+        handle_object_mouse(s);
+        return;
+    }
     const int cx = tile_map.to_cell(s.sx, platform::mouse_x());
     const int cy = tile_map.to_cell(s.sy, platform::mouse_y());
     const int held = mouse_held_in(0, s.view_h, 0, s.view_w);

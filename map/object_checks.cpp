@@ -146,18 +146,22 @@ bool check_map_objects(TileMap& map, std::string& error) {
     if (object_count(map) > kMaxObjects)
         return fail(error, "the map has " + std::to_string(object_count(map)) + " objects, over the limit of " +
                                std::to_string(kMaxObjects));
-    std::set<int32_t> ids;
+    std::vector<int32_t> ids;
+    ids.reserve(object_count(map));
     for (ObjectGroup& g : map.object_groups) {
         if (!check_name(g.name, "group name", error)) return false;
         for (MapObject& o : g.objects) {
             const std::string owner = "object " + std::to_string(o.id);
             if (o.id <= 0) return fail(error, "an object has id " + std::to_string(o.id) + ", not above 0");
-            if (!ids.insert(o.id).second) return fail(error, "two objects have id " + std::to_string(o.id));
             if (!check_name(o.name, "name", error) || !check_name(o.type, "class", error))
                 return fail(error, owner + ": " + error);
             if (!check_place(o, error) || !check_properties(o.properties, owner, error)) return false;
+            ids.push_back(o.id);
         }
     }
+    std::sort(ids.begin(), ids.end());
+    const auto twice = std::adjacent_find(ids.begin(), ids.end());
+    if (twice != ids.end()) return fail(error, "two objects have id " + std::to_string(*twice));
     auto& groups = map.object_groups;
     groups.erase(std::remove_if(groups.begin(), groups.end(), [](const ObjectGroup& g) { return g.objects.empty(); }),
                  groups.end());

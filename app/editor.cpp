@@ -39,7 +39,8 @@ void run_editor_frame(EditorState& s) {
     draw_solid_markers(buffer, tile_map, s.sx, s.sy);
     if (s.show_grid) draw_grid(buffer, tile_map);
     s.object_index.refresh(tile_map, object_changes());
-    draw_objects(buffer, tile_map, s.object_index, s.sx, s.sy, s.tool == Object ? s.object_tool.selected : 0);
+    draw_objects(buffer, tile_map, s.object_index, s.sx, s.sy, s.view_w, s.view_h,
+                 s.tool == Object ? s.object_tool.selected : 0);
     if (s.tool == Object) draw_object_tool(s);
     if (s.show_toolbar) draw_toolbar(buffer, s);
 

@@ -1,5 +1,6 @@
 #include "render/object_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr int kNameInset = 2;   // the name's distance from the outline
 constexpr int kMarkGap = 2;     // the selected object's second outline, this far outside
+constexpr int kCharW = 8, kCharH = 8;  // the built-in font's
 
 int on_screen(double map_pixel, int32_t scroll) { return int(std::floor(map_pixel)) - scroll; }
 
@@ -31,17 +33,21 @@ void draw_one(BITMAP* target, const MapObject& o, int32_t sx, int32_t sy, bool s
 }  // namespace
 
 void draw_objects(BITMAP* target, const TileMap& map, const ObjectIndex& index, int32_t sx, int32_t sy,
-                  int32_t selected_id) {
+                  int32_t view_w, int32_t view_h, int32_t selected_id) {
     if (map.object_groups.empty()) return;
     static std::vector<ObjectRef> near;  // kept between frames: no allocation once grown
-    // A name reaches right of its object; the margin keeps those whose name shows.
-    constexpr double kMargin = 8 * 32;
-    index.near(sx - kMargin, sy - kMargin, sx + kScreenW + kMargin, sy + kScreenH + kMargin, near);
+    // A name reaches right of its object: those left of the view by less than a long name's
+    // width are candidates, and each is then kept only if its outline, cross or name shows.
+    constexpr double kReach = 256;
+    index.near(sx - kReach, sy - kReach, sx + view_w + 1, sy + view_h + 1, near);
+    constexpr double kAround = kPointArm + kMarkGap;  // past a point's or outline's position
     for (const ObjectRef& r : near) {
         if (r.group >= map.object_groups.size() || r.object >= map.object_groups[r.group].objects.size()) continue;
         const MapObject& o = map.object_groups[r.group].objects[r.object];
-        const bool off = o.x > sx + kScreenW + kPointArm || o.y > sy + kScreenH + kPointArm ||
-                         o.x + o.width + kMargin < sx || o.y + o.height + kPointArm + kMarkGap + kNameInset + 8 < sy;
+        const double name_right = o.x + kAround + kNameInset + double(kCharW) * double(o.name.size());
+        const double right = std::max(o.x + o.width + kAround, name_right);
+        const double bottom = std::max(o.y + o.height, o.y + kAround + kNameInset + kCharH) + kAround;
+        const bool off = o.x - kAround > sx + view_w || o.y - kAround > sy + view_h || right < sx || bottom < sy;
         if (!off) draw_one(target, o, sx, sy, o.id == selected_id);
     }
 }

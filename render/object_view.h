@@ -12,7 +12,8 @@
 
 constexpr int kPointArm = 3;  // pixels from a point's centre to its cross's ends
 
+// Only what can show in the view, (0, 0) to (view_w, view_h) on the target.
 void draw_objects(BITMAP* target, const TileMap& map, const ObjectIndex& index, int32_t sx, int32_t sy,
-                  int32_t selected_id);
+                  int32_t view_w, int32_t view_h, int32_t selected_id);
 // The rectangle the object tool is drawing, corner to corner in map pixels.
 void draw_object_outline(BITMAP* target, int32_t sx, int32_t sy, double x0, double y0, double x1, double y1);

@@ -8,6 +8,7 @@
 #include "edit/recovery.h"
 #include "edit/tool_status.h"
 #include "edit/toolbar.h"
+#include "edit/object_tool.h"
 #include "edit/tools.h"
 #include "edit/view_guides.h"
 #include "platform/display.h"
@@ -16,6 +17,7 @@
 #include "platform/stop_signal.h"
 #include "render/map_view.h"
 #include "render/terrain_target.h"
+#include "render/object_view.h"
 #include "ui/minimaps.h"
 #include "ui/mouse_clicks.h"
 #include "ui/welcome.h"
@@ -42,6 +44,10 @@ void run_editor_frame(EditorState& s) {
         draw_layer(buffer, tile_map, tile_sheet(), s.sx, s.sy, s.current_layer);
     draw_solid_markers(buffer, tile_map, s.sx, s.sy);
     if (s.show_grid) draw_grid(buffer, tile_map);
+    s.object_index.refresh(tile_map, object_changes());
+    draw_objects(buffer, tile_map, s.object_index, s.sx, s.sy, s.view_w, s.view_h,
+                 s.tool == Object ? s.object_tool.selected : 0);
+    if (s.tool == Object) draw_object_tool(s);
     if (s.tool == Terrain)
         draw_terrain_target(buffer, tile_map.tile_size, s.sx, s.sy,
                             nearest_grid_point(s.sx + platform::mouse_x(), tile_map.tile_size),

@@ -6,6 +6,7 @@
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
+#include "edit/object_commands.h"
 #include "edit/properties_command.h"
 #include "edit/tile_choice.h"
 #include "map/scroll.h"
@@ -41,6 +42,12 @@ bool shift_and_pressed(const EditorState&) { return shift() && key_pressed(key);
 template <int key>
 bool key_without_shift(const EditorState&) { return held(key) && !shift(); }
 bool every_frame(const EditorState&) { return true; }
+template <int key>
+bool pressed_without_shift(const EditorState&) { return key_pressed(key) && !shift(); }
+template <int key>
+bool pressed_with_object(const EditorState& s) {
+    return key_pressed(key) && s.tool == Object && s.object_tool.selected != 0;
+}
 bool ctrl_z_pressed(const EditorState& s) { return ctrl() && s.z_pressed && !shift(); }
 bool ctrl_y_pressed(const EditorState& s) { return ctrl() && s.y_pressed; }
 bool ctrl_shift_z_pressed(const EditorState& s) { return ctrl() && s.z_pressed && shift(); }
@@ -106,7 +113,7 @@ struct KeyCommand {
 
 // Every row whose condition holds runs, in this order, so a later row overrides an earlier one.
 // Ctrl is the left Control key only. A held key repeats its row every frame, but for the rows
-// of `pressed` conditions.
+// of `pressed` conditions (platform/key_presses), which act once per press.
 constexpr KeyCommand kKeyCommands[] = {
     {key_held<KEY_RIGHT>, scroll<kScrollRight>},
     {key_held<KEY_LEFT>, scroll<kScrollLeft>},
@@ -133,6 +140,10 @@ constexpr KeyCommand kKeyCommands[] = {
     {pressed_without_control<KEY_V>, set_tool<Stamp>},
     {shift_and_pressed<KEY_P>, resize_keeping_cells_through_dialog},
     {pressed<KEY_X>, toggle_guides},
+    {pressed_without_shift<KEY_O>, set_tool<Object>},
+    {shift_and_pressed<KEY_O>, edit_map_properties},
+    {pressed_with_object<KEY_DEL>, delete_selected_object},
+    {pressed_with_object<KEY_ENTER>, edit_selected_object},
     {every_frame, note_undo_keys},
     {ctrl_z_pressed, step_history<undo_edit>},
     {ctrl_y_pressed, step_history<redo_edit>},

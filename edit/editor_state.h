@@ -10,6 +10,7 @@
 #include "edit/tool_state.h"
 #include "edit/toolbar_buttons.h"
 #include "edit/window_title.h"
+#include "render/object_index.h"
 
 struct EditorState {
     int32_t sx = 0, sy = 0;  // map pixel shown at screen (0, 0)
@@ -29,6 +30,8 @@ struct EditorState {
     int32_t brush_size = 1;  // cells a side of Draw and Solid, from [ and ]
     StampStroke stamp;
     RandomBrush random;
+    ObjectTool object_tool;
+    ObjectIndex object_index;  // where the objects lie, for drawing
 
     Toolbar toolbar;
 

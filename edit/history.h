@@ -24,9 +24,16 @@ struct ElementRun {
     uint32_t first, count;
 };
 
+// The objects and properties of a map, as a step keeps them.
+struct ObjectSide {
+    std::vector<ObjectGroup> groups;
+    Properties properties;
+};
+
 struct Step {
-    std::vector<CellSwap> cells;  // each element at most once
-    std::optional<TileMap> map;   // a step that replaced the whole map: the other map
+    std::vector<CellSwap> cells;         // each element at most once
+    std::optional<TileMap> map;          // a step that replaced the whole map: the other map
+    std::optional<ObjectSide> objects;   // a step that changed objects or properties: the other side
     // A step that wrote one index over cells that all held one index: its runs and the index
     // on the other side.
     std::vector<ElementRun> runs;
@@ -37,6 +44,8 @@ class History {
 public:
     // Before `element` of `map` changes in the open step.
     void note(const TileMap& map, uint32_t element);
+    // Before the map's objects or properties change in the open step; the first call counts.
+    void note_objects(const TileMap& map);
     // The open step gathers writes over frames until the next commit: a cell may repeat.
     void mark_stroke() { stroke_ = true; }
     // Ends the open step; records it unless nothing changed in the end.
@@ -48,7 +57,7 @@ public:
     bool undo(TileMap& map);
     bool redo(TileMap& map);
     bool dirty() const { return done_ != saved_; }  // after commit
-    bool open_step() const { return !open_.empty(); }  // writes not yet committed
+    bool open_step() const { return !open_.empty() || open_objects_; }  // writes not yet committed
     void mark_saved(const TileMap& map);
 
     size_t size() const { return steps_.size(); }  // steps held, done and undone
@@ -69,4 +78,5 @@ private:
 
     std::vector<CellSwap> open_;  // the step being recorded
     bool stroke_ = false;         // `open_` gathers writes over frames: a cell may repeat
+    std::optional<ObjectSide> open_objects_;  // the objects before the open step
 };

@@ -1,10 +1,13 @@
 #include "edit/map_edit.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
 #include "map/terrain_brush.h"
+
+#include "map/object_checks.h"
 
 TileMap tile_map;
 
@@ -121,6 +124,7 @@ void clear_map(History& h) {
     h.push_map(std::move(before));
 }
 
+// Objects are not cells: they keep their pixel position, also past a new edge.
 bool resize_map(History& h, int layers, int width, int height) {
     if (!size_fits(layers, width, height)) return false;
     if (layers == tile_map.layers && width == tile_map.width && height == tile_map.height) return true;
@@ -131,19 +135,103 @@ bool resize_map(History& h, int layers, int width, int height) {
     return true;
 }
 
+namespace {
+
+MapObject* object_with_id(int32_t id) {
+    for (ObjectGroup& g : tile_map.object_groups)
+        for (MapObject& o : g.objects)
+            if (o.id == id) return &o;
+    return nullptr;
+}
+
+constexpr const char* kFirstGroupName = "objects";
+
+uint64_t changes = 0;
+
+}  // namespace
+
+uint64_t object_changes() { return changes; }
+
+const MapObject* find_object(int32_t id) { return object_with_id(id); }
+
+int32_t place_object(History& h, MapObject o) {
+    o.id = next_object_id(tile_map);
+    if (o.id == 0) return 0;
+    h.commit(tile_map);
+    h.note_objects(tile_map);
+    if (tile_map.object_groups.empty()) tile_map.object_groups.push_back({kFirstGroupName, {}});
+    tile_map.object_groups.front().objects.push_back(std::move(o));
+    ++changes;
+    h.commit(tile_map);
+    return tile_map.object_groups.front().objects.back().id;
+}
+
+// An emptied group goes: none is kept empty.
+void delete_object(History& h, int32_t id) {
+    for (size_t i = 0; i < tile_map.object_groups.size(); ++i) {
+        std::vector<MapObject>& objects = tile_map.object_groups[i].objects;
+        for (size_t j = 0; j < objects.size(); ++j) {
+            if (objects[j].id != id) continue;
+            h.commit(tile_map);
+            h.note_objects(tile_map);
+            objects.erase(objects.begin() + std::ptrdiff_t(j));
+            if (objects.empty()) tile_map.object_groups.erase(tile_map.object_groups.begin() + std::ptrdiff_t(i));
+            ++changes;
+            h.commit(tile_map);
+            return;
+        }
+    }
+}
+
+void set_object(History& h, const MapObject& changed) {
+    MapObject* o = object_with_id(changed.id);
+    if (!o) return;
+    h.commit(tile_map);
+    h.note_objects(tile_map);
+    *object_with_id(changed.id) = changed;
+    ++changes;
+    h.commit(tile_map);
+}
+
+void set_map_properties(History& h, const Properties& properties) {
+    h.commit(tile_map);
+    h.note_objects(tile_map);
+    tile_map.properties = properties;
+    h.commit(tile_map);
+}
+
+void drag_object(History& h, int32_t id, double x, double y) {
+    MapObject* o = object_with_id(id);
+    if (!o || (o->x == x && o->y == y)) return;
+    h.note_objects(tile_map);
+    o = object_with_id(id);
+    o->x = x;
+    o->y = y;
+    ++changes;
+}
+
 void replace_map(History& h, TileMap&& loaded) {
     h.commit(tile_map);
     if (!(loaded == tile_map)) h.push_map(std::exchange(tile_map, std::move(loaded)));
+    ++changes;
     h.mark_saved(tile_map);
 }
 
 void start_with_map(History& h, TileMap&& loaded) {
     tile_map = std::move(loaded);
+    ++changes;
     h.mark_saved(tile_map);
 }
 
-bool undo_edit(History& h) { return h.undo(tile_map); }
-bool redo_edit(History& h) { return h.redo(tile_map); }
+bool undo_edit(History& h) {
+    ++changes;
+    return h.undo(tile_map);
+}
+
+bool redo_edit(History& h) {
+    ++changes;
+    return h.redo(tile_map);
+}
 
 void note_saved(History& h) { h.mark_saved(tile_map); }
 

@@ -37,6 +37,21 @@ void paste_rect(History& h, const CellRect& from, int32_t dest_x, int32_t dest_y
 void clear_map(History& h);
 // Keeps array positions. False, changing nothing, for a size the map cannot hold.
 bool resize_map(History& h, int layers, int width, int height);
+// Objects and properties: each call below is one step, but a drag, which gathers the moves
+// made while the button stays down into one step ended by end_stroke.
+// Into the first group (one named "objects" is made when there is none), with a fresh id,
+// which is returned; 0, changing nothing, when the map holds kMaxObjects already.
+int32_t place_object(History& h, MapObject o);
+void delete_object(History& h, int32_t id);
+// Replaces the object with `changed`'s id, which `changed` keeps.
+void set_object(History& h, const MapObject& changed);
+void set_map_properties(History& h, const Properties& properties);
+void drag_object(History& h, int32_t id, double x, double y);
+// The object with that id, or null; valid until the next change of the map.
+const MapObject* find_object(int32_t id);
+// Counts the changes that may have moved, added or removed objects, undo and loads included.
+uint64_t object_changes();
+
 // The map just read from its file; afterwards the map matches its file.
 void replace_map(History& h, TileMap&& loaded);
 // The map the editor starts with, read from its file before any edit: no step to undo, and no

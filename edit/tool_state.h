@@ -1,4 +1,5 @@
-// What the editing tools keep between frames: the tool chosen and the corners of Copy and Fill.
+// What the editing tools keep between frames: the tool chosen, the corners of Copy and Fill,
+// and what the object tool is doing.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@ enum ToolMode : int32_t {
     Bucket = 7,  // chosen by key only, as the tools after it
     Stamp = 8,
     Terrain = 9,
+    Object = 10,
 };
 
 // The corners of a rectangle, set by two clicks in turn. Copy and Fill each keep their own
@@ -35,4 +37,15 @@ struct Clipboard : CornerClicks {
 
 struct FillRegion : CornerClicks {
     int32_t pending = 0;  // 1 once the first corner is set
+};
+
+// The object tool: the selected object, and what the left button began in the view.
+struct ObjectTool {
+    int32_t selected = 0;         // its id; 0 for none
+    bool was_down = false;        // the left button, last frame
+    bool pressed = false;         // it went down in the view and is still down
+    bool moving = false;          // ...on an object, which follows the pointer
+    bool drawing = false;         // ...elsewhere, and went further than a click: a rectangle
+    int32_t press_x = 0, press_y = 0;  // map pixels where it went down
+    double grab_x = 0, grab_y = 0;     // the moved object's top-left then
 };

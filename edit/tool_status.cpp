@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* kToolNames[] = {"Draw", "Eye Drop", "Copy", "Paste", "Fill", "Solid", "Door", "Bucket", "Stamp",
-                                       "Terrain"};
+                                       "Terrain", "Object"};
 constexpr ToolMode kFirstKeyTool = Bucket;  // from here on the tools have no button to show them
 
 void add(std::string& text, const std::string& part) {

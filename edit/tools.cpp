@@ -9,6 +9,7 @@
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
 #include "edit/stamp.h"
+#include "edit/object_tool.h"
 #include "platform/platform.h"
 #include "ui/mouse_clicks.h"
 
@@ -77,6 +78,10 @@ void handle_view_mouse(EditorState& s) {
         end_stroke(s.history);
         s.stamp.active = false;
         s.random.end_stroke();
+    }
+    if (s.tool == Object) {
+        handle_object_mouse(s);
+        return;
     }
     const int cx = tile_map.to_cell(s.sx, platform::mouse_x());
     const int cy = tile_map.to_cell(s.sy, platform::mouse_y());

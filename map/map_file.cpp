@@ -5,6 +5,7 @@
 #include "base/refusal.h"
 #include "base/regular_file.h"
 #include "map/number_reader.h"
+#include "map/object_section.h"
 
 #include <charconv>
 #include <climits>
@@ -87,7 +88,10 @@ bool write_map(const TileMap& map, const std::string& path, std::string& error) 
     return write_file_atomically(path, [&](int fd) {
         ChunkWriter out(fd);
         write_body(map, out);
-        return out.flush();
+        const int error = out.flush();
+        if (error != 0 || !has_object_section(map)) return error;
+        const std::string section = object_section(map);
+        return write_all(fd, section.data(), section.size());
     }, error);
 }
 
@@ -178,7 +182,7 @@ bool read_cells(NumberReader& in, TileMap& map, std::string& error) {
                 t->flags[1] = v[2] != 0;
             }
         }
-    return true;  // anything after the last cell is ignored
+    return true;  // what follows the last cell is the objects section's
 }
 
 }  // namespace
@@ -189,7 +193,8 @@ bool read_map(const std::string& path, TileMap& out, std::string& error) {
     if (fd < 0) return false;
     NumberReader in(fd);
     TileMap fresh;
-    if (!read_header(in, fresh, error) || !read_cells(in, fresh, error)) {
+    if (!read_header(in, fresh, error) || !read_cells(in, fresh, error) ||
+        !read_object_section(in, fresh, error)) {
         if (in.error()) fail_errno(error, "cannot read", in.error());
         return false;
     }

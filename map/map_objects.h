@@ -38,3 +38,14 @@ constexpr std::size_t kMaxObjects = 65536;          // in the whole map
 constexpr std::size_t kMaxProperties = 64;          // of one object, or of the map
 constexpr std::size_t kMaxNameBytes = 255;          // names, classes, group and property names
 constexpr std::size_t kMaxValueBytes = 4096;        // a property's value
+
+inline bool operator==(const Property& a, const Property& b) {
+    return a.name == b.name && a.type == b.type && a.value == b.value;
+}
+inline bool operator==(const MapObject& a, const MapObject& b) {
+    return a.id == b.id && a.name == b.name && a.type == b.type && a.x == b.x && a.y == b.y &&
+           a.width == b.width && a.height == b.height && a.properties == b.properties;
+}
+inline bool operator==(const ObjectGroup& a, const ObjectGroup& b) {
+    return a.name == b.name && a.objects == b.objects;
+}

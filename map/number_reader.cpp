@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 
 NumberReader::NumberReader(int fd) : fd_(fd), buf_(new char[kReadChunk + kLongestNumber]) {
     p_ = end_ = buf_.get();
@@ -61,4 +62,20 @@ Got NumberReader::next_slowly(long long lo, long long hi, long long& value) {
     value = negative ? (long long)(0ull - magnitude) : (long long)magnitude;
     if (p_ < end_ && !is_space(*p_)) return Got::junk;  // "7x" or "5.5"
     return value < lo || value > hi ? Got::out_of_range : Got::number;
+}
+
+bool NumberReader::next_line(std::string& line, size_t max) {
+    line.clear();
+    if (p_ == end_ && !fill(1)) return false;
+    for (;;) {
+        const char* stop = static_cast<const char*>(std::memchr(p_, '\n', size_t(end_ - p_)));
+        const char* to = stop ? stop : end_;
+        line.append(p_, std::min(size_t(to - p_), max + 1 - std::min(line.size(), max + 1)));
+        p_ = to;
+        if (stop) {
+            ++p_;
+            return true;
+        }
+        if (!fill(1)) return true;
+    }
 }

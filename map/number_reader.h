@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 enum class Got { number, end, junk, out_of_range };
 
@@ -26,6 +27,10 @@ public:
     // at LLONG_MAX or LLONG_MIN.
     Got next(long long lo, long long hi, long long& value);
     int error() const { return error_; }  // errno of a failed read, or 0
+    // The text up to the next line end (which is dropped), or to the end of the file; false
+    // at the end. A line longer than `max` bytes reads as its first max + 1 bytes, the rest
+    // skipped, so that its caller can refuse it.
+    bool next_line(std::string& line, size_t max);
 
 private:
     // White space of the classic locale.

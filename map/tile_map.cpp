@@ -22,7 +22,7 @@ const Tile& TileMap::cell(int layer, int x, int y) const {
 
 bool operator==(const TileMap& a, const TileMap& b) {
     return a.width == b.width && a.height == b.height && a.layers == b.layers && a.tile_size == b.tile_size &&
-           a.tiles == b.tiles;
+           a.tiles == b.tiles && a.object_groups == b.object_groups && a.properties == b.properties;
 }
 
 bool size_fits(int64_t layers, int64_t width, int64_t height) {

@@ -1,9 +1,11 @@
-// The map being edited: its size, layers, tile size and grid of cells.
+// The map being edited: its size, layers, tile size, grid of cells, objects and properties.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "map/map_objects.h"
 
 struct Tile {
     int16_t index = -1;               // tile sheet index; -1 is an empty cell
@@ -23,6 +25,8 @@ struct TileMap {
     int16_t layers = 2;
     int16_t tile_size = 16;
     std::vector<Tile> tiles = std::vector<Tile>(5000);  // layers * width * height cells
+    std::vector<ObjectGroup> object_groups;  // drawn above the layers, in order; none empty
+    Properties properties;                   // the map's own
 
     int32_t cell_index(int layer, int x, int y) const;
     bool contains(int layer, int x, int y) const;
@@ -36,5 +40,5 @@ struct TileMap {
 };
 
 bool size_fits(int64_t layers, int64_t width, int64_t height);
-// Same size, tile size and cells.
+// Same size, tile size, cells, objects and properties.
 bool operator==(const TileMap& a, const TileMap& b);

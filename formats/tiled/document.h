@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/tiled/layer_encoding.h"
+#include "map/map_objects.h"
 #include "map/terrain_set.h"
 
 struct TiledTileset {
@@ -44,4 +45,6 @@ struct TiledDocument {
     int64_t width = 0, height = 0, tile_width = 0, tile_height = 0;
     std::vector<TiledTileset> tilesets;
     std::vector<TiledLayer> layers;
+    std::vector<ObjectGroup> object_groups;  // as read; an object without an id has 0
+    Properties properties;                   // the map's
 };

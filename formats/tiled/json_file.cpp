@@ -1,5 +1,6 @@
 #include "formats/tiled/json_file.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/one_line.h"
@@ -7,10 +8,12 @@
 #include "formats/tiled/export_plan.h"
 #include "formats/tiled/json_fields.h"
 #include "formats/tiled/json_gid_lists.h"
+#include "formats/tiled/json_objects.h"
 #include "formats/tiled/layer_data.h"
 #include "formats/tiled/map_from_tiled.h"
 #include "formats/tiled/tileset_reader.h"
 #include "formats/tiled/wang_sets.h"
+#include "map/object_checks.h"
 
 namespace {
 
@@ -99,7 +102,7 @@ bool read_layer_data(const json& j, const std::string& what, const std::vector<G
     return true;
 }
 
-bool read_layer(const json& j, const std::vector<GidList>& lists, TiledLayer& layer,
+bool read_layer(const json& j, const std::vector<GidList>& lists, TiledDocument& doc, TiledLayer& layer,
                 std::string& error) {
     if (!j.is_object()) return fail(error, "a layer is not an object");
     if (!json_text(j, "a layer", "name", layer.name, error) ||
@@ -107,6 +110,10 @@ bool read_layer(const json& j, const std::vector<GidList>& lists, TiledLayer& la
         return false;
     const std::string what = "layer " + quoted_excerpt(layer.name);
     layer.kind = kind_of(layer.type);
+    if (layer.kind == TiledLayerKind::objects) {
+        doc.object_groups.emplace_back();
+        return read_json_object_group(j, doc.object_groups.back(), error);
+    }
     if (layer.kind != TiledLayerKind::tiles) return true;
     if (!json_number(j, what, "width", layer.width, error) ||
         !json_number(j, what, "height", layer.height, error))
@@ -148,9 +155,9 @@ bool read_map_object(const json& j, TilesetFiles& files, const std::vector<GidLi
     if (layers)
         for (const json& l : *layers) {
             doc.layers.emplace_back();
-            if (!read_layer(l, lists, doc.layers.back(), error)) return false;
+            if (!read_layer(l, lists, doc, doc.layers.back(), error)) return false;
         }
-    return true;
+    return read_json_properties(j, what, doc.properties, error);
 }
 
 }  // namespace
@@ -163,12 +170,15 @@ std::string write_tiled_json(const TileMap& map, const TiledExportOptions& optio
     for (size_t i = 0; i < plan.layers.size(); ++i)
         layers.push_back(
             layer_json(map, plan.layers[i], int64_t(i) + 1, options.encoding, gids, unmapped));
+    for (const ObjectGroup& group : map.object_groups)
+        if (!group.objects.empty()) layers.push_back(json_object_group(group, int64_t(layers.size()) + 1));
+    const int64_t layer_count = int64_t(layers.size());
     json doc = {{"compressionlevel", -1},
                 {"height", map.height},
                 {"infinite", false},
                 {"layers", std::move(layers)},
-                {"nextlayerid", int64_t(plan.layers.size()) + 1},
-                {"nextobjectid", 1},
+                {"nextlayerid", layer_count + 1},
+                {"nextobjectid", std::max(next_object_id(map), 1)},
                 {"orientation", "orthogonal"},
                 {"renderorder", "right-down"},
                 {"tiledversion", "1.8.2"},
@@ -178,6 +188,7 @@ std::string write_tiled_json(const TileMap& map, const TiledExportOptions& optio
                 {"type", "map"},
                 {"version", "1.8"},
                 {"width", map.width}};
+    if (!map.properties.empty()) doc["properties"] = json_properties(map.properties);
     // A file name that is not UTF-8 is written with U+FFFD rather than refused.
     return doc.dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -10,6 +10,7 @@
 #include "formats/tiled/export_names.h"
 #include "formats/tiled/layer_data.h"
 #include "map/map_file.h"
+#include "map/object_checks.h"
 #include "map/tile_sheet.h"
 
 namespace {
@@ -44,7 +45,7 @@ bool check_layer_kinds(const TiledDocument& doc, std::string& error) {
     for (const TiledLayer& layer : doc.layers) {
         std::string name = "layer " + quoted_excerpt(layer.name);
         switch (layer.kind) {
-        case TiledLayerKind::objects: return fail(error, name + " is an object layer");
+        case TiledLayerKind::objects: continue;  // read as object groups
         case TiledLayerKind::image: return fail(error, name + " is an image layer");
         case TiledLayerKind::group: return fail(error, name + " is a group layer");
         case TiledLayerKind::unknown:
@@ -199,6 +200,18 @@ bool add_map_layer(const TiledLayer& layer, const std::vector<uint32_t>& gids, c
     return true;
 }
 
+// Objects Tiled wrote without an id get fresh ones; then every limit is checked.
+bool objects_from_tiled(TileMap& map, std::string& error) {
+    int32_t most = 0;
+    for (const ObjectGroup& g : map.object_groups)
+        for (const MapObject& o : g.objects) most = std::max(most, o.id);
+    for (ObjectGroup& g : map.object_groups)
+        for (MapObject& o : g.objects)
+            if (o.id == 0 && most < INT32_MAX) o.id = ++most;
+    std::string why;
+    return check_map_objects(map, why) || fail(error, "objects cannot be held: " + why);
+}
+
 }  // namespace
 
 bool check_tileset_count(size_t count, std::string& error) {
@@ -222,6 +235,7 @@ bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) 
     int64_t map_layers = 0;
     const std::string* map_layer_name = nullptr;  // the last map layer's
     for (const TiledLayer& layer : doc.layers) {
+        if (layer.kind == TiledLayerKind::objects) continue;  // in doc.object_groups
         const std::vector<uint32_t>* gids = nullptr;
         if (!layer_gids(layer, doc, buffer, gids, error)) return false;
         const int flag = flag_of(layer, map_layer_name, *gids, ranges);
@@ -246,6 +260,9 @@ bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) 
     map.layers = int16_t(map_layers);
     map.tile_size = int16_t(doc.tile_width);
     map.tiles = std::move(tiles);
+    map.object_groups = doc.object_groups;
+    map.properties = doc.properties;
+    if (!objects_from_tiled(map, error)) return false;
     out = std::move(map);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -11,8 +12,10 @@
 #include "formats/tiled/layer_data.h"
 #include "formats/tiled/map_from_tiled.h"
 #include "formats/tiled/tileset_reader.h"
+#include "formats/tiled/tmx_objects.h"
 #include "formats/tiled/wang_sets.h"
 #include "formats/tiled/xml_fields.h"
+#include "map/object_checks.h"
 
 namespace {
 
@@ -111,14 +114,17 @@ bool read_tile_layer(pugi::xml_node node, TiledLayer& layer,
     return true;
 }
 
-bool read_layer(pugi::xml_node node, TiledLayer& layer,
+bool read_layer(pugi::xml_node node, TiledDocument& doc, TiledLayer& layer,
                 std::deque<std::vector<uint32_t>>& tile_lists, std::string& error) {
     layer.name = node.attribute("name").value();
     const char* kind = node.name();
     if (std::strcmp(kind, "layer") == 0) return read_tile_layer(node, layer, tile_lists, error);
-    if (std::strcmp(kind, "objectgroup") == 0)
+    if (std::strcmp(kind, "objectgroup") == 0) {
         layer.kind = TiledLayerKind::objects;
-    else if (std::strcmp(kind, "imagelayer") == 0)
+        doc.object_groups.emplace_back();
+        return read_tmx_object_group(node, doc.object_groups.back(), error);
+    }
+    if (std::strcmp(kind, "imagelayer") == 0)
         layer.kind = TiledLayerKind::image;
     else
         layer.kind = TiledLayerKind::group;
@@ -152,10 +158,10 @@ bool read_map_element(pugi::xml_node map, TilesetFiles& files, TiledDocument& do
         } else if (is_layer(child)) {
             if (!check_layer_count(doc.layers.size() + 1, error)) return false;
             doc.layers.emplace_back();
-            if (!read_layer(child, doc.layers.back(), tile_lists, error)) return false;
+            if (!read_layer(child, doc, doc.layers.back(), tile_lists, error)) return false;
         }
     }
-    return true;
+    return read_tmx_properties(map, "the map", doc.properties, error);
 }
 
 }  // namespace
@@ -176,8 +182,10 @@ std::string write_tmx(const TileMap& map, const TiledExportOptions& options, int
     set(root, "tilewidth", map.tile_size);
     set(root, "tileheight", map.tile_size);
     set(root, "infinite", int64_t{0});
-    set(root, "nextlayerid", int64_t(plan.layers.size()) + 1);
-    set(root, "nextobjectid", int64_t{1});
+    const int64_t layer_count = int64_t(plan.layers.size() + map.object_groups.size());
+    set(root, "nextlayerid", layer_count + 1);
+    set(root, "nextobjectid", int64_t(std::max(next_object_id(map), 1)));
+    add_tmx_properties(root, map.properties);
     for (const TiledTileset& t : plan.tilesets) add_tileset(root, t);
 
     std::vector<uint32_t> gids;
@@ -198,6 +206,9 @@ std::string write_tmx(const TileMap& map, const TiledExportOptions& options, int
             data_text(encode_layer_data(gids, options.encoding, map.width), options.encoding);
         data.append_child(pugi::node_pcdata).set_value(text.c_str());
     }
+    int64_t id = int64_t(plan.layers.size());
+    for (const ObjectGroup& group : map.object_groups)
+        if (!group.objects.empty()) add_tmx_object_group(root, group, ++id);
     std::string out;
     StringWriter writer(out);
     xml.save(writer, " ", pugi::format_indent, pugi::encoding_utf8);

@@ -26,8 +26,10 @@ bool xml_required_number(pugi::xml_node node, const char* name, int64_t& value, 
 
 bool parse_xml(const std::string& text, pugi::xml_document& xml, const char* root,
                std::string& error) {
-    pugi::xml_parse_result parsed =
-        xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    // Line ends are kept as written: Tiled writes a carriage return in a property's text as it
+    // is, and the value must read back with it.
+    pugi::xml_parse_result parsed = xml.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_eol,
+                                                    pugi::encoding_auto);
     if (!parsed)
         return fail(error, "malformed XML: " + std::string(parsed.description()) + " (at byte " +
                                std::to_string(parsed.offset) + ")");

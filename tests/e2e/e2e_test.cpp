@@ -716,6 +716,60 @@ TEST_F(EditorE2E, ClearUndoneWithCtrlZIsNotInTheSavedFile) {
 
 // A desktop logging out or a terminal closing: the editor keeps the unsaved map and ends as on
 // Escape.
+// The object tool: a point placed with a click, named and given an int property in its
+// dialog, saved with Ctrl+S; the file and its Tiled export hold it.
+TEST_F(EditorE2E, AnObjectPlacedNamedAndGivenAnIntIsInTheFileAndItsTiledExport) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    x.tap("o");
+    x.click(40, 40);  // a point at the centre of cell (2, 2)
+    park();
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(40, 37) == 0xffffff ? "" : "no cross at (40, 40)"; });
+    x.tap("Return");
+    const auto dialog = [](const Shot& s) { return s.rgb_at(5, 14) == 0xffffff ? "" : "no object dialog"; };
+    ASSERT_SCREEN(dialog);
+    // Waits for white ink in (x0, y0)-(x1, y1), or for none.
+    const auto ink = [&](int x0, int y0, int x1, int y1, bool want) {
+        return x.wait_for([=](const Shot& s) {
+            bool any = false;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) any = any || s.rgb_at(x, y) == 0xffffff;
+            return any == want ? "" : "ink in the wrong place";
+        });
+    };
+    const auto answer = [&](int cx, int cy, const std::string& keys) {
+        x.click(cx, cy);
+        ASSERT_EQ(ink(5, 95, 5, 95, true), "");  // the prompt's box
+        x.xdo("key --delay 40 " + keys);
+        x.tap("Return");
+        ASSERT_EQ(ink(5, 95, 5, 95, false), "");
+    };
+    ASSERT_NO_FATAL_FAILURE(answer(30, 20, "s p a w n"));  // Name
+    x.click(30, 227);                                        // Add
+    ASSERT_EQ(ink(95, 50, 135, 58, true), "");               // its type, string
+    x.click(110, 54);                                        // to int: the status says "type set"
+    ASSERT_EQ(ink(72, 204, 120, 212, false), "");
+    ASSERT_NO_FATAL_FAILURE(answer(40, 54, "h p"));          // its name
+    ASSERT_NO_FATAL_FAILURE(answer(200, 54, "BackSpace 4 2"));  // its value, 0 before
+    x.click(290, 227);              // Close
+    park();
+    ASSERT_SCREEN([](const Shot& s) {
+        return s.rgb_at(5, 14) != 0xffffff && s.rgb_at(40, 37) == 0xffffff ? "" : "the dialog did not close";
+    });
+    x.chord("Control_L", "s");  // the dialog took what was queued: the prompt starts empty
+    ASSERT_NO_FATAL_FAILURE(answer_file_prompt("", 0, "obj.map"));
+    const std::string section = "\ntilemap-objects 1\ngroup \"objects\"\nobject 1 40 40 0 0 \"spawn\" \"\"\n"
+                                "property int \"hp\" \"42\"\nend\n";
+    expect_file("obj.map", map_file(50, 50, 2, {}) + section);
+    quit();
+    const std::string tool = std::string(TILEMAP_TOOL_PATH) + " export '" + (dir / "obj.map") + "' -o '" +
+                             (dir / "obj.tmx") + "' --data '" + DATA_DAT_PATH + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(tool.c_str()), 0);
+    const std::string tmx = e2e::read_file(dir / "obj.tmx").value_or("");
+    for (const char* part : {"<object id=\"1\" name=\"spawn\" x=\"40\" y=\"40\">",
+                             "<property name=\"hp\" type=\"int\" value=\"42\" />", "<point />"})
+        EXPECT_NE(tmx.find(part), std::string::npos) << part << " not in\n" << tmx;
+}
+
 TEST_F(EditorE2E, StopSignalKeepsUnsavedChangesAndExitsWithOne) {
     for (int sig : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);

@@ -1,10 +1,11 @@
-// Any bytes as a map file. One that loads gives a consistent map, which saves, loads back the
-// same and saves again to the same bytes; one that does not leaves the map it was to replace
-// untouched and gives a reason on one line.
+// Any bytes as a map file, its objects section included. One that loads gives a consistent
+// map, which saves, loads back the same and saves again to the same bytes; one that does not
+// leaves the map it was to replace untouched and gives a reason on one line.
 #include <cstdint>
 #include <string>
 
 #include "map/map_file.h"
+#include "map/object_checks.h"
 #include "tests/fuzz/fuzz_files.h"
 #include "tests/support/file_bytes.h"
 
@@ -13,24 +14,20 @@ namespace {
 TileMap before_the_load() {
     TileMap map;
     map.set_size(1, 3, 2);
+    map.properties = {{"before", PropertyType::Int, "1"}};
     map.tile_size = 8;
     map.tiles[4].index = 77;
     map.tiles[4].flags[1] = true;
     return map;
 }
 
-bool same(const TileMap& a, const TileMap& b) {
-    if (a.width != b.width || a.height != b.height || a.layers != b.layers ||
-        a.tile_size != b.tile_size || a.tiles.size() != b.tiles.size())
-        return false;
-    for (size_t i = 0; i < a.tiles.size(); ++i) {
-        const Tile &s = a.tiles[i], &t = b.tiles[i];
-        if (s.index != t.index || s.flags[0] != t.flags[0] || s.flags[1] != t.flags[1]) return false;
-    }
-    return true;
-}
+bool same(const TileMap& a, const TileMap& b) { return a == b; }
 
+// Its objects within every limit, its values already in their one form.
 bool consistent(const TileMap& map) {
+    TileMap copy = map;
+    std::string why;
+    if (!check_map_objects(copy, why) || !(copy == map)) return false;
     return size_fits(map.layers, map.width, map.height) &&
            map.tiles.size() == size_t(map.layers) * size_t(map.width) * size_t(map.height) &&
            map.tile_size >= kMinTileSize && map.tile_size <= kMaxTileSize;

@@ -13,5 +13,7 @@ testing::AssertionResult same_map(const TileMap& a, const TileMap& b) {
                    << "cell " << i << " differs: " << s.index << "/" << s.flags[0] << s.flags[1]
                    << " vs " << t.index << "/" << t.flags[0] << t.flags[1];
     }
+    if (a.object_groups != b.object_groups) return testing::AssertionFailure() << "the objects differ";
+    if (a.properties != b.properties) return testing::AssertionFailure() << "the map's properties differ";
     return testing::AssertionSuccess();
 }

@@ -1,4 +1,4 @@
-// Two maps alike in size, tile size and every cell, or the first difference.
+// Two maps alike in size, tile size, every cell, objects and properties, or the first difference.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,8 @@
 #include "formats/tiled/wang_sets.h"
 #include "map/map_file.h"
 #include "tests/support/editor_fixture.h"
+#include "tests/support/object_maps.h"
+#include "tests/support/same_map.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -203,6 +206,38 @@ TEST_F(TiledOracle, TiledKeepsTheTerrainSetsOfOurMapsAndTileset) {
     ASSERT_EQ(tool("sheet " + q(dir / "sheet.png") + " --terrains " + q(dir / "tiled.tsx") + " -o " +
                    q(dir / "back.dat")), 0);
     EXPECT_TRUE(bytes_of(dir / "back.dat") == bytes_of(kData));
+}
+
+// Tiled keeps properties by name, so it writes them sorted; everything else keeps its order.
+TileMap properties_by_name(TileMap map) {
+    const auto by_name = [](const Property& a, const Property& b) { return a.name < b.name; };
+    std::stable_sort(map.properties.begin(), map.properties.end(), by_name);
+    for (ObjectGroup& g : map.object_groups)
+        for (MapObject& o : g.objects) std::stable_sort(o.properties.begin(), o.properties.end(), by_name);
+    return map;
+}
+
+// Objects of every property type and hostile strings through Tiled into either format and
+// back: every object, value and type is kept.
+TEST_F(TiledOracle, TiledKeepsEveryObjectValueAndType) {
+    TileMap m = random_map(2, 6, 5, 16, 7);
+    for (Tile& t : m.tiles)
+        if (t.index >= tiles_in_sheet(16)) t.index = -1;
+    m = with_objects(m);
+    const std::string map = save(m, "m.map");
+    for (const char* ours : {"tmx", "json"})
+        for (const char* theirs : {"tmx", "json"}) {
+            SCOPED_TRACE(std::string(ours) + " -> " + theirs);
+            const std::string exported = dir / (std::string("ours.") + ours);
+            const std::string converted = dir / (std::string("tiled.") + theirs);
+            ASSERT_EQ(tool("export " + q(map) + " -o " + q(exported) + " --data " + q(kData)), 0);
+            ASSERT_EQ(tiled("tiled", std::string("--export-map ") + theirs + " " + q(exported) + " " + q(converted)), 0);
+            ASSERT_EQ(tool("import " + q(converted) + " -o " + q(dir / "back.map")), 0);
+            TileMap back;
+            std::string error;
+            ASSERT_TRUE(read_map(dir / "back.map", back, error)) << error;
+            EXPECT_TRUE(same_map(properties_by_name(back), properties_by_name(m)));
+        }
 }
 
 // A map made in Tiled (an external tileset, gzip data, layers of its own names) shows in

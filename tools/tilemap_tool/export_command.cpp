@@ -69,7 +69,7 @@ IndexedPng flag_png(const TileArt& sheet, int ts) {
     png.width = png.height = ts;
     png.palette = &sheet.palette;
     png.index0_clear = true;
-    png.rows = [&](int y, uint8_t* row) {
+    png.rows = [ts](int y, uint8_t* row) {  // by value: the rows are drawn after this returns
         for (int x = 0; x < ts; ++x)
             row[x] = x == 0 || y == 0 || x == ts - 1 || y == ts - 1 ? 255 : 0;
     };

@@ -1,0 +1,246 @@
+#include "map/object_section.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+#include "base/one_line.h"
+#include "base/refusal.h"
+#include "map/object_checks.h"
+
+namespace {
+
+// ---- writing ----
+
+void put_string(std::string& out, const std::string& s) {
+    out += ' ';
+    out += '"';
+    for (char c : s) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+    out += '"';
+}
+
+void put_number(std::string& out, double v) {
+    char text[32];
+    out += ' ';
+    out.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+void put_properties(std::string& out, const char* record, const Properties& list) {
+    for (const Property& p : list) {
+        out += record;
+        out += ' ';
+        out += property_type_name(p.type);
+        put_string(out, p.name);
+        put_string(out, p.value);
+        out += '\n';
+    }
+}
+
+// ---- reading ----
+
+// The fields of one line, taken from the left.
+class Fields {
+public:
+    explicit Fields(std::string_view line) : rest_(line) {}
+    int taken() const { return taken_; }
+    bool done() const { return rest_.empty(); }
+
+    bool word(std::string_view& w) {
+        if (!start()) return false;
+        const size_t end = rest_.find(' ');
+        w = rest_.substr(0, end);
+        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end);
+        return !w.empty();
+    }
+    bool number(double& v) {
+        std::string_view w;
+        if (!word(w)) return false;
+        const std::from_chars_result got = std::from_chars(w.data(), w.data() + w.size(), v);
+        return got.ptr == w.data() + w.size() && got.ec == std::errc();
+    }
+    bool id(int32_t& v) {
+        std::string_view w;
+        if (!word(w)) return false;
+        const std::from_chars_result got = std::from_chars(w.data(), w.data() + w.size(), v);
+        return got.ptr == w.data() + w.size() && got.ec == std::errc();
+    }
+    bool string(std::string& s) {
+        if (!start() || rest_.empty() || rest_[0] != '"') return false;
+        s.clear();
+        size_t i = 1;
+        for (; i < rest_.size() && rest_[i] != '"'; ++i) {
+            char c = rest_[i];
+            if ((unsigned char)c < 0x20) return false;  // raw control characters are escaped
+            if (c == '\\') {
+                if (++i == rest_.size()) return false;
+                switch (rest_[i]) {
+                    case '\\': c = '\\'; break;
+                    case '"': c = '"'; break;
+                    case 't': c = '\t'; break;
+                    case 'n': c = '\n'; break;
+                    case 'r': c = '\r'; break;
+                    default: return false;
+                }
+            }
+            s += c;
+        }
+        if (i == rest_.size()) return false;
+        rest_.remove_prefix(i + 1);
+        return true;
+    }
+
+private:
+    bool start() {  // one space before every field but the first
+        if (taken_++ > 0) {
+            if (rest_.empty() || rest_[0] != ' ') return false;
+            rest_.remove_prefix(1);
+        }
+        return true;
+    }
+
+    std::string_view rest_;
+    int taken_ = 0;
+};
+
+class SectionReader {
+public:
+    SectionReader(NumberReader& in, TileMap& map, std::string& error) : in_(in), map_(map), error_(error) {}
+
+    bool read() {
+        bool ended = false;
+        while (next()) {
+            if (ended) return refuse("text after the end line");
+            Fields f(line_);
+            std::string_view record;
+            f.word(record);
+            if (record == "end" && f.done()) ended = true;
+            else if (record == "map-property") {
+                if (!map_.object_groups.empty()) return refuse("a map property after the first group");
+                if (!property(f, map_.properties)) return false;
+            } else if (record == "group") {
+                map_.object_groups.emplace_back();
+                if (!f.string(map_.object_groups.back().name)) return bad_field(f, "group name");
+                if (!at_end(f)) return false;
+            } else if (record == "object") {
+                if (!object(f)) return false;
+            } else if (record == "property") {
+                if (map_.object_groups.empty() || map_.object_groups.back().objects.empty())
+                    return refuse("a property before any object");
+                if (!property(f, map_.object_groups.back().objects.back().properties)) return false;
+            } else {
+                return refuse("unknown record " + quoted_excerpt(record));
+            }
+        }
+        if (!ended) return fail(error_, "objects section ends early, before its end line");
+        std::string why;
+        if (!check_map_objects(map_, why)) return fail(error_, "objects section: " + why);
+        return true;
+    }
+
+private:
+    bool next() {
+        if (!in_.next_line(line_, kMaxSectionLine)) return false;
+        ++number_;
+        return true;
+    }
+    std::string where() const { return "objects section line " + std::to_string(number_); }
+    bool refuse(const std::string& why) { return fail(error_, where() + ": " + why); }
+    bool bad_field(const Fields& f, const char* name) {
+        return refuse("field " + std::to_string(f.taken()) + " (" + name + ") is malformed");
+    }
+    bool at_end(const Fields& f) {
+        return f.done() || refuse("field " + std::to_string(f.taken() + 1) + ": text after the last field");
+    }
+
+    bool property(Fields& f, Properties& list) {
+        if (list.size() >= kMaxProperties)
+            return refuse("more than " + std::to_string(kMaxProperties) + " properties");
+        Property p;
+        std::string_view type;
+        if (!f.word(type)) return bad_field(f, "type");
+        const std::optional<PropertyType> known = property_type_named(type);
+        if (!known) return refuse("field 2 (type): unknown type " + quoted_excerpt(type));
+        p.type = *known;
+        if (!f.string(p.name)) return bad_field(f, "name");
+        if (!f.string(p.value)) return bad_field(f, "value");
+        if (!at_end(f)) return false;
+        list.push_back(std::move(p));
+        return true;
+    }
+
+    bool object(Fields& f) {
+        if (map_.object_groups.empty()) return refuse("an object before any group");
+        if (objects_ >= kMaxObjects) return refuse("more than " + std::to_string(kMaxObjects) + " objects");
+        MapObject o;
+        if (!f.id(o.id)) return bad_field(f, "id");
+        if (!f.number(o.x)) return bad_field(f, "x");
+        if (!f.number(o.y)) return bad_field(f, "y");
+        if (!f.number(o.width)) return bad_field(f, "width");
+        if (!f.number(o.height)) return bad_field(f, "height");
+        if (!f.string(o.name)) return bad_field(f, "name");
+        if (!f.string(o.type)) return bad_field(f, "class");
+        if (!at_end(f)) return false;
+        map_.object_groups.back().objects.push_back(std::move(o));
+        ++objects_;
+        return true;
+    }
+
+    NumberReader& in_;
+    TileMap& map_;
+    std::string& error_;
+    std::string line_;
+    int64_t number_ = 1;  // of the line read last; the header, read before, is line 1
+    size_t objects_ = 0;
+};
+
+bool blank(const std::string& line) {
+    for (char c : line)
+        if (c != ' ' && (unsigned char)(c - '\t') > '\r' - '\t') return false;
+    return true;
+}
+
+}  // namespace
+
+bool has_object_section(const TileMap& map) { return !map.properties.empty() || object_count(map) > 0; }
+
+std::string object_section(const TileMap& map) {
+    std::string out = "\n";
+    out += kObjectSectionHeader;
+    out += '\n';
+    put_properties(out, "map-property", map.properties);
+    for (const ObjectGroup& g : map.object_groups) {
+        if (g.objects.empty()) continue;
+        out += "group";
+        put_string(out, g.name);
+        out += '\n';
+        for (const MapObject& o : g.objects) {
+            out += "object ";
+            out += std::to_string(o.id);
+            for (double v : {o.x, o.y, o.width, o.height}) put_number(out, v);
+            put_string(out, o.name);
+            put_string(out, o.type);
+            out += '\n';
+            put_properties(out, "property", o.properties);
+        }
+    }
+    out += "end\n";
+    return out;
+}
+
+bool read_object_section(NumberReader& in, TileMap& map, std::string& error) {
+    std::string line;
+    do
+        if (!in.next_line(line, kMaxSectionLine)) return true;
+    while (blank(line));
+    if (line != kObjectSectionHeader) return true;  // something else, ignored as ever
+    return SectionReader(in, map, error).read();
+}

@@ -1,0 +1,182 @@
+#include "ui/object_dialog.h"
+
+#include <algorithm>
+
+#include "base/one_line.h"
+#include "map/object_checks.h"
+#include "platform/display.h"
+#include "platform/platform.h"
+#include "platform/stop_signal.h"
+#include "ui/button.h"
+#include "ui/long_text_prompt.h"
+#include "ui/mouse_clicks.h"
+
+namespace {
+
+constexpr long kFramePause = 1000000;
+constexpr int kRowH = 12;
+constexpr int kListTop = 50, kListTopWithoutName = 20, kListBottom = 196;
+constexpr int kNameX = 5, kTypeX = 95, kValueX = 140, kRemoveX = 305, kRight = 315;
+constexpr int kCharW = 8;
+constexpr int kStatusY = 204;
+
+std::string cut(const std::string& text, int width) {
+    const size_t fit = size_t(width / kCharW);
+    return one_line(text.size() > fit ? text.substr(0, fit) : text);
+}
+
+// A value of the type its property has just taken, when the old one is not.
+std::string default_value(PropertyType type) {
+    switch (type) {
+        case PropertyType::Int:
+        case PropertyType::Float: return "0";
+        case PropertyType::Bool: return "false";
+        default: return "";
+    }
+}
+
+class Dialog {
+public:
+    Dialog(const std::string& title, bool with_name, ObjectFields fields,
+           const std::function<void(const ObjectFields&)>& changed)
+        : title_(title), with_name_(with_name), fields_(std::move(fields)), changed_(changed) {
+        top_ = with_name ? kListTop : kListTopWithoutName;
+        name_.init(5, 14, 50, 14, "Name");
+        class_.init(5, 32, 50, 14, "Class");
+        add_.init(5, 220, 50, 14, "Add");
+        up_.init(100, 220, 40, 14, "Up");
+        down_.init(150, 220, 40, 14, "Down");
+        close_.init(265, 220, 50, 14, "Close");
+    }
+
+    void run() {
+        bool open = true;
+        while (open && !stop_requested()) {
+            poll_mouse_clicks();
+            if (with_name_ && name_.clicked()) edit_name(fields_.name, "Name", "name");
+            if (with_name_ && class_.clicked()) edit_name(fields_.type, "Class", "class");
+            if (add_.clicked()) add();
+            if (up_.clicked()) first_ = std::max(0, first_ - rows());
+            if (down_.clicked() && first_ + rows() < int(fields_.properties.size())) first_ += rows();
+            rows_clicked();
+            if (close_.clicked()) open = false;
+            draw();
+            present_frame();
+            end_frame_clicks();
+            platform::pause(kFramePause);
+        }
+    }
+
+private:
+    int rows() const { return (kListBottom - top_) / kRowH; }
+
+    void apply(const std::string& done) {
+        status_ = done;
+        changed_(fields_);
+    }
+
+    void edit_name(std::string& field, const char* caption, const char* what) {
+        std::string text = field, error;
+        if (!long_text_prompt(caption, text, kMaxNameBytes) || text == field) return;
+        if (!check_name(text, what, error)) {
+            status_ = error;
+            return;
+        }
+        field = text;
+        apply(std::string(what) + " set");
+    }
+
+    void add() {
+        if (fields_.properties.size() >= kMaxProperties) {
+            status_ = "at most " + std::to_string(kMaxProperties) + " properties";
+            return;
+        }
+        fields_.properties.push_back({});
+        first_ = std::max(0, int(fields_.properties.size()) - rows());
+        apply("property added");
+    }
+
+    void rows_clicked() {
+        for (int r = 0; r < rows() && first_ + r < int(fields_.properties.size()); ++r) {
+            const int y = top_ + r * kRowH;
+            const size_t i = size_t(first_ + r);
+            Property& p = fields_.properties[i];
+            if (mouse_clicked_in(y, y + kRowH - 2, kNameX, kTypeX - 4)) {
+                std::string text = p.name, error;
+                if (long_text_prompt("Property name", text, kMaxNameBytes) && text != p.name) {
+                    if (!check_name(text, "property name", error)) status_ = error;
+                    else p.name = text, apply("name set");
+                }
+            } else if (mouse_clicked_in(y, y + kRowH - 2, kTypeX, kValueX - 4)) {
+                const PropertyType next = PropertyType((int(p.type) + 1) % (int(PropertyType::File) + 1));
+                std::string value, error;
+                p.value = canonical_value(next, p.value, value, error) ? value : default_value(next);
+                p.type = next;
+                apply("type set");
+            } else if (mouse_clicked_in(y, y + kRowH - 2, kValueX, kRemoveX - 4)) {
+                edit_value(p);
+            } else if (mouse_clicked_in(y, y + kRowH - 2, kRemoveX, kRight)) {
+                fields_.properties.erase(fields_.properties.begin() + std::ptrdiff_t(i));
+                first_ = std::min(first_, std::max(0, int(fields_.properties.size()) - 1));
+                apply("property removed");
+                return;
+            }
+        }
+    }
+
+    void edit_value(Property& p) {
+        std::string text = p.value, value, error;
+        const std::string caption = std::string("Value (") + property_type_name(p.type) + ")";
+        if (!long_text_prompt(caption.c_str(), text, kMaxValueBytes)) return;
+        if (!canonical_value(p.type, text, value, error)) {
+            status_ = error;
+            return;
+        }
+        if (value == p.value) return;
+        p.value = value;
+        apply("value set");
+    }
+
+    void draw() const {
+        clear_to_color(buffer, kBackground);
+        textout_ex(buffer, font, cut(title_, 310).c_str(), 5, 3, kInk, -1);
+        if (with_name_) {
+            name_.draw(buffer);
+            class_.draw(buffer);
+            textout_ex(buffer, font, cut(fields_.name, 250).c_str(), 60, 18, kInk, -1);
+            textout_ex(buffer, font, cut(fields_.type, 250).c_str(), 60, 36, kInk, -1);
+        }
+        for (int r = 0; r < rows() && first_ + r < int(fields_.properties.size()); ++r) {
+            const Property& p = fields_.properties[size_t(first_ + r)];
+            const int y = top_ + r * kRowH;
+            textout_ex(buffer, font, cut(p.name.empty() ? "-" : p.name, kTypeX - kNameX - 6).c_str(), kNameX, y, kInk, -1);
+            textout_ex(buffer, font, property_type_name(p.type), kTypeX, y, kInk, -1);
+            textout_ex(buffer, font, cut(p.value, kRemoveX - kValueX - 6).c_str(), kValueX, y, kInk, -1);
+            textout_ex(buffer, font, "x", kRemoveX, y, kInk, -1);
+        }
+        textout_ex(buffer, font, cut(status_, 310).c_str(), 5, kStatusY, kInk, -1);
+        add_.draw(buffer);
+        up_.draw(buffer);
+        down_.draw(buffer);
+        close_.draw(buffer);
+    }
+
+    std::string title_;
+    bool with_name_;
+    ObjectFields fields_;
+    const std::function<void(const ObjectFields&)>& changed_;
+    int top_ = kListTop;
+    int first_ = 0;  // the first property shown
+    std::string status_;
+    Button name_, class_, add_, up_, down_, close_;
+};
+
+}  // namespace
+
+void run_object_dialog(const std::string& title, bool with_name, ObjectFields fields,
+                       const std::function<void(const ObjectFields&)>& changed) {
+    // Keys pressed in the editor wait in the queue; here they would be typed into the first
+    // prompt, so they are dropped.
+    while (platform::key_waiting()) platform::read_key();
+    Dialog(title, with_name, std::move(fields), changed).run();
+}

@@ -1,0 +1,21 @@
+// The object dialog, a modal screen in the style of the map properties dialog: an object's
+// name and class and its property list, one line each (name, type, value), to add, edit and
+// remove; the same list alone for the map's own properties. Every edit is checked (names and
+// values against their limits, a value against its type) and handed to `changed` at once,
+// so that each is one step; a refused one shows its reason and changes nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "map/map_objects.h"
+
+struct ObjectFields {
+    std::string name, type;
+    Properties properties;
+};
+
+// `with_name` shows the name and class; the map's properties have none. Runs until Close is
+// clicked or a stop is requested.
+void run_object_dialog(const std::string& title, bool with_name, ObjectFields fields,
+                       const std::function<void(const ObjectFields&)>& changed);

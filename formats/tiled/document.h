@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats/tiled/layer_encoding.h"
+#include "formats/tiled/tile_facts.h"
 
 struct TiledTileset {
     std::string name;
@@ -19,6 +21,8 @@ struct TiledTileset {
     int64_t margin = 0, spacing = 0;
     std::string image;
     int64_t image_width = 0, image_height = 0;
+    std::string image_dir;  // where `image` is found from: its .tsx's folder; empty for the map's
+    TiledTileFacts facts;
 };
 
 enum class TiledLayerKind { tiles, objects, image, group, unknown };
@@ -42,3 +46,6 @@ struct TiledDocument {
     std::vector<TiledTileset> tilesets;
     std::vector<TiledLayer> layers;
 };
+
+// What a reader hands its document to; the document lives only during the call.
+using TiledDocumentUse = std::function<bool(const TiledDocument& doc, std::string& error)>;

@@ -179,9 +179,16 @@ std::string write_tiled_json(const TileMap& map, const TiledExportOptions& optio
 
 bool read_tiled_json(const std::string& text, const std::string& base_dir, TileMap& out,
                      std::string& error) {
+    return read_tiled_json_document(
+        text, base_dir, [&](const TiledDocument& doc, std::string& e) { return map_from_tiled(doc, out, e); },
+        error);
+}
+
+bool read_tiled_json_document(const std::string& text, const std::string& base_dir,
+                              const TiledDocumentUse& use, std::string& error) {
     json j;
     std::vector<GidList> lists;
     TiledDocument doc;
     return parse_json_with_gid_lists(text, j, lists, error) &&
-           read_map_object(j, base_dir, lists, doc, error) && map_from_tiled(doc, out, error);
+           read_map_object(j, base_dir, lists, doc, error) && use(doc, error);
 }

@@ -15,3 +15,9 @@ bool read_tiled(const std::string& text, TiledFormat format, const std::string& 
     return format == TiledFormat::tmx ? read_tmx(text, base_dir, out, error)
                                       : read_tiled_json(text, base_dir, out, error);
 }
+
+bool read_tiled_document(const std::string& text, TiledFormat format, const std::string& base_dir,
+                         const TiledDocumentUse& use, std::string& error) {
+    return format == TiledFormat::tmx ? read_tmx_document(text, base_dir, use, error)
+                                      : read_tiled_json_document(text, base_dir, use, error);
+}

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/tiled/document.h"
 #include "formats/tiled/export_plan.h"
 #include "map/tile_map.h"
 
@@ -25,3 +26,6 @@ std::string write_tiled(const TileMap& map, TiledFormat format, const TiledExpor
 // replaced only on success; otherwise `error` names what cannot be held.
 bool read_tiled(const std::string& text, TiledFormat format, const std::string& base_dir,
                 TileMap& out, std::string& error);
+// The document as read, handed to `use`, which judges it.
+bool read_tiled_document(const std::string& text, TiledFormat format, const std::string& base_dir,
+                         const TiledDocumentUse& use, std::string& error);

@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "base/one_line.h"
+#include "base/path_name.h"
 #include "base/refusal.h"
 #include "base/whole_file.h"
 #include "formats/tiled/json_fields.h"
 #include "formats/tiled/json_gid_lists.h"
+#include "formats/tiled/tile_facts_reader.h"
 #include "formats/tiled/xml_fields.h"
 
 namespace {
@@ -62,6 +64,7 @@ bool read_tileset_element(pugi::xml_node node, TiledTileset& t, std::string& err
     t.name = node.attribute("name").value();
     pugi::xml_node image = node.child("image");
     t.image = image.attribute("source").value();
+    read_tile_facts(node, t.facts);
     return xml_required_number(node, "tilewidth", t.tile_width, error) &&
            xml_required_number(node, "tileheight", t.tile_height, error) &&
            xml_number(node, "tilecount", t.tile_count, error) &&
@@ -76,6 +79,7 @@ bool read_tileset_object(const nlohmann::json& j, TiledTileset& t, std::string& 
     if (!j.is_object()) return fail(error, "a tileset is not an object");
     if (!json_text(j, "a tileset", "name", t.name, error)) return false;
     const std::string what = "tileset " + quoted_excerpt(t.name);
+    read_tile_facts(j, t.facts);
     return json_number(j, what, "tilewidth", t.tile_width, error, true) &&
            json_number(j, what, "tileheight", t.tile_height, error, true) &&
            json_number(j, what, "tilecount", t.tile_count, error) &&
@@ -101,5 +105,6 @@ bool read_tileset_file(const std::string& base_dir, const std::string& source,
     const bool ok =
         tsx ? tileset_from_tsx(text, tileset, reason) : tileset_from_tsj(text, tileset, reason);
     tileset.firstgid = firstgid;
+    tileset.image_dir = folder_of(path);
     return ok || fail(error, name + ": " + reason);
 }

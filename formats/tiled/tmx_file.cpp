@@ -200,10 +200,17 @@ std::string write_tmx(const TileMap& map, const TiledExportOptions& options, int
 
 bool read_tmx(const std::string& text, const std::string& base_dir, TileMap& out,
               std::string& error) {
+    return read_tmx_document(
+        text, base_dir, [&](const TiledDocument& doc, std::string& e) { return map_from_tiled(doc, out, e); },
+        error);
+}
+
+bool read_tmx_document(const std::string& text, const std::string& base_dir,
+                       const TiledDocumentUse& use, std::string& error) {
     pugi::xml_document xml;
     if (!parse_xml(text, xml, "map", error)) return false;
     TiledDocument doc;
     std::deque<std::vector<uint32_t>> tile_lists;  // the old <tile> form's gids
     return read_map_element(xml.document_element(), base_dir, doc, tile_lists, error) &&
-           map_from_tiled(doc, out, error);
+           use(doc, error);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/tiled/document.h"
 #include "formats/tiled/export_plan.h"
 #include "map/tile_map.h"
 
@@ -11,3 +12,6 @@ std::string write_tmx(const TileMap& map, const TiledExportOptions& options, int
 
 bool read_tmx(const std::string& text, const std::string& base_dir, TileMap& out,
               std::string& error);
+// The document as read, handed to `use`.
+bool read_tmx_document(const std::string& text, const std::string& base_dir,
+                       const TiledDocumentUse& use, std::string& error);

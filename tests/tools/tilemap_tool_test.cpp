@@ -171,7 +171,7 @@ TEST_F(TilemapTool, FailuresSayWhyOnOneLineAndLeaveTheOutputAlone) {
         std::string args, reason;
     } cases[] = {
         {"sheet " + q(dir / "wide.png") + " -o " + q(out), "481x20, larger than the 480x256"},
-        {"sheet " + q(dir / "many.png") + " -o " + q(out), "colours; at most 251"},
+        {"sheet " + q(dir / "many.png") + " -o " + q(out) + " --exact", "colours; at most 251"},
         {"sheet " + q(dir / "junk.png") + " -o " + q(out), "not a readable PNG"},
         {"sheet " + q(dir / "text.txt") + " -o " + q(out), "not a PNG, BMP, PCX or TGA"},
         {"sheet " + q(dir / "none.png") + " -o " + q(out), "No such file"},

@@ -1,0 +1,133 @@
+#include "formats/image/colour_quantiser.h"
+
+#include <Magick++.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "formats/image/tile_art_import.h"
+
+namespace {
+
+constexpr int kChannels = 4;
+constexpr int kRefiningRounds = 4;
+
+void start_magick() {
+    static std::once_flag once;
+    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+}
+
+// The image as RGBA, its transparent pixels with alpha 0.
+std::vector<uint8_t> rgba_pixels(const SourceImage& image, const std::optional<Rgb8>& transparent) {
+    const size_t n = size_t(image.width) * size_t(image.height);
+    std::vector<uint8_t> out(n * kChannels);
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t* to = &out[i * kChannels];
+        if (image.indexed) {
+            const uint8_t index = image.pixels[i];
+            const Rgb8& c = image.palette[index];
+            to[0] = c.r, to[1] = c.g, to[2] = c.b;
+            to[3] = index == 0 || image.see_through[index] ? 0 : 255;
+        } else {
+            std::copy(&image.pixels[i * kChannels], &image.pixels[i * kChannels] + kChannels, to);
+        }
+        if (transparent && to_6bit(to[0]) == to_6bit(transparent->r) &&
+            to_6bit(to[1]) == to_6bit(transparent->g) && to_6bit(to[2]) == to_6bit(transparent->b))
+            to[3] = 0;
+    }
+    return out;
+}
+
+using Colour = std::array<double, 3>;
+
+size_t nearest(const std::vector<Colour>& palette, const Colour& c) {
+    size_t best = 0;
+    double best_distance = INFINITY;
+    for (size_t p = 0; p < palette.size(); ++p) {
+        const double dr = palette[p][0] - c[0], dg = palette[p][1] - c[1], db = palette[p][2] - c[2];
+        const double d = dr * dr + dg * dg + db * db;
+        if (d < best_distance) best = p, best_distance = d;
+    }
+    return best;
+}
+
+// ImageMagick's octree palette, improved by a few rounds of Lloyd's k-means over the distinct
+// colours of `original`: each palette colour moves to the mean of the pixels nearest it.
+// `quantised` comes back with each pixel's nearest colour of the final palette.
+void refine(const std::vector<uint8_t>& original, std::vector<uint8_t>& quantised) {
+    std::unordered_map<uint32_t, size_t> slot;
+    std::vector<Colour> colours, palette;
+    std::vector<double> weight;
+    std::unordered_map<uint32_t, bool> in_palette;
+    for (size_t i = 0; i < original.size(); i += 3) {
+        const uint32_t key = uint32_t(original[i]) << 16 | uint32_t(original[i + 1]) << 8 | original[i + 2];
+        auto [at, added] = slot.emplace(key, colours.size());
+        if (added) colours.push_back({double(original[i]), double(original[i + 1]), double(original[i + 2])}), weight.push_back(0);
+        weight[at->second] += 1;
+        const uint32_t q = uint32_t(quantised[i]) << 16 | uint32_t(quantised[i + 1]) << 8 | quantised[i + 2];
+        if (in_palette.emplace(q, true).second)
+            palette.push_back({double(quantised[i]), double(quantised[i + 1]), double(quantised[i + 2])});
+    }
+    std::vector<size_t> owner(colours.size());
+    for (int round = 0; round <= kRefiningRounds; ++round) {
+        std::vector<Colour> sums(palette.size(), Colour{0, 0, 0});
+        std::vector<double> counts(palette.size(), 0);
+        for (size_t c = 0; c < colours.size(); ++c) {
+            owner[c] = nearest(palette, colours[c]);
+            for (int k = 0; k < 3; ++k) sums[owner[c]][size_t(k)] += colours[c][size_t(k)] * weight[c];
+            counts[owner[c]] += weight[c];
+        }
+        if (round == kRefiningRounds) break;
+        for (size_t p = 0; p < palette.size(); ++p)
+            if (counts[p] > 0)
+                for (int k = 0; k < 3; ++k) palette[p][size_t(k)] = sums[p][size_t(k)] / counts[p];
+    }
+    for (size_t i = 0; i < original.size(); i += 3) {
+        const uint32_t key = uint32_t(original[i]) << 16 | uint32_t(original[i + 1]) << 8 | original[i + 2];
+        const Colour& c = palette[owner[slot[key]]];
+        for (int k = 0; k < 3; ++k) quantised[i + size_t(k)] = uint8_t(std::lround(c[size_t(k)]));
+    }
+}
+
+}  // namespace
+
+bool fit_sheet_colours(SourceImage& image, const std::optional<Rgb8>& transparent,
+                       ColourCount& count, std::string& error) {
+    count.before = count.after = colours_needed(image, transparent);
+    if (count.before <= kFreeSheetEntries) return true;
+
+    std::vector<uint8_t> rgba = rgba_pixels(image, transparent);
+    // Only the seen pixels are quantised, in a row of their own; without dithering their
+    // places do not matter.
+    std::vector<uint8_t> seen;
+    for (size_t i = 0; i < rgba.size(); i += kChannels)
+        if (rgba[i + 3] != 0)  // as the screen would show them, so that the count is the same
+            for (int k = 0; k < 3; ++k) seen.push_back(to_8bit(to_6bit(rgba[i + size_t(k)])));
+    const size_t pixels = seen.size() / 3;
+    const std::vector<uint8_t> original = seen;
+    try {
+        start_magick();
+        Magick::Image row(pixels, 1, "RGB", Magick::CharPixel, seen.data());
+        row.quantizeDither(false);
+        row.quantizeColors(kFreeSheetEntries);
+        row.quantize();
+        row.write(0, 0, pixels, 1, "RGB", Magick::CharPixel, seen.data());
+    } catch (const std::exception& e) {
+        error = std::string("cannot reduce its colours (") + e.what() + ")";
+        return false;
+    }
+    refine(original, seen);
+    for (size_t i = 0, j = 0; i < rgba.size(); i += kChannels)
+        if (rgba[i + 3] != 0) std::copy(&seen[j], &seen[j] + 3, &rgba[i]), j += 3;
+
+    SourceImage reduced;
+    reduced.width = image.width, reduced.height = image.height;
+    reduced.pixels = std::move(rgba);
+    count.after = colours_needed(reduced, std::nullopt);
+    image = std::move(reduced);
+    return true;
+}

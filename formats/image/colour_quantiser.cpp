@@ -9,12 +9,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/sizes.h"
 #include "formats/image/tile_art_import.h"
 
 namespace {
 
 constexpr int kChannels = 4;
 constexpr int kRefiningRounds = 4;
+constexpr size_t kRowWidth = kSheetWidth;
 
 void start_magick() {
     static std::once_flag once;
@@ -101,25 +103,31 @@ bool fit_sheet_colours(SourceImage& image, const std::optional<Rgb8>& transparen
     if (count.before <= kFreeSheetEntries) return true;
 
     std::vector<uint8_t> rgba = rgba_pixels(image, transparent);
-    // Only the seen pixels are quantised, in a row of their own; without dithering their
-    // places do not matter.
+    // Only the seen pixels are quantised, in rows of their own; without dithering their places
+    // do not matter.
     std::vector<uint8_t> seen;
     for (size_t i = 0; i < rgba.size(); i += kChannels)
         if (rgba[i + 3] != 0)  // as the screen would show them, so that the count is the same
             for (int k = 0; k < 3; ++k) seen.push_back(to_8bit(to_6bit(rgba[i + size_t(k)])));
-    const size_t pixels = seen.size() / 3;
     const std::vector<uint8_t> original = seen;
+    // ImageMagick's policy limits an image's sides (Debian's to 16K), so the rows are a sheet's
+    // width, the last one filled up with its last pixel.
+    const size_t rows = (seen.size() / 3 + kRowWidth - 1) / kRowWidth;
+    const size_t pixels = seen.size() / 3;
+    for (size_t i = pixels; i < rows * kRowWidth; ++i)
+        seen.insert(seen.end(), {seen[(pixels - 1) * 3], seen[(pixels - 1) * 3 + 1], seen[(pixels - 1) * 3 + 2]});
     try {
         start_magick();
-        Magick::Image row(pixels, 1, "RGB", Magick::CharPixel, seen.data());
-        row.quantizeDither(false);
-        row.quantizeColors(kFreeSheetEntries);
-        row.quantize();
-        row.write(0, 0, pixels, 1, "RGB", Magick::CharPixel, seen.data());
+        Magick::Image block(kRowWidth, rows, "RGB", Magick::CharPixel, seen.data());
+        block.quantizeDither(false);
+        block.quantizeColors(kFreeSheetEntries);
+        block.quantize();
+        block.write(0, 0, kRowWidth, rows, "RGB", Magick::CharPixel, seen.data());
     } catch (const std::exception& e) {
         error = std::string("cannot reduce its colours (") + e.what() + ")";
         return false;
     }
+    seen.resize(pixels * 3);
     refine(original, seen);
     for (size_t i = 0, j = 0; i < rgba.size(); i += kChannels)
         if (rgba[i + 3] != 0) std::copy(&seen[j], &seen[j] + 3, &rgba[i]), j += 3;

@@ -317,6 +317,8 @@ double psnr(const TileArt& art, int w, int h, const Colour& colour) {
 TEST_F(ImportMakeData, TooManyColoursAreQuantisedUnlessExact) {
     const Colour colour = [](int x, int y) { return Rgba{uint8_t(x * 16), uint8_t(y * 16), uint8_t((x + y) * 8), 255}; };
     write_rgba_png(dir / "many.png", 16, 16, colour);
+    // More pixels than ImageMagick's policy lets an image's side have.
+    write_rgba_png(dir / "sheet-many.png", 480, 64, [&](int x, int y) { return colour(x % 16, y % 16); });
     write_text(dir / "many.tmx", tmx(1, 1, 16, "<tileset firstgid=\"1\" name=\"m\" tilewidth=\"16\" tileheight=\"16\" "
                                                "tilecount=\"1\" columns=\"1\"><image source=\"many.png\" width=\"16\" height=\"16\"/></tileset>",
                                      {{1}}));
@@ -326,7 +328,7 @@ TEST_F(ImportMakeData, TooManyColoursAreQuantisedUnlessExact) {
         const char* said;
     } cases[] = {
         {import, "tilemap-tool: warning: the sheet of " },
-        {"sheet " + q(dir / "many.png") + " -o " + q(dir / "m.dat"), "tilemap-tool: warning: "},
+        {"sheet " + q(dir / "sheet-many.png") + " -o " + q(dir / "m.dat"), "tilemap-tool: warning: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

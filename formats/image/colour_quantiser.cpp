@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kChannels = 4;
-constexpr int kRefiningRounds = 4;
 constexpr size_t kRowWidth = kSheetWidth;
 
 void start_magick() {
@@ -57,41 +56,22 @@ size_t nearest(const std::vector<Colour>& palette, const Colour& c) {
     return best;
 }
 
-// ImageMagick's octree palette, improved by a few rounds of Lloyd's k-means over the distinct
-// colours of `original`: each palette colour moves to the mean of the pixels nearest it.
-// `quantised` comes back with each pixel's nearest colour of the final palette.
-void refine(const std::vector<uint8_t>& original, std::vector<uint8_t>& quantised) {
-    std::unordered_map<uint32_t, size_t> slot;
-    std::vector<Colour> colours, palette;
-    std::vector<double> weight;
+// ImageMagick's octree gives each pixel a colour of its palette, not always the nearest one;
+// here every pixel of `original` takes the palette colour nearest it, into `quantised`.
+void take_nearest(const std::vector<uint8_t>& original, std::vector<uint8_t>& quantised) {
+    std::vector<Colour> palette;
     std::unordered_map<uint32_t, bool> in_palette;
-    for (size_t i = 0; i < original.size(); i += 3) {
-        const uint32_t key = uint32_t(original[i]) << 16 | uint32_t(original[i + 1]) << 8 | original[i + 2];
-        auto [at, added] = slot.emplace(key, colours.size());
-        if (added) colours.push_back({double(original[i]), double(original[i + 1]), double(original[i + 2])}), weight.push_back(0);
-        weight[at->second] += 1;
+    for (size_t i = 0; i < quantised.size(); i += 3) {
         const uint32_t q = uint32_t(quantised[i]) << 16 | uint32_t(quantised[i + 1]) << 8 | quantised[i + 2];
         if (in_palette.emplace(q, true).second)
             palette.push_back({double(quantised[i]), double(quantised[i + 1]), double(quantised[i + 2])});
     }
-    std::vector<size_t> owner(colours.size());
-    for (int round = 0; round <= kRefiningRounds; ++round) {
-        std::vector<Colour> sums(palette.size(), Colour{0, 0, 0});
-        std::vector<double> counts(palette.size(), 0);
-        for (size_t c = 0; c < colours.size(); ++c) {
-            owner[c] = nearest(palette, colours[c]);
-            for (int k = 0; k < 3; ++k) sums[owner[c]][size_t(k)] += colours[c][size_t(k)] * weight[c];
-            counts[owner[c]] += weight[c];
-        }
-        if (round == kRefiningRounds) break;
-        for (size_t p = 0; p < palette.size(); ++p)
-            if (counts[p] > 0)
-                for (int k = 0; k < 3; ++k) palette[p][size_t(k)] = sums[p][size_t(k)] / counts[p];
-    }
+    std::unordered_map<uint32_t, size_t> nearest_of;  // by original colour
     for (size_t i = 0; i < original.size(); i += 3) {
         const uint32_t key = uint32_t(original[i]) << 16 | uint32_t(original[i + 1]) << 8 | original[i + 2];
-        const Colour& c = palette[owner[slot[key]]];
-        for (int k = 0; k < 3; ++k) quantised[i + size_t(k)] = uint8_t(std::lround(c[size_t(k)]));
+        auto [at, added] = nearest_of.emplace(key, 0);
+        if (added) at->second = nearest(palette, {double(original[i]), double(original[i + 1]), double(original[i + 2])});
+        for (int k = 0; k < 3; ++k) quantised[i + size_t(k)] = uint8_t(std::lround(palette[at->second][size_t(k)]));
     }
 }
 
@@ -128,7 +108,7 @@ bool fit_sheet_colours(SourceImage& image, const std::optional<Rgb8>& transparen
         return false;
     }
     seen.resize(pixels * 3);
-    refine(original, seen);
+    take_nearest(original, seen);
     for (size_t i = 0, j = 0; i < rgba.size(); i += kChannels)
         if (rgba[i + 3] != 0) std::copy(&seen[j], &seen[j] + 3, &rgba[i]), j += 3;
 

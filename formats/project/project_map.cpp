@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint32_t kFlipBits = kFlipHorizontal | kFlipVertical | kFlipDiagonal;
 constexpr int64_t kMostGids = int64_t(UINT32_MAX) + 1;
+constexpr uint32_t kFlatGids = 1u << 16;  // gids below it are found in a table, not a hash
 
 // A tileset of the map as gids find it.
 struct GidRange {
@@ -120,20 +121,18 @@ public:
         out.resize(gids.size());
         for (size_t i = 0; i < gids.size(); ++i) {
             const uint32_t gid = gids[i];
+            const uint32_t bare = gid & ~(kFlipBits | kRotateHexagonal);
+            uint32_t* slot;
             if (gid == 0) {
                 out[i] = 0;
-            } else if (gid == last_gid_) {
-                out[i] = last_new_;
-            } else {
-                auto found = known_.find(gid);
-                if (found == known_.end()) {
-                    uint32_t made = 0;
-                    if (!new_gid(gid, layer, place(i, width), made, error)) return false;
-                    found = known_.emplace(gid, made).first;
-                }
-                last_gid_ = gid;
-                last_new_ = out[i] = found->second;
+                continue;
             }
+            if (bare < kFlatGids && !(gid & kRotateHexagonal))
+                slot = &flat_[size_t(bare) << 3 | gid >> 29];  // the flip bits are the top three
+            else
+                slot = &known_[gid];
+            if (*slot == 0 && !new_gid(gid, layer, place(i, width), *slot, error)) return false;
+            out[i] = *slot;
         }
         return true;
     }
@@ -166,8 +165,8 @@ private:
     const std::vector<GidRange>& ranges_;
     SheetPlan& plan_;
     uint32_t flag_gid_;
-    std::unordered_map<uint32_t, uint32_t> known_;
-    uint32_t last_gid_ = 0, last_new_ = 0;
+    std::vector<uint32_t> flat_ = std::vector<uint32_t>(size_t(kFlatGids) << 3);  // 0: not yet seen
+    std::unordered_map<uint32_t, uint32_t> known_;  // gids beyond the table
 };
 
 }  // namespace
@@ -218,8 +217,9 @@ bool map_from_project(const TiledDocument& doc, const std::string& map_dir, Shee
 
     TileMap map;
     if (!map_from_tiled(sheet_doc, map, error)) return false;
-    for (Tile& t : map.tiles)
-        if (t.index >= 0 && plan.solid(t.index)) t.flags[0] = true;
+    if (plan.any_solid())
+        for (Tile& t : map.tiles)
+            if (t.index >= 0 && plan.solid(t.index)) t.flags[0] = true;
     out = std::move(map);
     return true;
 }

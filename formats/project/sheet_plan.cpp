@@ -21,6 +21,7 @@ int SheetPlan::index_of(int source, int64_t local, uint8_t orientation) {
     if (added) {
         tiles_.push_back({source, local, orientation});
         solid_.push_back(sources_[size_t(source)].solid.count(local) > 0);
+        any_solid_ = any_solid_ || solid_.back();
     }
     return at->second;
 }

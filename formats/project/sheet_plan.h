@@ -47,6 +47,7 @@ public:
     const std::vector<TileSource>& sources() const { return sources_; }
     const std::vector<PlannedTile>& tiles() const { return tiles_; }
     bool solid(int index) const { return solid_[size_t(index)]; }
+    bool any_solid() const { return any_solid_; }
     const DroppedFacts& dropped() const { return dropped_; }
 
 private:
@@ -56,5 +57,6 @@ private:
     std::unordered_map<uint64_t, int> index_;  // source, local and orientation packed
     std::vector<PlannedTile> tiles_;
     std::vector<bool> solid_;
+    bool any_solid_ = false;
     DroppedFacts dropped_;
 };

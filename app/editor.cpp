@@ -7,6 +7,7 @@
 #include "edit/map_edit.h"
 #include "edit/recovery.h"
 #include "edit/tool_status.h"
+#include "edit/recovery_notice.h"
 #include "edit/toolbar.h"
 #include "edit/object_tool.h"
 #include "edit/tools.h"
@@ -70,6 +71,7 @@ int run_editor(const EditorOptions& options) {
         fit_view_to_toolbar(state);  // the view beside the toolbar follows the map's tile size
     }
     startup(options);
+    announce_recovery_copies(state.title);
     show_title(state.title, false);
     place_minimaps();
     layout_toolbar(state.toolbar);

@@ -10,7 +10,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config liballegro4-dev libpng-dev zlib1g-dev
-          libpugixml-dev nlohmann-json3-dev)
+          libpugixml-dev nlohmann-json3-dev libmagick++-dev)
 editor_only=0
 [ "${TILEMAP_SETUP:-tests}" = editor ] && editor_only=1
 if [ "$editor_only" = 0 ]; then

@@ -21,6 +21,22 @@ struct TileArt {
 
 constexpr Rgb6 kDefaultTransparent{63, 0, 63};  // magenta, for sheets that bring none
 
-// A 6-bit channel as the screen shows it, and an 8-bit channel as the palette keeps it.
+// A 6-bit channel as the screen shows it, and an 8-bit channel as the palette keeps it: the
+// 6-bit value the screen shows nearest to it.
 constexpr uint8_t to_8bit(uint8_t v6) { return uint8_t((v6 << 2) | (v6 >> 4)); }
-constexpr uint8_t to_6bit(uint8_t v8) { return uint8_t(v8 >> 2); }
+constexpr uint8_t nearest_6bit(uint8_t v8) {
+    // to_8bit(v8 / 4) lies within 3 of v8, so the nearest is it or a neighbour; ties go down.
+    int best = -1, best_distance = 256;
+    for (int v = (v8 >> 2) - 1; v <= (v8 >> 2) + 1; ++v) {
+        if (v < 0 || v > 63) continue;
+        const int d = to_8bit(uint8_t(v)) > v8 ? to_8bit(uint8_t(v)) - v8 : v8 - to_8bit(uint8_t(v));
+        if (d < best_distance) best = v, best_distance = d;
+    }
+    return uint8_t(best);
+}
+inline constexpr std::array<uint8_t, 256> kNearest6bit = [] {
+    std::array<uint8_t, 256> table{};
+    for (int v = 0; v < 256; ++v) table[size_t(v)] = nearest_6bit(uint8_t(v));
+    return table;
+}();
+constexpr uint8_t to_6bit(uint8_t v8) { return kNearest6bit[v8]; }

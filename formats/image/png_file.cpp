@@ -65,7 +65,7 @@ bool read_png_rows(png_structp png, png_infop info, PngContext& ctx, int max_w, 
         png_set_packing(png);  // 1, 2 and 4-bit indices to a byte each
     } else {
         png_set_expand(png);  // grey below 8 bits, and tRNS, to full channels with alpha
-        png_set_strip_16(png);
+        png_set_scale_16(png);  // 16-bit channels to the nearest 8-bit value
         if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
             png_set_gray_to_rgb(png);
         png_set_filler(png, 0xff, PNG_FILLER_AFTER);

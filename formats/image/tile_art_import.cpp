@@ -33,7 +33,7 @@ Pixel pixel_at(const SourceImage& image, const std::optional<Rgb8>& transparent,
 
 bool usable_entry(int i) { return i != 0 && !is_interface_colour(i); }
 
-constexpr int kUsableEntries = 256 - 1 - int(sizeof kInterfaceColours / sizeof kInterfaceColours[0]);
+constexpr int kUsableEntries = kFreeSheetEntries;
 
 }  // namespace
 
@@ -116,4 +116,17 @@ bool tile_art_shows_image(const SourceImage& image, const std::optional<Rgb8>& t
             }
         }
     return true;
+}
+
+int64_t colours_needed(const SourceImage& image, const std::optional<Rgb8>& transparent) {
+    std::vector<bool> seen(size_t(1) << 22);  // every key: 6-bit colours as 0xRRGGBB, or indices
+    int64_t count = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const Pixel p = pixel_at(image, transparent, x, y);
+            if (p.clear) continue;
+            const uint32_t k = image.indexed ? uint32_t(p.index) : key(p.colour);
+            if (!seen[k]) seen[k] = true, ++count;
+        }
+    return count;
 }

@@ -3,14 +3,22 @@
 // the tileset record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats/tiled/layer_encoding.h"
+#include "formats/tiled/tile_facts.h"
 #include "map/map_objects.h"
 #include "map/terrain_set.h"
+
+// Tilesets a document may name: the sheet and our flags tileset when a map comes in over the
+// sheet; the tiles of a whole project when its sheet is made from them.
+constexpr size_t kMaxTilesets = 2;
+constexpr size_t kMaxProjectTilesets = 4096;
 
 struct TiledTileset {
     std::string name;
@@ -23,6 +31,8 @@ struct TiledTileset {
     int64_t image_width = 0, image_height = 0;
     std::string label;  // how refusals name it when its own name may not be quoted: its file
     TerrainSets terrains;  // written as its wang sets; the readers leave it (see wang_sets.h)
+    std::string image_dir;  // where `image` is found from: its .tsx's folder; empty for the map's
+    TiledTileFacts facts;
 };
 
 enum class TiledLayerKind { tiles, objects, image, group, unknown };
@@ -48,3 +58,6 @@ struct TiledDocument {
     std::vector<ObjectGroup> object_groups;  // as read; an object without an id has 0
     Properties properties;                   // the map's
 };
+
+// What a reader hands its document to; the document lives only during the call.
+using TiledDocumentUse = std::function<bool(const TiledDocument& doc, std::string& error)>;

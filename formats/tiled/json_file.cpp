@@ -145,7 +145,7 @@ bool read_map_object(const json& j, TilesetFiles& files, const std::vector<GidLi
         !json_number(j, what, "tileheight", doc.tile_height, error, true) ||
         !list(j, "tilesets", tilesets, error) || !list(j, "layers", layers, error))
         return false;
-    if (tilesets && !check_tileset_count(tilesets->size(), error)) return false;
+    if (tilesets && !check_tileset_count(tilesets->size(), files.most_tilesets(), error)) return false;
     if (layers && !check_layer_count(layers->size(), error)) return false;
     if (tilesets)
         for (const json& t : *tilesets) {
@@ -195,9 +195,16 @@ std::string write_tiled_json(const TileMap& map, const TiledExportOptions& optio
 
 bool read_tiled_json(const std::string& text, TilesetFiles& files, TileMap& out,
                      std::string& error) {
+    return read_tiled_json_document(
+        text, files, [&](const TiledDocument& doc, std::string& e) { return map_from_tiled(doc, out, e); },
+        error);
+}
+
+bool read_tiled_json_document(const std::string& text, TilesetFiles& files,
+                              const TiledDocumentUse& use, std::string& error) {
     json j;
     std::vector<GidList> lists;
     TiledDocument doc;
     return parse_json_with_gid_lists(text, j, lists, error) &&
-           read_map_object(j, files, lists, doc, error) && map_from_tiled(doc, out, error);
+           read_map_object(j, files, lists, doc, error) && use(doc, error);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/tiled/document.h"
 #include "formats/tiled/export_plan.h"
 #include "map/tile_map.h"
 
@@ -12,3 +13,6 @@ std::string write_tiled_json(const TileMap& map, const TiledExportOptions& optio
 class TilesetFiles;
 bool read_tiled_json(const std::string& text, TilesetFiles& files, TileMap& out,
                      std::string& error);
+// The document as read, handed to `use`.
+bool read_tiled_json_document(const std::string& text, TilesetFiles& files,
+                              const TiledDocumentUse& use, std::string& error);

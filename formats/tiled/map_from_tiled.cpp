@@ -64,11 +64,6 @@ struct GidRanges {
     int64_t flag = 0;                        // the one flag tile; 0 without the flags tileset
 };
 
-// Only its first tile counts: Tiled recounts the tiles from whatever image it finds.
-bool is_flags_tileset(const TiledTileset& t, int64_t tile_size) {
-    return t.name == kFlagsTilesetName && t.tile_width == tile_size && t.tile_height == tile_size;
-}
-
 // Columns as Tiled counts them when the file leaves them out.
 int64_t columns_of(const TiledTileset& t) {
     if (t.columns >= 0) return t.columns;
@@ -214,8 +209,8 @@ bool objects_from_tiled(TileMap& map, std::string& error) {
 
 }  // namespace
 
-bool check_tileset_count(size_t count, std::string& error) {
-    return count <= kMaxTilesets || fail(error, several_tilesets(count));
+bool check_tileset_count(size_t count, size_t most, std::string& error) {
+    return count <= most || fail(error, several_tilesets(count));
 }
 
 bool check_layer_count(size_t count, std::string& error) {
@@ -224,8 +219,17 @@ bool check_layer_count(size_t count, std::string& error) {
                            " layers; no map that fits has so many");
 }
 
+bool check_tiled_map(const TiledDocument& doc, std::string& error) {
+    return check_map(doc, error) && check_layer_kinds(doc, error);
+}
+
+// Only its first tile counts: Tiled recounts the tiles from whatever image it finds.
+bool is_flags_tileset(const TiledTileset& t, int64_t tile_size) {
+    return t.name == kFlagsTilesetName && t.tile_width == tile_size && t.tile_height == tile_size;
+}
+
 bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) {
-    if (!check_map(doc, error) || !check_layer_kinds(doc, error)) return false;
+    if (!check_tiled_map(doc, error)) return false;
     GidRanges ranges;
     if (!find_tilesets(doc, doc.tile_width, ranges, error)) return false;
 

@@ -22,3 +22,15 @@ bool read_tiled(const std::string& text, TiledFormat format, TilesetFiles& files
     return format == TiledFormat::tmx ? read_tmx(text, files, out, error)
                                       : read_tiled_json(text, files, out, error);
 }
+
+bool read_tiled_document(const std::string& text, TiledFormat format, const std::string& base_dir,
+                         const TiledDocumentUse& use, std::string& error) {
+    TilesetFiles files(base_dir);
+    return read_tiled_document(text, format, files, use, error);
+}
+
+bool read_tiled_document(const std::string& text, TiledFormat format, TilesetFiles& files,
+                         const TiledDocumentUse& use, std::string& error) {
+    return format == TiledFormat::tmx ? read_tmx_document(text, files, use, error)
+                                      : read_tiled_json_document(text, files, use, error);
+}

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/tiled/document.h"
 #include "formats/tiled/export_plan.h"
 #include "map/tile_map.h"
 
@@ -29,3 +30,8 @@ bool read_tiled(const std::string& text, TiledFormat format, const std::string& 
 class TilesetFiles;
 bool read_tiled(const std::string& text, TiledFormat format, TilesetFiles& files, TileMap& out,
                 std::string& error);
+// The document as read, handed to `use`, which judges it.
+bool read_tiled_document(const std::string& text, TiledFormat format, const std::string& base_dir,
+                         const TiledDocumentUse& use, std::string& error);
+bool read_tiled_document(const std::string& text, TiledFormat format, TilesetFiles& files,
+                         const TiledDocumentUse& use, std::string& error);

@@ -8,10 +8,12 @@
 #include <utility>
 
 #include "base/one_line.h"
+#include "base/path_name.h"
 #include "base/refusal.h"
 #include "base/whole_file.h"
 #include "formats/tiled/json_fields.h"
 #include "formats/tiled/json_gid_lists.h"
+#include "formats/tiled/tile_facts_reader.h"
 #include "formats/tiled/xml_fields.h"
 
 namespace {
@@ -90,6 +92,7 @@ bool read_tileset_element(pugi::xml_node node, TiledTileset& t, std::string& err
     t.name = node.attribute("name").value();
     pugi::xml_node image = node.child("image");
     t.image = image.attribute("source").value();
+    read_tile_facts(node, t.facts);
     return number_field(node, "tilewidth", t.tile_width, true, echo, error) &&
            number_field(node, "tileheight", t.tile_height, true, echo, error) &&
            number_field(node, "tilecount", t.tile_count, false, echo, error) &&
@@ -104,6 +107,7 @@ bool read_tileset_object(const nlohmann::json& j, TiledTileset& t, std::string& 
     if (!j.is_object()) return fail(error, "a tileset is not an object");
     if (!json_text(j, "a tileset", "name", t.name, error)) return false;
     const std::string what = echo == Echo::content ? "tileset " + quoted_excerpt(t.name) : "the tileset";
+    read_tile_facts(j, t.facts);
     return json_number(j, what, "tilewidth", t.tile_width, error, true) &&
            json_number(j, what, "tileheight", t.tile_height, error, true) &&
            json_number(j, what, "tilecount", t.tile_count, error) &&
@@ -115,12 +119,14 @@ bool read_tileset_object(const nlohmann::json& j, TiledTileset& t, std::string& 
            json_number(j, what, "imageheight", t.image_height, error);
 }
 
-TilesetFiles::TilesetFiles(const std::string& base_dir)
-    : load_([base_dir](const std::string& source, std::string& text, std::string& reason) {
-          const std::string path =
-              source.front() == '/' || base_dir.empty() ? source : base_dir + "/" + source;
-          return read_tileset_text(path, text, reason);
+TilesetFiles::TilesetFiles(const std::string& base_dir, size_t most_tilesets)
+    : base_dir_(base_dir), most_tilesets_(most_tilesets), load_([this](const std::string& source, std::string& text, std::string& reason) {
+          return read_tileset_text(resolved(source), text, reason);
       }) {}
+
+std::string TilesetFiles::resolved(const std::string& source) const {
+    return source.front() == '/' || base_dir_.empty() ? source : base_dir_ + "/" + source;
+}
 
 TilesetFiles::TilesetFiles(Loader load) : load_(std::move(load)) {}
 
@@ -146,5 +152,6 @@ bool TilesetFiles::read(const std::string& source, TiledTileset& tileset, std::s
     if (!got.ok) return fail(error, got.error);
     tileset = got.tileset;
     tileset.firstgid = firstgid;
+    tileset.image_dir = folder_of(resolved(source));
     return true;
 }

@@ -28,18 +28,28 @@ public:
     // The text of `source`, or false with the reason (the system's, or "not a regular file").
     using Loader = std::function<bool(const std::string& source, std::string& text,
                                       std::string& reason)>;
-    explicit TilesetFiles(const std::string& base_dir);
+    // A document may name at most `most_tilesets` tilesets (the sheet and our flags tileset
+    // for a plain import); more are refused before any file is read.
+    explicit TilesetFiles(const std::string& base_dir, size_t most_tilesets = kMaxTilesets);
     explicit TilesetFiles(Loader load);
+    size_t most_tilesets() const { return most_tilesets_; }
+    TilesetFiles(const TilesetFiles&) = delete;  // its loader may point back at it
+    TilesetFiles& operator=(const TilesetFiles&) = delete;
 
     // A .tsx, or Tiled's JSON tileset (.json, .tsj). Fills all of `tileset` but its firstgid.
     bool read(const std::string& source, TiledTileset& tileset, std::string& error);
 
 private:
+    // Where `source` is, from the folder the map's sources are relative to.
+    std::string resolved(const std::string& source) const;
+
     struct Outcome {
         bool ok = false;
         TiledTileset tileset;
         std::string error;
     };
+    std::string base_dir_;  // empty with a loader of one's own
+    size_t most_tilesets_ = kMaxTilesets;
     Loader load_;
     std::map<std::string, Outcome> read_;
 };

@@ -150,7 +150,7 @@ bool read_map_element(pugi::xml_node map, TilesetFiles& files, TiledDocument& do
     doc.infinite = infinite != 0;
     size_t tilesets = 0;
     for (pugi::xml_node child : map.children("tileset")) (void)child, ++tilesets;
-    if (!check_tileset_count(tilesets, error)) return false;
+    if (!check_tileset_count(tilesets, files.most_tilesets(), error)) return false;
     for (pugi::xml_node child : map.children()) {
         if (std::strcmp(child.name(), "tileset") == 0) {
             doc.tilesets.emplace_back();
@@ -217,10 +217,17 @@ std::string write_tmx(const TileMap& map, const TiledExportOptions& options, int
 
 bool read_tmx(const std::string& text, TilesetFiles& files, TileMap& out,
               std::string& error) {
+    return read_tmx_document(
+        text, files, [&](const TiledDocument& doc, std::string& e) { return map_from_tiled(doc, out, e); },
+        error);
+}
+
+bool read_tmx_document(const std::string& text, TilesetFiles& files,
+                       const TiledDocumentUse& use, std::string& error) {
     pugi::xml_document xml;
     if (!parse_xml(text, xml, "map", error)) return false;
     TiledDocument doc;
     std::deque<std::vector<uint32_t>> tile_lists;  // the old <tile> form's gids
     return read_map_element(xml.document_element(), files, doc, tile_lists, error) &&
-           map_from_tiled(doc, out, error);
+           use(doc, error);
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "app/editor.h"
 #include "edit/recovery.h"
+#include "edit/recovery_notice.h"
 #include "map/map_file.h"
 #include "edit/map_edit.h"
 #include "platform/stop_signal.h"
@@ -281,4 +283,38 @@ TEST_F(Recovery, StopSignalOnTheWelcomeScreenEndsAtOnceWithNothingToKeep) {
     EXPECT_EQ(run_to_end(), "");
     EXPECT_EQ(script::presents(), 1);
     EXPECT_FALSE(fs::exists(dir / "state"));
+}
+
+TEST_F(Recovery, CopiesKeptSinceTheLastStartAreNamedOnce) {
+    EXPECT_EQ(recovery_copies_since_last_start(folder().string()).count, 0);
+    EXPECT_FALSE(fs::exists(dir / "state"));  // a start makes no folder
+
+    fs::create_directories(folder());
+    const std::string older = (folder() / "2026-01-01_10-00-00.map").string();
+    const std::string newer = (folder() / "2026-01-02_10-00-00.map").string();
+    std::ofstream(older) << "1";
+    std::ofstream(newer) << "2";
+    std::ofstream(folder() / "notes.txt") << "not a copy";
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(older, now - std::chrono::hours(2));
+    fs::last_write_time(newer, now - std::chrono::hours(1));
+    const RecoveryCopies first = recovery_copies_since_last_start(folder().string());
+    EXPECT_EQ(first.count, 2);
+    EXPECT_EQ(first.newest, newer);
+    EXPECT_EQ(recovery_copies_since_last_start(folder().string()).count, 0);  // said once
+
+    paint_session();
+    script::quit();
+    const std::string kept = run_to_end();  // this start says nothing, then keeps a copy
+    ASSERT_EQ(kept.rfind("tilemap: unsaved changes kept in ", 0), 0u) << kept;
+    const std::string path = kept.substr(33, kept.size() - 34);
+
+    reset_globals();
+    script::hold({KEY_ENTER});
+    script::quit();
+    EXPECT_EQ(run_to_end(), "tilemap: unsaved work was kept in " + path + "\n");
+    bool titled = false;
+    for (const std::string& t : script::titles())
+        titled |= t == "new map - tilemap: unsaved work was kept in " + path;
+    EXPECT_TRUE(titled);
 }

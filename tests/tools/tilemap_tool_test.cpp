@@ -125,8 +125,8 @@ TEST_F(TilemapTool, SheetFromBmpPcxAndTgaKeepsEveryPixel) {
                     EXPECT_EQ(got, 0) << c.name;
                     continue;
                 }
-                const Rgb6 want{uint8_t(getr32(src) >> 2), uint8_t(getg32(src) >> 2),
-                                uint8_t(getb32(src) >> 2)};
+                const Rgb6 want{to_6bit(uint8_t(getr32(src))), to_6bit(uint8_t(getg32(src))),
+                                to_6bit(uint8_t(getb32(src)))};
                 ASSERT_NE(got, 0) << c.name;
                 EXPECT_EQ(sheet.palette[size_t(got)], want) << c.name << " " << x << "," << y;
             }
@@ -221,7 +221,7 @@ TEST_F(TilemapTool, FailuresSayWhyOnOneLineAndLeaveTheOutputAlone) {
         image.version = PNG_IMAGE_VERSION;
         image.width = 252, image.height = 1, image.format = PNG_FORMAT_RGB;
         std::vector<uint8_t> px;
-        for (int i = 0; i < 252; ++i) px.insert(px.end(), {uint8_t(i % 64 * 4), uint8_t(i / 64 * 4), 9});
+        for (int i = 0; i < 252; ++i) px.insert(px.end(), {to_8bit(uint8_t(i % 64)), to_8bit(uint8_t(i / 64)), 9});
         ASSERT_TRUE(png_image_write_to_file(&image, (dir / "many.png").c_str(), 0, px.data(), 0, nullptr));
     }
     std::ofstream(dir / "junk.png") << "\x89PNG\r\n\x1a\n not really";
@@ -233,7 +233,7 @@ TEST_F(TilemapTool, FailuresSayWhyOnOneLineAndLeaveTheOutputAlone) {
         std::string args, reason;
     } cases[] = {
         {"sheet " + q(dir / "wide.png") + " -o " + q(out), "481x20, larger than the 480x256"},
-        {"sheet " + q(dir / "many.png") + " -o " + q(out), "colours; at most 251"},
+        {"sheet " + q(dir / "many.png") + " -o " + q(out) + " --exact", "colours; at most 251"},
         {"sheet " + q(dir / "junk.png") + " -o " + q(out), "not a readable PNG"},
         {"sheet " + q(dir / "text.txt") + " -o " + q(out), "not a PNG, BMP, PCX or TGA"},
         {"sheet " + q(dir / "none.png") + " -o " + q(out), "No such file"},

@@ -1,18 +1,36 @@
-// tilemap-tool import: a map that Tiled wrote, in the editor's own map format.
+// tilemap-tool import: a map that Tiled wrote, in the editor's own map format; with
+// --make-data, maps of any tilesets over a new sheet made of their tiles.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
+#include <set>
 
 #include "base/path_name.h"
 #include "base/whole_file.h"
+#include "formats/project/project_map.h"
+#include "formats/project/sheet_canvas.h"
+#include "formats/tiled/map_from_tiled.h"
 #include "formats/tiled/tiled_file.h"
+#include "formats/tiled/tileset_reader.h"
 #include "map/map_file.h"
 #include "tools/tilemap_tool/command.h"
+#include "tools/tilemap_tool/datafile_making.h"
 
 namespace {
 
-constexpr const char* kUsage = "tilemap-tool import IN.tmx|IN.json -o MAP";
+constexpr const char* kUsage =
+    "tilemap-tool import IN.tmx|IN.json -o MAP | "
+    "tilemap-tool import IN... -o MAP|FOLDER/ --make-data data.dat [--exact]";
 constexpr long long kMaxDocument = 1LL << 30;  // far beyond the largest map that fits
 
-enum { kOut = 'o' };
+enum { kOut = 'o', kMakeData = 1000, kExact };
+
+struct ImportOptions {
+    std::string out, make_data;
+    bool exact = false;
+    std::vector<std::string> inputs;
+};
 
 // A file that shrinks while it is read is taken as far as it goes.
 bool read_text(const std::string& path, std::string& text, std::string& error) {
@@ -41,25 +59,133 @@ bool format_of(const std::string& path, const std::string& text, TiledFormat& fo
     return false;
 }
 
-}  // namespace
-
-int run_import(int argc, char** argv) {
-    OptionParser parser{kUsage, {{"output", required_argument, nullptr, kOut}}};
-    std::string out;
-    std::vector<std::string> operands;
-    if (!parser.parse(argc, argv, operands, [&](int, const char* arg) { return out = arg, true; }))
-        return kExitUsage;
-    if (operands.size() != 1) return usage_error("give one TMX or JSON map", kUsage);
-    if (out.empty()) return usage_error("give the output map file with -o", kUsage);
-    const std::string& in = operands[0];
-
-    if (int refused = refuse_input_as_output({in}, out)) return refused;
+// The document of `in`, naming at most `most_tilesets` tilesets, handed to `use`.
+int read_document(const std::string& in, size_t most_tilesets, const TiledDocumentUse& use) {
     std::string text, error;
     if (!read_text(in, text, error)) return report(in, error);
     TiledFormat format;
     if (!format_of(in, text, format)) return report(in, "is neither a TMX nor a JSON map");
+    TilesetFiles files(folder_of(in), most_tilesets);
+    if (!read_tiled_document(text, format, files, use, error)) return report(in, error);
+    return kExitOk;
+}
+
+int import_one(const std::string& in, const std::string& out) {
+    if (int refused = refuse_input_as_output({in}, out)) return refused;
     TileMap map;
-    if (!read_tiled(text, format, folder_of(in), map, error)) return report(in, error);
+    const int read = read_document(in, kMaxTilesets, [&](const TiledDocument& doc, std::string& error) {
+        return map_from_tiled(doc, map, error);
+    });
+    if (read != kExitOk) return read;
+    std::string error;
     if (!write_map(map, out, error)) return report(out, error);
     return kExitOk;
+}
+
+bool is_folder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string counted(int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+void warn_dropped(const DroppedFacts& d) {
+    std::string parts;
+    auto add = [&](int64_t n, const char* one, const char* many) {
+        if (n == 0) return;
+        parts += (parts.empty() ? "" : ", ") + counted(n, one, many);
+    };
+    add(d.properties, "tile property", "tile properties");
+    add(d.animations, "tile animation", "tile animations");
+    add(d.collision_shapes, "tile's collision shapes", "tiles' collision shapes");
+    if (!parts.empty()) warn("dropped what the editor has no place for: " + parts);
+}
+
+struct ProjectMap {
+    std::string in, out;
+    TileMap map;
+};
+
+// The maps' names: -o itself for one map, else each input's name in the folder -o names.
+bool output_names(const ImportOptions& o, std::vector<ProjectMap>& maps, bool& into_folder,
+                  std::string& error) {
+    into_folder = o.inputs.size() > 1 || o.out.back() == '/' || is_folder(o.out);
+    std::set<std::string> taken;
+    for (const std::string& in : o.inputs) {
+        ProjectMap m;
+        m.in = in;
+        m.out = into_folder ? o.out + (o.out.back() == '/' ? "" : "/") +
+                                  file_name_of(without_extension(in)) + ".map"
+                            : o.out;
+        if (!taken.insert(m.out).second) {
+            error = "two maps would be written to \"" + m.out + "\"";
+            return false;
+        }
+        maps.push_back(std::move(m));
+    }
+    return true;
+}
+
+int import_project(const ImportOptions& o) {
+    std::vector<ProjectMap> maps;
+    bool into_folder = false;
+    std::string error;
+    if (!output_names(o, maps, into_folder, error)) return usage_error(error, kUsage);
+    for (const ProjectMap& m : maps)
+        if (int refused = refuse_input_as_output(o.inputs, m.out)) return refused;
+    if (int refused = refuse_input_as_output(o.inputs, o.make_data)) return refused;
+    SheetPlan plan;
+    for (ProjectMap& m : maps) {
+        const int read = read_document(m.in, kMaxProjectTilesets, [&](const TiledDocument& doc, std::string& e) {
+            return map_from_project(doc, folder_of(m.in), plan, m.map, e);
+        });
+        if (read != kExitOk) return read;
+        if (m.map.tile_size != maps[0].map.tile_size)
+            return report(m.in, "has tile size " + std::to_string(m.map.tile_size) + ", " +
+                                    maps[0].in + " " + std::to_string(maps[0].map.tile_size) +
+                                    "; one sheet holds tiles of one size");
+    }
+    const int tile_size = maps[0].map.tile_size;
+    SourceImage canvas;
+    if (!sheet_canvas(plan, tile_size, canvas, error)) return report(o.make_data, error);
+    TileArt sheet;
+    if (!tile_art_from_image(std::move(canvas), std::nullopt, o.exact, "the sheet of " + o.make_data,
+                             sheet, error))
+        return report(o.make_data, "the maps' tiles: " + error);
+    warn_dropped(plan.dropped());
+
+    if (into_folder && !is_folder(o.out) && ::mkdir(o.out.c_str(), 0777) != 0)
+        return report(o.out, std::string("cannot make the folder (") + std::strerror(errno) + ")");
+    if (!write_checked_datafile(o.make_data, sheet, error)) return report(o.make_data, error);
+    for (const ProjectMap& m : maps)
+        if (!write_map(m.map, m.out, error)) return report(m.out, error);
+    return kExitOk;
+}
+
+}  // namespace
+
+int run_import(int argc, char** argv) {
+    OptionParser parser{kUsage,
+                        {{"output", required_argument, nullptr, kOut},
+                         {"make-data", required_argument, nullptr, kMakeData},
+                         {"exact", no_argument, nullptr, kExact}}};
+    ImportOptions o;
+    bool make_data_given = false;
+    const bool parsed = parser.parse(argc, argv, o.inputs, [&](int code, const char* arg) {
+        if (code == kOut) o.out = arg;
+        if (code == kMakeData) o.make_data = arg, make_data_given = true;
+        if (code == kExact) o.exact = true;
+        return true;
+    });
+    if (!parsed) return kExitUsage;
+    if (!make_data_given) {
+        if (o.inputs.size() != 1) return usage_error("give one TMX or JSON map", kUsage);
+        if (o.exact) return usage_error("--exact is for --make-data", kUsage);
+    }
+    if (o.inputs.empty()) return usage_error("give the TMX or JSON maps", kUsage);
+    if (o.out.empty()) return usage_error("give the output map file with -o", kUsage);
+    if (make_data_given && o.make_data.empty()) return usage_error("--make-data takes a file name", kUsage);
+    return make_data_given ? import_project(o) : import_one(o.inputs[0], o.out);
 }

@@ -16,8 +16,9 @@ constexpr const char* kHelp =
     "usage: tilemap-tool COMMAND ...\n"
     "\n"
     "commands:\n"
-    "  sheet IMAGE -o data.dat [--transparent RRGGBB]\n"
-    "        make the editor's datafile from a tile sheet image (PNG, BMP, PCX, TGA)\n"
+    "  sheet IMAGE -o data.dat [--transparent RRGGBB] [--exact]\n"
+    "        make the editor's datafile from a tile sheet image (PNG, BMP, PCX, TGA);\n"
+    "        too many colours are quantised, or with --exact refused\n"
     "  sheet --extract data.dat -o sheet.png\n"
     "        write the sheet of a datafile as an indexed PNG\n"
     "  export MAP -o OUT [--data data.dat] [--format tmx|json|png]\n"
@@ -25,6 +26,8 @@ constexpr const char* kHelp =
     "        write a map as a Tiled TMX or JSON map, or as a PNG picture\n"
     "  import IN.tmx|IN.json -o MAP\n"
     "        read a map that Tiled wrote into the editor's map format\n"
+    "  import IN... -o MAP|FOLDER/ --make-data data.dat [--exact]\n"
+    "        the same for maps of any tilesets, over a new datafile of their tiles\n"
     "\n"
     "  tilemap-tool --help | --version\n";
 

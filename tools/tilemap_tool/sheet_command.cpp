@@ -7,21 +7,21 @@
 #include "base/atomic_file.h"
 #include "base/path_name.h"
 #include "formats/datafile/reader.h"
-#include "formats/datafile/writer.h"
 #include "formats/image/image_file.h"
 #include "formats/image/png_file.h"
 #include "formats/image/tile_art_import.h"
 #include "formats/tiled/tsx_file.h"
 #include "tools/tilemap_tool/command.h"
+#include "tools/tilemap_tool/datafile_making.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "tilemap-tool sheet IMAGE -o data.dat [--transparent RRGGBB] [--terrains FILE.tsx | "
+    "tilemap-tool sheet IMAGE -o data.dat [--transparent RRGGBB] [--exact] [--terrains FILE.tsx | "
     "--no-terrains] | "
     "tilemap-tool sheet --extract data.dat -o sheet.png";
 
-enum { kOut = 'o', kTransparentOption = 1000, kExtract, kTerrains, kNoTerrains };
+enum { kOut = 'o', kTransparentOption = 1000, kExtract, kExact, kTerrains, kNoTerrains };
 
 // Where the terrain sets of `sheet IMAGE` come from.
 struct TerrainSource {
@@ -52,38 +52,21 @@ bool parse_colour(const char* text, Rgb8& out) {
     return true;
 }
 
-// The datafile Allegro loads back from the temporary file must hold exactly `sheet`.
-bool loads_back(const std::string& temp, const TileArt& sheet, std::string& error) {
-    TileArt back;
-    if (!read_tile_art_datafile(temp, back, error)) {
-        error = "Allegro cannot load the datafile just written: " + error;
-        return false;
-    }
-    if (back.pixels != sheet.pixels || back.palette != sheet.palette || !(back.terrains == sheet.terrains)) {
-        error = "the datafile Allegro loads back differs from the sheet";
-        return false;
-    }
-    return true;
-}
-
 int make_datafile(const std::string& image_path, const std::string& out,
-                  const std::optional<Rgb8>& transparent, const TerrainSource& terrains) {
+                  const std::optional<Rgb8>& transparent, bool exact, const TerrainSource& terrains) {
     if (int refused = refuse_input_as_output({image_path}, out)) return refused;
     SourceImage image;
     std::string error;
     if (!read_image(image_path, kSheetWidth, kSheetHeight, image, error))
         return report(image_path, error);
     TileArt sheet;
-    if (!import_tile_art(image, transparent, sheet, error)) return report(image_path, error);
+    if (!tile_art_from_image(std::move(image), transparent, exact, image_path, sheet, error))
+        return report(image_path, error);
     const std::string tsx = terrains.file.empty() ? tsx_beside(image_path) : terrains.file;
     if (!terrains.none && (!terrains.file.empty() || exists(tsx)) &&
         !read_tsx_terrains(tsx, sheet.terrains, error))
         return report(tsx, error);
-    const std::vector<uint8_t> bytes = datafile_bytes(sheet);
-    const bool written = write_file_atomically(
-        out, [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); }, error,
-        [&](const std::string& temp, std::string& why) { return loads_back(temp, sheet, why); });
-    return written ? kExitOk : report(out, error);
+    return write_checked_datafile(out, sheet, error) ? kExitOk : report(out, error);
 }
 
 int extract(const std::string& datafile, const std::string& out) {
@@ -125,18 +108,20 @@ int run_sheet(int argc, char** argv) {
                         {{"output", required_argument, nullptr, kOut},
                          {"transparent", required_argument, nullptr, kTransparentOption},
                          {"extract", no_argument, nullptr, kExtract},
+                         {"exact", no_argument, nullptr, kExact},
                          {"terrains", required_argument, nullptr, kTerrains},
                          {"no-terrains", no_argument, nullptr, kNoTerrains}}};
     TerrainSource terrains;
     std::string out;
     std::optional<Rgb8> transparent;
-    bool extracting = false;
+    bool extracting = false, exact = false;
     std::vector<std::string> operands;
     const bool parsed = parser.parse(argc, argv, operands, [&](int code, const char* arg) {
         if (code == kOut) out = arg;
         if (code == kExtract) extracting = true;
         if (code == kTerrains) terrains.file = arg;
         if (code == kNoTerrains) terrains.none = true;
+        if (code == kExact) exact = true;
         if (code == kTransparentOption) {
             Rgb8 c;
             if (!parse_colour(arg, c)) {
@@ -153,9 +138,11 @@ int run_sheet(int argc, char** argv) {
         return usage_error(extracting ? "give one datafile" : "give one image", kUsage);
     if (out.empty()) return usage_error("give the output file with -o", kUsage);
     if (extracting && transparent) return usage_error("--transparent is for making a datafile", kUsage);
+    if (extracting && exact) return usage_error("--exact is for making a datafile", kUsage);
     if (extracting && (terrains.none || !terrains.file.empty()))
         return usage_error("--terrains and --no-terrains are for making a datafile", kUsage);
     if (terrains.none && !terrains.file.empty())
         return usage_error("give --terrains or --no-terrains, not both", kUsage);
-    return extracting ? extract(operands[0], out) : make_datafile(operands[0], out, transparent, terrains);
+    return extracting ? extract(operands[0], out)
+                      : make_datafile(operands[0], out, transparent, exact, terrains);
 }

@@ -69,6 +69,29 @@ TEST(PngFile, ReadsEveryColourTypeAsIndicesOrRgba) {
     }
 }
 
+TEST(PngFile, SixteenBitChannelsAreScaledToTheNearestEightBitValue) {
+    ScratchDir dir;
+    const std::string path = dir / "rgb16.png";
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, 1, 1, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // 0x01FF is 1.99 in 8 bits, 0x64E5 100.50, 0x7F7F 127.0: stripping would give 1, 100, 127.
+    png_byte row[6] = {0x01, 0xFF, 0x64, 0xE5, 0x7F, 0x7F};
+    png_write_row(png, row);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    fclose(f);
+    SourceImage img;
+    std::string error;
+    ASSERT_TRUE(read_png(path, 480, 256, img, error)) << error;
+    EXPECT_EQ(img.pixels, (std::vector<uint8_t>{2, 101, 127, 255}));
+}
+
 TEST(PngFile, IndexedPngKeepsIndicesPaletteAndSeeThroughEntries) {
     ScratchDir dir;
     TileArt sheet;

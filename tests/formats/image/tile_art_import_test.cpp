@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -48,7 +49,7 @@ TEST(SheetImport, RgbaColoursGetEntriesAroundTheInterfaceColoursAndPadWithZero) 
 }
 
 TEST(SheetImport, TransparentColourBecomesIndexZeroAndTheEntryZeroColour) {
-    const SourceImage img = rgba(3, 1, {0xff00ffff, 0xfc00fcff, 0x000000ff});  // both magenta at 6 bits
+    const SourceImage img = rgba(3, 1, {0xff00ffff, 0xfe00feff, 0x000000ff});  // both magenta at 6 bits
     TileArt s;
     std::string error;
     ASSERT_TRUE(import_tile_art(img, Rgb8{255, 0, 255}, s, error)) << error;
@@ -72,17 +73,17 @@ TEST(SheetImport, IndexedImageKeepsItsFreeIndicesAndMovesTheInterfaceOnes) {
     const int moved16 = at(s, 2, 0), moved255 = at(s, 3, 0);
     EXPECT_EQ(moved16, 1);  // the lowest free entries, in order of first appearance
     EXPECT_EQ(moved255, 2);
-    EXPECT_EQ(s.palette[1], (Rgb6{4, 59, 1}));   // index 16's own colour at 6 bits
-    EXPECT_EQ(s.palette[2], (Rgb6{63, 0, 1}));   // index 255's
-    EXPECT_EQ(s.palette[200], (Rgb6{50, 13, 1})); // kept in place
-    EXPECT_EQ(s.palette[249], (Rgb6{62, 1, 1}));  // unused entries keep the image's colour
+    EXPECT_EQ(s.palette[1], (Rgb6{4, 59, 2}));   // index 16's own colour at 6 bits
+    EXPECT_EQ(s.palette[2], (Rgb6{63, 0, 2}));   // index 255's
+    EXPECT_EQ(s.palette[200], (Rgb6{49, 14, 2})); // kept in place
+    EXPECT_EQ(s.palette[249], (Rgb6{61, 1, 2}));  // unused entries keep the image's colour
     expect_interface_colours(s);
 }
 
 TEST(SheetImport, RefusesMoreColoursThanFitWithTheCount) {
     std::vector<uint32_t> px;
     for (uint32_t i = 0; i < 252; ++i)  // 252 colours distinct at 6 bits
-        px.push_back((i % 64 * 4) << 24 | (i / 64 * 4) << 16 | 0xff);
+        px.push_back(uint32_t(to_8bit(uint8_t(i % 64))) << 24 | uint32_t(to_8bit(uint8_t(i / 64))) << 16 | 0xff);
     TileArt s, untouched;
     s.pixels[0] = 77;
     std::string error;
@@ -103,6 +104,16 @@ TEST(SheetImport, ColoursCloserThanSixBitsShareOneEntry) {
     std::string error;
     ASSERT_TRUE(import_tile_art(img, std::nullopt, s, error));
     EXPECT_EQ(at(s, 0, 0), at(s, 1, 0));
+}
+
+TEST(SheetImport, EightBitChannelsGoToTheNearestValueTheScreenShows) {
+    for (int v8 = 0; v8 < 256; ++v8) {
+        int nearest = 0;  // the lowest of the nearest
+        for (int v6 = 1; v6 < 64; ++v6)
+            if (std::abs(to_8bit(uint8_t(v6)) - v8) < std::abs(to_8bit(uint8_t(nearest)) - v8)) nearest = v6;
+        EXPECT_EQ(to_6bit(uint8_t(v8)), nearest) << v8;
+    }
+    for (int v6 = 0; v6 < 64; ++v6) EXPECT_EQ(to_6bit(to_8bit(uint8_t(v6))), v6);
 }
 
 TEST(SheetImport, CheckFindsASheetThatDoesNotShowTheImage) {

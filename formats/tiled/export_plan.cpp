@@ -39,7 +39,8 @@ TiledExportPlan plan_tiled_export(const TileMap& map, const TiledExportOptions& 
     const int ts = map.tile_size;
     TiledExportPlan plan;
     plan.tilesets.push_back(tileset(kSheetTilesetName, 1, ts, kSheetWidth / ts, tiles_in_sheet(ts),
-                                    options.sheet_image, kSheetWidth, kSheetHeight));
+                                    options.sheet_image, whole_tiles_width(ts),
+                                    whole_tiles_height(ts)));
     if (has_flags(map))
         plan.tilesets.push_back(tileset(kFlagsTilesetName, 1 + tiles_in_sheet(ts), ts, 1, 1,
                                         options.flag_image, ts, ts));

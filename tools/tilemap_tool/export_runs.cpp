@@ -1,0 +1,93 @@
+#include "tools/tilemap_tool/export_runs.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <map>
+#include <set>
+
+#include "base/path_name.h"
+#include "base/refusal.h"
+#include "formats/datafile/reader.h"
+#include "map/map_file.h"
+#include "tools/tilemap_tool/command.h"
+
+namespace {
+
+int report_failure(const ExportFailure& f) { return report(f.file, f.reason); }
+
+const char* extension_for(ExportFormat f) {
+    return f == ExportFormat::tmx ? ".tmx" : f == ExportFormat::json ? ".json" : ".png";
+}
+
+// The shared tileset images of a folder: the first tile size gets the plain names.
+TilesetImages folder_images(const std::string& folder, int tile_size, int first_tile_size) {
+    const std::string suffix =
+        tile_size == first_tile_size ? "" : "-" + std::to_string(tile_size);
+    const std::string sheet = "sheet" + suffix + ".png", flags = "flags" + suffix + ".png";
+    return {folder + sheet, sheet, folder + flags, flags};
+}
+
+bool make_folder(const std::string& folder, std::string& error) {
+    if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
+    return fail_errno(error, "cannot make the folder", errno);
+}
+
+}  // namespace
+
+int export_once(const ExportRun& run) {
+    TileMap map;
+    TileArt sheet;
+    std::string error;
+    if (!read_map(run.map, map, error)) return report(run.map, error);
+    if (!read_tile_art_datafile(run.data, sheet, error)) return report(run.data, error);
+    std::vector<OutputFile> files;
+    ExportFailure failure;
+    if (!map_outputs(map, sheet, run.map, run.out, run.settings, images_beside(run.out), files,
+                     failure) ||
+        !write_outputs(files, failure))
+        return report_failure(failure);
+    return kExitOk;
+}
+
+int export_into_folder(const std::vector<std::string>& maps, const ExportRun& run) {
+    std::set<std::string> names;
+    for (const std::string& m : maps)
+        if (!names.insert(file_name_of(without_extension(m))).second)
+            return usage_error("two maps named \"" + file_name_of(without_extension(m)) +
+                                   "\" would write the same file",
+                               "tilemap-tool export MAP... -o FOLDER/ --format tmx|json|png");
+    TileArt sheet;
+    std::string error;
+    if (!read_tile_art_datafile(run.data, sheet, error)) return report(run.data, error);
+    if (!make_folder(run.out, error)) return report(run.out, error);
+    int status = kExitOk, first_tile_size = 0;
+    std::set<std::string> images_written;
+    for (const std::string& name : maps) {
+        TileMap map;
+        if (!read_map(name, map, error)) {
+            status = report(name, error);
+            continue;
+        }
+        if (!first_tile_size) first_tile_size = map.tile_size;
+        const std::string out =
+            run.out + file_name_of(without_extension(name)) + extension_for(run.settings.format);
+        std::vector<OutputFile> files;
+        ExportFailure failure;
+        if (!map_outputs(map, sheet, name, out, run.settings,
+                         folder_images(run.out, map.tile_size, first_tile_size), files, failure)) {
+            status = report_failure(failure);
+            continue;
+        }
+        // The shared images go out with the first map that needs each.
+        std::vector<OutputFile> unit;
+        for (OutputFile& f : files)
+            if (!images_written.count(f.path)) unit.push_back(std::move(f));
+        if (!write_outputs(unit, failure)) {
+            status = report(name, "not exported: " + failure.file + ": " + failure.reason);
+            continue;
+        }
+        for (const OutputFile& f : unit) images_written.insert(f.path);
+    }
+    return status;
+}

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "map/map_objects.h"
+
 struct Tile {
     int16_t index = -1;               // tile sheet index; -1 is an empty cell
     bool flags[2] = {false, false};   // flags[0] marks the cell solid
@@ -23,6 +25,8 @@ struct TileMap {
     int16_t layers = 2;
     int16_t tile_size = 16;
     std::vector<Tile> tiles = std::vector<Tile>(5000);  // layers * width * height cells
+    std::vector<ObjectGroup> object_groups;
+    Properties properties;
 
     int32_t cell_index(int layer, int x, int y) const;
     bool contains(int layer, int x, int y) const;

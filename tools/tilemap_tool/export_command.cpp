@@ -2,6 +2,7 @@
 // map, many into a folder, or one again on every save.
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 
 #include "base/path_name.h"
 #include "tools/tilemap_tool/command.h"
@@ -98,7 +99,15 @@ int run_export(int argc, char** argv) {
         return usage_error("--layer is for PNG", kUsage);
     if (format != ExportFormat::png && run.settings.transparent_empty)
         return usage_error("--transparent-empty is for PNG", kUsage);
-    if (into_folder) return export_into_folder(operands, run);
+    if (into_folder) {
+        std::set<std::string> names;
+        for (const std::string& m : operands)
+            if (!names.insert(file_name_of(without_extension(m))).second)
+                return usage_error("two maps named \"" + file_name_of(without_extension(m)) +
+                                       "\" would write the same file",
+                                   kUsage);
+        return export_into_folder(operands, run);
+    }
     run.map = operands[0];
     return watch ? export_on_every_save(run) : export_once(run);
 }

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <map>
 #include <set>
 
 #include "base/path_name.h"
@@ -51,12 +50,6 @@ int export_once(const ExportRun& run) {
 }
 
 int export_into_folder(const std::vector<std::string>& maps, const ExportRun& run) {
-    std::set<std::string> names;
-    for (const std::string& m : maps)
-        if (!names.insert(file_name_of(without_extension(m))).second)
-            return usage_error("two maps named \"" + file_name_of(without_extension(m)) +
-                                   "\" would write the same file",
-                               "tilemap-tool export MAP... -o FOLDER/ --format tmx|json|png");
     TileArt sheet;
     std::string error;
     if (!read_tile_art_datafile(run.data, sheet, error)) return report(run.data, error);

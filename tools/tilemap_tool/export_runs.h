@@ -17,7 +17,7 @@ int export_once(const ExportRun& run);
 // FOLDER/NAME.tmx (.json, .png) for each map NAME.map, and the tileset images they share:
 // FOLDER/sheet.png and FOLDER/flags.png at the first map's tile size, sheet-TS.png and
 // flags-TS.png at others. A map that fails is reported and its old files are left; the
-// others are still written. Status 0 only when all were.
+// others are still written. Status 0 only when all were. The maps' names must differ.
 int export_into_folder(const std::vector<std::string>& maps, const ExportRun& run);
 
 // Exports once, then again each time the map file is written or renamed into place, one line

@@ -23,3 +23,8 @@ constexpr int tiles_in_sheet(int s) {
 constexpr bool tile_on_sheet(int index, int s) {
     return index >= 0 && index < tiles_in_sheet(s);
 }
+
+// The part of the sheet that holds whole tiles of side s, which Tiled's loaders expect the
+// tileset image to be: 480x240 at 24, 448x256 at 64.
+constexpr int whole_tiles_width(int s) { return kSheetWidth / s * s; }
+constexpr int whole_tiles_height(int s) { return kSheetHeight / s * s; }

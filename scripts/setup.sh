@@ -15,7 +15,7 @@ editor_only=0
 [ "${TILEMAP_SETUP:-tests}" = editor ] && editor_only=1
 if [ "$editor_only" = 0 ]; then
   packages+=(allegro4-doc libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils
-             desktop-file-utils valgrind clang libclang-rt-14-dev)
+             desktop-file-utils valgrind clang libclang-rt-14-dev nodejs npm)
   # Tiled's own programs judge the maps tilemap-tool writes.
   [ "${TILEMAP_TEST_TOOLS:-0}" = 1 ] && packages+=(tiled)
 fi

@@ -12,10 +12,11 @@ bool picture_fits(const TileMap& map, std::string& error) {
     return false;
 }
 
-void picture_row(const TileMap& map, const TileArt& sheet, int layer, int y, uint8_t* row) {
+void picture_row(const TileMap& map, const TileArt& sheet, int layer, int y, uint8_t* row,
+                 uint8_t background) {
     const int ts = map.tile_size;
     const int cy = y / ts, ty = y % ts;
-    std::memset(row, kBackground, size_t(map.width) * ts);
+    std::memset(row, background, size_t(map.width) * ts);
     const int first = layer == kAllLayers ? 0 : layer;
     const int last = layer == kAllLayers ? map.layers - 1 : layer;
     for (int k = first; k <= last; ++k) {
@@ -30,4 +31,16 @@ void picture_row(const TileMap& map, const TileArt& sheet, int layer, int y, uin
                 if (src[i] != 0) dst[i] = src[i];
         }
     }
+}
+
+int64_t cells_past_sheet(const TileMap& map, int layer) {
+    const size_t per_layer = size_t(map.width) * size_t(map.height);
+    const size_t first = layer == kAllLayers ? 0 : size_t(layer) * per_layer;
+    const size_t end = layer == kAllLayers ? map.tiles.size() : first + per_layer;
+    int64_t count = 0;
+    for (size_t i = first; i < end; ++i) {
+        const int index = map.tiles[i].index;
+        count += index != -1 && !tile_on_sheet(index, map.tile_size);
+    }
+    return count;
 }

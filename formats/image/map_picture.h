@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/interface_colours.h"
 #include "formats/datafile/tile_art.h"
 #include "map/tile_map.h"
 
@@ -18,5 +19,11 @@ constexpr int kAllLayers = -1;
 // False with a reason when the picture would be too large.
 bool picture_fits(const TileMap& map, std::string& error);
 
-// Row y of the picture, map.width * tile_size palette indices.
-void picture_row(const TileMap& map, const TileArt& sheet, int layer, int y, uint8_t* row);
+// Row y of the picture, map.width * tile_size palette indices; `background` where no tile
+// covers a pixel.
+void picture_row(const TileMap& map, const TileArt& sheet, int layer, int y, uint8_t* row,
+                 uint8_t background = kBackground);
+
+// Cells of the layers drawn (all, or `layer`) whose index has no tile on the sheet at the
+// map's tile size; they draw nothing.
+int64_t cells_past_sheet(const TileMap& map, int layer);

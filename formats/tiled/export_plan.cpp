@@ -39,7 +39,8 @@ TiledExportPlan plan_tiled_export(const TileMap& map, const TiledExportOptions& 
     const int ts = map.tile_size;
     TiledExportPlan plan;
     plan.tilesets.push_back(tileset(kSheetTilesetName, 1, ts, kSheetWidth / ts, tiles_in_sheet(ts),
-                                    options.sheet_image, kSheetWidth, kSheetHeight));
+                                    options.sheet_image, whole_tiles_width(ts),
+                                    whole_tiles_height(ts)));
     if (options.terrains)
         for (const TerrainSet& set : *options.terrains)
             if (set.tile_size == ts) plan.tilesets.back().terrains.push_back(set);

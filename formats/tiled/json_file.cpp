@@ -49,11 +49,11 @@ json layer_json(const TileMap& map, const TiledLayerPlan& layer, int64_t id, Lay
               {"width", map.width},
               {"x", 0},
               {"y", 0}};
+    j["encoding"] = encoding_name(encoding);  // "csv" too: strict readers of the format want it
     if (encoding == LayerEncoding::csv) {
         j["data"] = gids;
         return j;
     }
-    j["encoding"] = encoding_name(encoding);
     if (*compression_name(encoding)) j["compression"] = compression_name(encoding);
     j["data"] = encode_layer_data(gids, encoding, map.width);
     return j;

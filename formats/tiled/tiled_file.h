@@ -1,10 +1,11 @@
 // Tiled's map files, TMX (XML) and JSON: our map out, and maps that Tiled writes in.
 //
 // Out: one orthogonal finite map of width x height cells of tile_size; tileset "sheet"
-// (firstgid 1, image 480x256, columns 480 / ts, margin and spacing 0); one tile layer
-// "layer K" per map layer (gid = index + 1, 0 for an empty cell); and for a layer with any
-// flag set, a hidden layer "layer K solid" (flags[0]) or "layer K flag1" (flags[1]) over the
-// one-tile tileset "flags" right after it.
+// (firstgid 1, image the whole tiles of the 480x256 sheet, columns 480 / ts, margin and
+// spacing 0); one tile layer "layer K" per map layer (gid = index + 1, 0 for an empty cell);
+// and for a layer with any flag set, a hidden layer "layer K solid" (flags[0]) or "layer K
+// flag1" (flags[1]) over the one-tile tileset "flags" right after it. Layers in JSON say their
+// "encoding", "csv" too.
 #pragma once
 
 #include <cstdint>

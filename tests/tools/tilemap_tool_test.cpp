@@ -76,7 +76,7 @@ TEST_F(TilemapTool, HelpListsTheCommandsAndMistakesAreUsageErrors) {
         "sheet a.png -o", "sheet --bogus a.png -o x.dat", "export m.map", "export m.map -o m.bmp",
         "export m.map -o m.png --encoding csv", "export m.map -o m.tmx --encoding gzip",
         "export m.map -o m.tmx --layer 0", "export m.map -o m.png --layer -1",
-        "export m.map -o m.png --layer x", "import", "import a.tmx b.tmx -o m.map", "import a.tmx"};
+        "export m.map -o m.png --layer x", "export m.map -o m.tmx --transparent-empty", "import", "import a.tmx b.tmx -o m.map", "import a.tmx"};
     for (const char* args : usage_errors) {
         const ToolRun r = tool(args);
         EXPECT_EQ(r.status, 2) << args;

@@ -1,43 +1,26 @@
-// tilemap-tool export: a map as Tiled's TMX or JSON, with its tileset images, or as a PNG.
-#include <climits>
-#include <cstring>
+// tilemap-tool export: maps as Tiled's TMX or JSON, with their tileset images, or as PNGs; one
+// map, many into a folder, or one again on every save.
+#include <cerrno>
+#include <cstdlib>
+#include <set>
 
-#include "base/atomic_file.h"
-#include "base/atomic_file_set.h"
-#include "base/one_line.h"
 #include "base/path_name.h"
-#include "formats/datafile/reader.h"
-#include "formats/image/map_picture.h"
-#include "formats/image/png_file.h"
-#include "formats/tiled/tiled_file.h"
-#include "map/map_file.h"
 #include "tools/tilemap_tool/command.h"
+#include "tools/tilemap_tool/export_runs.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "tilemap-tool export MAP -o OUT [--data data.dat] [--format tmx|json|png] "
-    "[--encoding csv|base64|base64-zlib|base64-gzip] [--layer K]";
+    "tilemap-tool export MAP -o OUT | MAP... -o FOLDER/ [--data data.dat] "
+    "[--format tmx|json|png] [--encoding csv|base64|base64-zlib|base64-gzip] [--layer K] "
+    "[--transparent-empty] [--watch]";
 
-enum class Format { tmx, json, png };
+enum { kOut = 'o', kData = 1000, kFormat, kEncoding, kLayer, kTransparentEmpty, kWatch };
 
-constexpr const char* kSheetSuffix = "-sheet.png";
-constexpr const char* kFlagsSuffix = "-flags.png";
-
-enum { kOut = 'o', kData = 1000, kFormat, kEncoding, kLayer };
-
-struct ExportOptions {
-    std::string map, out, data = "data.dat";
-    std::string format;  // from the extension when empty
-    LayerEncoding encoding = LayerEncoding::csv;
-    bool encoding_given = false;
-    int layer = kAllLayers;
-};
-
-bool format_named(const std::string& name, Format& f) {
-    if (name == "tmx" || name == ".tmx") return f = Format::tmx, true;
-    if (name == "json" || name == ".json" || name == ".tmj") return f = Format::json, true;
-    if (name == "png" || name == ".png") return f = Format::png, true;
+bool format_named(const std::string& name, ExportFormat& f) {
+    if (name == "tmx" || name == ".tmx") return f = ExportFormat::tmx, true;
+    if (name == "json" || name == ".json" || name == ".tmj") return f = ExportFormat::json, true;
+    if (name == "png" || name == ".png") return f = ExportFormat::png, true;
     return false;
 }
 
@@ -49,84 +32,6 @@ bool encoding_named(const std::string& name, LayerEncoding& e) {
     return false;
 }
 
-int write_picture(const TileMap& map, const TileArt& sheet, const ExportOptions& o) {
-    std::string error;
-    if (o.layer != kAllLayers && (o.layer < 0 || o.layer >= map.layers))
-        return report(o.map, "has no layer " + std::to_string(o.layer) + " (it has " +
-                                 std::to_string(map.layers) + ")");
-    if (!picture_fits(map, error)) return report(o.out, error);
-    IndexedPng png;
-    png.width = map.width * map.tile_size;
-    png.height = map.height * map.tile_size;
-    png.palette = &sheet.palette;
-    png.rows = [&](int y, uint8_t* row) { picture_row(map, sheet, o.layer, y, row); };
-    return write_png_file(o.out, png, error) ? kExitOk : report(o.out, error);
-}
-
-// The flag tile: an outlined square in the ink colour, clear inside.
-IndexedPng flag_png(const TileArt& sheet, int ts) {
-    IndexedPng png;
-    png.width = png.height = ts;
-    png.palette = &sheet.palette;
-    png.index0_clear = true;
-    png.rows = [ts](int y, uint8_t* row) {  // by value: the rows are drawn after this returns
-        for (int x = 0; x < ts; ++x)
-            row[x] = x == 0 || y == 0 || x == ts - 1 || y == ts - 1 ? 255 : 0;
-    };
-    return png;
-}
-
-// The tileset images go beside the map, named after it.
-std::string sibling(const ExportOptions& o, const char* suffix) {
-    return without_extension(o.out) + suffix;
-}
-
-// Judged on the names alone, before anything is read.
-int refuse_document_output(const ExportOptions& o) {
-    std::string error;
-    if (!takes_files_beside(o.out, error))
-        return report(o.out, "cannot take the tileset images beside it (" + error + ")");
-    const std::string sheet = file_name_of(sibling(o, kSheetSuffix));
-    if (sheet.size() > NAME_MAX)
-        return report(o.out, "the name is too long for its tileset image " + quoted_name(sheet) +
-                                 " (" + std::to_string(sheet.size()) + " bytes, at most " +
-                                 std::to_string(NAME_MAX) + ")");
-    for (const char* suffix : {kSheetSuffix, kFlagsSuffix})
-        if (int refused = refuse_input_as_output({o.map, o.data}, sibling(o, suffix)))
-            return refused;
-    return kExitOk;
-}
-
-// The map and its images as one unit: the old ones stay, all of them, unless every new one is
-// complete; the map goes in place last.
-int write_document(const TileMap& map, const TileArt& sheet, Format format,
-                   const ExportOptions& o) {
-    const std::string sheet_path = sibling(o, kSheetSuffix), flag_path = sibling(o, kFlagsSuffix);
-    const bool flags = has_flags(map);
-    TiledExportOptions options;
-    options.sheet_image = file_name_of(sheet_path);
-    options.flag_image = file_name_of(flag_path);
-    options.encoding = o.encoding;
-    options.terrains = &sheet.terrains;
-    std::string error;
-    AtomicFileSet unit;
-    if (!add_png_file(unit, sheet_path, tile_art_png(sheet), error)) return report(sheet_path, error);
-    if (flags && !add_png_file(unit, flag_path, flag_png(sheet, map.tile_size), error))
-        return report(flag_path, error);
-    int64_t unmapped = 0;
-    const std::string text = write_tiled(map, format == Format::tmx ? TiledFormat::tmx
-                                                                      : TiledFormat::json,
-                                         options, unmapped);
-    if (unmapped > 0)
-        warn(std::to_string(unmapped) + " cells of " + o.map +
-             " hold indices with no tile on the sheet at tile size " +
-             std::to_string(map.tile_size) + "; they are written as empty");
-    if (!unit.add(o.out, [&](int fd) { return write_all(fd, text.data(), text.size()); }, error) ||
-        !unit.commit(error))
-        return report(o.out, error);
-    return kExitOk;
-}
-
 }  // namespace
 
 int run_export(int argc, char** argv) {
@@ -135,20 +40,26 @@ int run_export(int argc, char** argv) {
                          {"data", required_argument, nullptr, kData},
                          {"format", required_argument, nullptr, kFormat},
                          {"encoding", required_argument, nullptr, kEncoding},
-                         {"layer", required_argument, nullptr, kLayer}}};
-    ExportOptions o;
+                         {"layer", required_argument, nullptr, kLayer},
+                         {"transparent-empty", no_argument, nullptr, kTransparentEmpty},
+                         {"watch", no_argument, nullptr, kWatch}}};
+    ExportRun run;
+    std::string format_name;  // from the extension when empty
+    bool encoding_given = false, watch = false;
     std::vector<std::string> operands;
     const bool parsed = parser.parse(argc, argv, operands, [&](int code, const char* arg) {
         switch (code) {
-        case kOut: o.out = arg; break;
-        case kData: o.data = arg; break;
-        case kFormat: o.format = arg; break;
+        case kOut: run.out = arg; break;
+        case kData: run.data = arg; break;
+        case kFormat: format_name = arg; break;
+        case kTransparentEmpty: run.settings.transparent_empty = true; break;
+        case kWatch: watch = true; break;
         case kEncoding:
-            if (!encoding_named(arg, o.encoding)) {
+            if (!encoding_named(arg, run.settings.encoding)) {
                 usage_error(std::string("unknown encoding \"") + arg + "\"", kUsage);
                 return false;
             }
-            o.encoding_given = true;
+            encoding_given = true;
             break;
         case kLayer: {
             char* end = nullptr;
@@ -159,34 +70,44 @@ int run_export(int argc, char** argv) {
                             kUsage);
                 return false;
             }
-            o.layer = int(k);
+            run.settings.layer = int(k);
             break;
         }
         }
         return true;
     });
     if (!parsed) return kExitUsage;
-    if (operands.size() != 1) return usage_error("give one map file", kUsage);
-    o.map = operands[0];
-    if (o.out.empty()) return usage_error("give the output file with -o", kUsage);
-    Format format;
-    if (!format_named(o.format.empty() ? extension_of(o.out) : o.format, format))
-        return usage_error(o.format.empty() ? "cannot tell the format from \"" + o.out +
-                                                  "\": give --format tmx, json or png"
-                                            : "unknown format \"" + o.format + "\"",
+    // A folder ends in '/': then every map goes into it, named after the map.
+    const bool into_folder = !run.out.empty() && run.out.back() == '/';
+    if (operands.empty() || (operands.size() > 1 && !into_folder))
+        return usage_error(operands.empty() ? "give one map file"
+                                            : "give -o FOLDER/ for several maps",
                            kUsage);
-    if (format == Format::png && o.encoding_given)
+    if (run.out.empty()) return usage_error("give the output file with -o", kUsage);
+    if (into_folder && format_name.empty())
+        return usage_error("give --format tmx, json or png for a folder", kUsage);
+    if (watch && into_folder) return usage_error("--watch takes one map and one output file", kUsage);
+    ExportFormat& format = run.settings.format;
+    if (!format_named(format_name.empty() ? extension_of(run.out) : format_name, format))
+        return usage_error(format_name.empty() ? "cannot tell the format from \"" + run.out +
+                                                     "\": give --format tmx, json or png"
+                                               : "unknown format \"" + format_name + "\"",
+                           kUsage);
+    if (format == ExportFormat::png && encoding_given)
         return usage_error("--encoding is for TMX and JSON", kUsage);
-    if (format != Format::png && o.layer != kAllLayers)
+    if (format != ExportFormat::png && run.settings.layer != kAllLayers)
         return usage_error("--layer is for PNG", kUsage);
-
-    if (int refused = refuse_input_as_output({o.map, o.data}, o.out)) return refused;
-    if (format != Format::png)
-        if (int refused = refuse_document_output(o)) return refused;
-    TileMap map;
-    std::string error;
-    if (!read_map(o.map, map, error)) return report(o.map, error);
-    TileArt sheet;
-    if (!read_tile_art_datafile(o.data, sheet, error)) return report(o.data, error);
-    return format == Format::png ? write_picture(map, sheet, o) : write_document(map, sheet, format, o);
+    if (format != ExportFormat::png && run.settings.transparent_empty)
+        return usage_error("--transparent-empty is for PNG", kUsage);
+    if (into_folder) {
+        std::set<std::string> names;
+        for (const std::string& m : operands)
+            if (!names.insert(file_name_of(without_extension(m))).second)
+                return usage_error("two maps named \"" + file_name_of(without_extension(m)) +
+                                       "\" would write the same file",
+                                   kUsage);
+        return export_into_folder(operands, run);
+    }
+    run.map = operands[0];
+    return watch ? export_on_every_save(run) : export_once(run);
 }

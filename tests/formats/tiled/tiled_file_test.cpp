@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "map/tile_sheet.h"
 #include "tests/support/same_map.h"
 #include "tests/support/scratch_dir.h"
@@ -181,7 +183,7 @@ TEST(TiledMap, TmxTextOfATinyMap) {
               R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down" width="2" height="2" tilewidth="20" tileheight="20" infinite="0" nextlayerid="3" nextobjectid="1">
  <tileset firstgid="1" name="sheet" tilewidth="20" tileheight="20" spacing="0" margin="0" tilecount="288" columns="24">
-  <image source="sheet.png" width="480" height="256" />
+  <image source="sheet.png" width="480" height="240" />
  </tileset>
  <tileset firstgid="289" name="flags" tilewidth="20" tileheight="20" spacing="0" margin="0" tilecount="1" columns="1">
   <image source="flag.png" width="20" height="20" />
@@ -481,4 +483,33 @@ TEST(TiledMap, RefusesWhatCannotBeHeld) {
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         EXPECT_TRUE(same_map(map, sentinel_map())) << c.reason;
     }
+}
+
+// What strict readers of the format check: the encoding of every JSON layer, and a tileset
+// image of whole tiles with counts to match.
+TEST(TiledMap, ExportsSayTheirEncodingAndTheirImageHoldsWholeTiles) {
+    const struct {
+        int tile_size, image_width, image_height;
+    } sizes[] = {{16, 480, 256}, {20, 480, 240}, {24, 480, 240}, {64, 448, 256}, {6, 480, 252}};
+    for (const auto& s : sizes)
+        for (LayerEncoding encoding : kEncodings) {
+            SCOPED_TRACE(testing::Message() << "ts " << s.tile_size << " " << int(encoding));
+            const TileMap map = mixed_map(2, 3, 2, s.tile_size, true);
+            TiledExportOptions options = kExport;
+            options.encoding = encoding;
+            int64_t unmapped = 0;
+            const nlohmann::json doc =
+                nlohmann::json::parse(write_tiled(map, TiledFormat::json, options, unmapped));
+            const char* name = encoding == LayerEncoding::csv ? "csv" : "base64";
+            for (const nlohmann::json& layer : doc["layers"]) EXPECT_EQ(layer["encoding"], name);
+            const nlohmann::json& sheet = doc["tilesets"][0];
+            EXPECT_EQ(sheet["imagewidth"], s.image_width);
+            EXPECT_EQ(sheet["imageheight"], s.image_height);
+            EXPECT_EQ(sheet["columns"], s.image_width / s.tile_size);
+            EXPECT_EQ(sheet["tilecount"], s.image_width / s.tile_size * (s.image_height / s.tile_size));
+            const std::string tmx = write_tiled(map, TiledFormat::tmx, options, unmapped);
+            EXPECT_NE(tmx.find("width=\"" + std::to_string(s.image_width) + "\" height=\"" +
+                               std::to_string(s.image_height) + "\""),
+                      std::string::npos);
+        }
 }

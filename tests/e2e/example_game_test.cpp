@@ -1,0 +1,109 @@
+// The example game under a private Xvfb: where the player starts, that a solid cell stops it,
+// and that the view follows it; read from the screen and from what the game prints at exit.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "map/map_file.h"
+#include "tests/support/scratch_dir.h"
+#include "x_session.h"
+
+namespace {
+
+constexpr unsigned kPlayerRgb = 0xFFFFFF;  // the editor's ink, which no tile uses
+constexpr int kPlayerSize = 12;            // three quarters of a 16-pixel cell
+constexpr double kExitSeconds = 5.0;
+
+class ExampleGame : public ::testing::Test {
+protected:
+    ScratchDir dir{"tilemap-game"};
+    e2e::XSession x;
+
+    std::string save(const TileMap& map) {
+        std::string error;
+        EXPECT_TRUE(write_map(map, dir / "level.map", error)) << error;
+        return dir / "level.map";
+    }
+    // Starts the game, runs `play`, ends it with Escape; what it printed.
+    std::string play(const std::string& map, const std::function<void()>& actions) {
+        e2e::Process game(EXAMPLE_GAME_PATH, dir.path(), x.display(), {},
+                          {map, DATA_DAT_PATH, "--window"});
+        EXPECT_TRUE(game.started());
+        EXPECT_EQ(x.wait_for([](const e2e::Shot& s) { return player_left(s) >= 0 ? "" : "no player"; }),
+                  "");
+        actions();
+        x.tap("Escape");
+        const auto status = game.wait(kExitSeconds);
+        EXPECT_TRUE(status.has_value());
+        EXPECT_EQ(status.value_or(-1), 0);
+        return e2e::read_file(dir / "stdout.txt").value_or("");
+    }
+    // The leftmost column and top row of the player's colour on screen, -1 when not shown.
+    static int player_left(const e2e::Shot& s) { return corner(s).first; }
+    static std::pair<int, int> corner(const e2e::Shot& s) {
+        for (int y = 0; y < s.h; ++y)
+            for (int xx = 0; xx < s.w; ++xx)
+                if (s.rgb_at(xx, y) == kPlayerRgb) return {xx, y};
+        return {-1, -1};
+    }
+};
+
+TileMap open_map(int width, int height) {
+    TileMap map;
+    map.set_size(1, width, height);
+    return map;
+}
+
+TEST_F(ExampleGame, StartsTopLeftAndASolidCellStopsIt) {
+    ASSERT_TRUE(x.ok());
+    TileMap map = open_map(30, 15);
+    map.cell(0, 5, 0).flags[0] = true;  // a wall at x 80..95 of the first row
+    map.cell(0, 5, 0).index = 1;
+    const std::string said = play(save(map), [&] {
+        x.tap("Right", 1.5);
+        EXPECT_EQ(x.wait_for([](const e2e::Shot& s) {
+                      const auto c = corner(s);
+                      return c == std::make_pair(80 - kPlayerSize, 0) ? "" : "player elsewhere";
+                  }),
+                  "");
+    });
+    EXPECT_EQ(said, "player at 68 0\n");
+}
+
+TEST_F(ExampleGame, TheViewFollowsThePlayer) {
+    ASSERT_TRUE(x.ok());
+    const std::string said = play(save(open_map(100, 15)), [&] {
+        x.tap("Right", 3.0);
+        // Past the middle of the screen, the map scrolls and the player stays in the middle.
+        EXPECT_EQ(x.wait_for([](const e2e::Shot& s) {
+                      return player_left(s) == 160 - kPlayerSize / 2 ? "" : "not in the middle";
+                  }),
+                  "");
+    });
+    int px = 0, py = -1;
+    ASSERT_EQ(std::sscanf(said.c_str(), "player at %d %d", &px, &py), 2) << said;
+    EXPECT_GT(px, 160);
+    EXPECT_EQ(py, 0);
+}
+
+// The player starts at the object named "spawn".
+TEST_F(ExampleGame, StartsAtTheSpawnObject) {
+    ASSERT_TRUE(x.ok());
+    TileMap map = open_map(30, 15);
+    ObjectGroup group{"start", {}};
+    group.objects.push_back({1, "spawn", "", 100, 50, 0, 0, {}});
+    map.object_groups.push_back(group);
+    const std::string path = save(map);
+    const std::string said = play(path, [&] {
+        EXPECT_EQ(x.wait_for([](const e2e::Shot& s) {
+                      return corner(s) == std::make_pair(100, 50) ? "" : "not at the spawn";
+                  }),
+                  "");
+    });
+    EXPECT_EQ(said, "player at 100 50\n");
+}
+
+}  // namespace

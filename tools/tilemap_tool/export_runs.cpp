@@ -1,0 +1,109 @@
+#include "tools/tilemap_tool/export_runs.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <set>
+
+#include "base/atomic_file_set.h"
+#include "base/one_line.h"
+#include "base/path_name.h"
+#include "base/refusal.h"
+#include "formats/datafile/reader.h"
+#include "map/map_file.h"
+#include "tools/tilemap_tool/command.h"
+
+namespace {
+
+int report_failure(const ExportFailure& f) { return report(f.file, f.reason); }
+
+const char* extension_for(ExportFormat f) {
+    return f == ExportFormat::tmx ? ".tmx" : f == ExportFormat::json ? ".json" : ".png";
+}
+
+// The shared tileset images of a folder: the first tile size gets the plain names.
+TilesetImages folder_images(const std::string& folder, int tile_size, int first_tile_size) {
+    const std::string suffix =
+        tile_size == first_tile_size ? "" : "-" + std::to_string(tile_size);
+    const std::string sheet = "sheet" + suffix + ".png", flags = "flags" + suffix + ".png";
+    return {folder + sheet, sheet, folder + flags, flags};
+}
+
+bool make_folder(const std::string& folder, std::string& error) {
+    if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
+    return fail_errno(error, "cannot make the folder", errno);
+}
+
+// Judged on the names alone, before anything is read: no output is an input, and a document
+// has a place for its tileset images beside it.
+int refuse_outputs(const ExportRun& run) {
+    if (int refused = refuse_input_as_output({run.map, run.data}, run.out)) return refused;
+    if (run.settings.format == ExportFormat::png) return kExitOk;
+    std::string error;
+    if (!takes_files_beside(run.out, error))
+        return report(run.out, "cannot take the tileset images beside it (" + error + ")");
+    const TilesetImages images = images_beside(run.out);
+    if (images.sheet_source.size() > NAME_MAX)
+        return report(run.out, "the name is too long for its tileset image " +
+                                   quoted_name(images.sheet_source) + " (" +
+                                   std::to_string(images.sheet_source.size()) + " bytes, at most " +
+                                   std::to_string(NAME_MAX) + ")");
+    for (const std::string& image : {images.sheet_path, images.flags_path})
+        if (int refused = refuse_input_as_output({run.map, run.data}, image)) return refused;
+    return kExitOk;
+}
+
+}  // namespace
+
+int export_once(const ExportRun& run) {
+    if (int refused = refuse_outputs(run)) return refused;
+    TileMap map;
+    TileArt sheet;
+    std::string error;
+    if (!read_map(run.map, map, error)) return report(run.map, error);
+    if (!read_tile_art_datafile(run.data, sheet, error)) return report(run.data, error);
+    std::vector<OutputFile> files;
+    ExportFailure failure;
+    if (!map_outputs(map, sheet, run.map, run.out, run.settings, images_beside(run.out), files,
+                     failure) ||
+        !write_outputs(files, failure))
+        return report_failure(failure);
+    return kExitOk;
+}
+
+int export_into_folder(const std::vector<std::string>& maps, const ExportRun& run) {
+    TileArt sheet;
+    std::string error;
+    if (!read_tile_art_datafile(run.data, sheet, error)) return report(run.data, error);
+    if (!make_folder(run.out, error)) return report(run.out, error);
+    int status = kExitOk, first_tile_size = 0;
+    std::set<std::string> images_written;
+    for (const std::string& name : maps) {
+        TileMap map;
+        if (!read_map(name, map, error)) {
+            status = report(name, error);
+            continue;
+        }
+        if (!first_tile_size) first_tile_size = map.tile_size;
+        const std::string out =
+            run.out + file_name_of(without_extension(name)) + extension_for(run.settings.format);
+        std::vector<OutputFile> files;
+        ExportFailure failure;
+        if (!map_outputs(map, sheet, name, out, run.settings,
+                         folder_images(run.out, map.tile_size, first_tile_size), files, failure)) {
+            status = report_failure(failure);
+            continue;
+        }
+        // The shared images go out with the first map that needs each.
+        std::vector<OutputFile> unit;
+        for (OutputFile& f : files)
+            if (!images_written.count(f.path)) unit.push_back(std::move(f));
+        if (!write_outputs(unit, failure)) {
+            status = report(name, "not exported: " + failure.file + ": " + failure.reason);
+            continue;
+        }
+        for (const OutputFile& f : unit) images_written.insert(f.path);
+    }
+    return status;
+}

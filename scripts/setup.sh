@@ -15,7 +15,10 @@ editor_only=0
 [ "${TILEMAP_SETUP:-tests}" = editor ] && editor_only=1
 if [ "$editor_only" = 0 ]; then
   packages+=(allegro4-doc libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils
-             desktop-file-utils valgrind clang libclang-rt-14-dev nodejs npm)
+             desktop-file-utils valgrind clang libclang-rt-14-dev)
+  # An engine's Tiled loader, run by Node.js, judges the exports. A Node.js that is already
+  # there (nodesource's brings its own npm) is used as it is.
+  command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
   # Tiled's own programs judge the maps tilemap-tool writes.
   [ "${TILEMAP_TEST_TOOLS:-0}" = 1 ] && packages+=(tiled)
 fi

@@ -56,6 +56,8 @@ bool tileset_source(const TiledTileset& t, int64_t tile_size, const std::string&
     s.has_transparent = t.facts.has_transparent;
     std::copy(t.facts.transparent, t.facts.transparent + 3, s.transparent);
     s.solid.insert(t.facts.solid.begin(), t.facts.solid.end());
+    s.terrains = t.terrains;
+    s.wang_refusal = t.wang_refusal;
     return true;
 }
 

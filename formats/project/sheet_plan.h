@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "map/terrain_set.h"
+
 // Tiled's flip bits of a gid, kept as the three low bits of an orientation.
 constexpr uint32_t kFlipHorizontal = 0x80000000u, kFlipVertical = 0x40000000u,
                    kFlipDiagonal = 0x20000000u, kRotateHexagonal = 0x10000000u;
@@ -23,6 +25,8 @@ struct TileSource {
     bool has_transparent = false;
     uint8_t transparent[3] = {};
     std::unordered_set<int64_t> solid;  // local ids
+    TerrainSets terrains;               // its corner wang sets, over local ids
+    std::string wang_refusal;           // why its wang sets were not taken, when they were not
 };
 
 struct PlannedTile {

@@ -30,7 +30,10 @@ struct TiledTileset {
     std::string image;
     int64_t image_width = 0, image_height = 0;
     std::string label;  // how refusals name it when its own name may not be quoted: its file
-    TerrainSets terrains;  // written as its wang sets; the readers leave it (see wang_sets.h)
+    // Its corner wang sets, written from and read into (tile ids as the tileset's own, not
+    // sheet indices); `wang_refusal` says why they were not taken, when they were not.
+    TerrainSets terrains;
+    std::string wang_refusal;
     std::string image_dir;  // where `image` is found from: its .tsx's folder; empty for the map's
     TiledTileFacts facts;
 };

@@ -10,10 +10,12 @@
 #include "base/one_line.h"
 #include "base/path_name.h"
 #include "base/refusal.h"
+#include "base/sizes.h"
 #include "base/whole_file.h"
 #include "formats/tiled/json_fields.h"
 #include "formats/tiled/json_gid_lists.h"
 #include "formats/tiled/tile_facts_reader.h"
+#include "formats/tiled/wang_sets.h"
 #include "formats/tiled/xml_fields.h"
 
 namespace {
@@ -86,6 +88,17 @@ bool number_field(pugi::xml_node node, const char* name, int64_t& value, bool re
     return false;
 }
 
+// The wang sets as the tileset numbers its tiles: a layout of the sheet's columns leaves the
+// ids as they are. A set that cannot be held is no reason to refuse the tileset: a plain import
+// leaves terrains behind, and a project import says what it did not take.
+template <class Node>
+void take_wang_sets(const Node& node, TiledTileset& t) {
+    if (t.tile_width < 1 || t.tile_width != t.tile_height || t.tile_width > kSheetHeight) return;
+    const int ts = int(t.tile_width);
+    if (!read_wang_sets(node, WangTileset{ts, kSheetWidth / ts}, t.terrains, t.wang_refusal))
+        t.terrains.clear();
+}
+
 }  // namespace
 
 bool read_tileset_element(pugi::xml_node node, TiledTileset& t, std::string& error, Echo echo) {
@@ -100,7 +113,8 @@ bool read_tileset_element(pugi::xml_node node, TiledTileset& t, std::string& err
            number_field(node, "margin", t.margin, false, echo, error) &&
            number_field(node, "spacing", t.spacing, false, echo, error) &&
            number_field(image, "width", t.image_width, false, echo, error) &&
-           number_field(image, "height", t.image_height, false, echo, error);
+           number_field(image, "height", t.image_height, false, echo, error) &&
+           (take_wang_sets(node, t), true);
 }
 
 bool read_tileset_object(const nlohmann::json& j, TiledTileset& t, std::string& error, Echo echo) {
@@ -116,7 +130,8 @@ bool read_tileset_object(const nlohmann::json& j, TiledTileset& t, std::string& 
            json_number(j, what, "spacing", t.spacing, error) &&
            json_text(j, what, "image", t.image, error) &&
            json_number(j, what, "imagewidth", t.image_width, error) &&
-           json_number(j, what, "imageheight", t.image_height, error);
+           json_number(j, what, "imageheight", t.image_height, error) &&
+           (take_wang_sets(j, t), true);
 }
 
 TilesetFiles::TilesetFiles(const std::string& base_dir, size_t most_tilesets)

@@ -7,14 +7,17 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 
 #include "formats/datafile/reader.h"
+#include "formats/tiled/wang_sets.h"
 #include "map/map_file.h"
 #include "tests/support/scratch_dir.h"
 
@@ -239,6 +242,64 @@ TEST_F(ImportMakeData, SeveralMapsShareOneSheetInOrderOfFirstUseAcrossThem) {
     EXPECT_EQ(two.cell(0, 2, 0).index, 3);
     EXPECT_TRUE(two.cell(0, 0, 0).flags[0]);
     expect_sheet_shows(sheet(dir / "out/data.dat"), {{0, 1, 0}, {0, 0, 0}, {0, 3, 0}, {0, 1, kH}});
+}
+
+// The corner wang sets of the tilesets become the datafile's terrains, over sheet indices: the
+// tiles the map does not use are laid after the used ones. Sets that cannot be held are named.
+TEST_F(ImportMakeData, CornerWangSetsBecomeTheDatafilesTerrains) {
+    const std::string wang =
+        "<?xml version=\"1.0\"?><tileset version=\"1.8\" name=\"w\" tilewidth=\"8\" "
+        "tileheight=\"8\" tilecount=\"4\" columns=\"2\"><image source=\"b.png\" width=\"16\" "
+        "height=\"16\"/><wangsets><wangset name=\"Ground\" type=\"corner\" tile=\"3\">"
+        "<wangcolor name=\"Grass\" color=\"#00ff00\" tile=\"0\" probability=\"1\"/>"
+        "<wangcolor name=\"Mud\" color=\"#804000\" tile=\"1\" probability=\"1\"/>"
+        "<wangtile tileid=\"0\" wangid=\"0,1,0,1,0,1,0,1\"/>"
+        "<wangtile tileid=\"1\" wangid=\"0,2,0,2,0,2,0,2\"/>"
+        "<wangtile tileid=\"2\" wangid=\"0,1,0,2,0,1,0,1\"/>"
+        "<wangtile tileid=\"3\" wangid=\"0,2,0,1,0,2,0,2\"/></wangset></wangsets></tileset>";
+    write_text(dir / "art/w.tsx", wang);
+    const std::string edge_set =
+        "<tileset firstgid=\"5\" name=\"e\" tilewidth=\"8\" tileheight=\"8\" spacing=\"2\" "
+        "margin=\"1\" tilecount=\"6\" columns=\"3\"><image source=\"a.png\" width=\"30\" "
+        "height=\"20\"/><wangsets><wangset name=\"Roads\" type=\"edge\" tile=\"-1\"><wangcolor "
+        "name=\"Road\" color=\"#ffffff\" tile=\"-1\" probability=\"1\"/></wangset></wangsets>"
+        "</tileset>\n";
+    write_text(dir / "level.tmx",
+               tmx(2, 1, kTs, "<tileset firstgid=\"1\" source=\"art/w.tsx\"/>\n" + edge_set, {{3, 5}}));
+    const ToolRun r = tool("import " + q(dir / "level.tmx") + " -o " + q(dir / "level.map") +
+                           " --make-data " + q(dir / "level.dat"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: the wang sets of tileset \"e\" are not taken: "), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    const TileMap map = read(dir / "level.map");
+    EXPECT_EQ(map.cell(0, 0, 0).index, 0);
+    EXPECT_EQ(map.cell(0, 1, 0).index, 1);
+    const TileArt art = sheet(dir / "level.dat");
+    // Used: w's tile 2, e's tile 0; then the set's own tile 3, Grass's 0 and Mud's 1.
+    expect_sheet_shows(art, {{1, 2, 0}, {0, 0, 0}, {1, 3, 0}, {1, 0, 0}, {1, 1, 0}});
+    ASSERT_EQ(art.terrains.size(), 1u);
+    const TerrainSet& set = art.terrains[0];
+    EXPECT_EQ(set.name, "Ground");
+    EXPECT_EQ(set.tile_size, kTs);
+    EXPECT_EQ(set.tile, 2);
+    ASSERT_EQ(set.terrains.size(), 2u);
+    EXPECT_EQ(set.terrains[0].name, "Grass");
+    EXPECT_EQ(set.terrains[0].tile, 3);
+    EXPECT_EQ(set.terrains[1].tile, 4);
+    // The tiles keep their corners: w's ids 2, 3, 0, 1 are sheet indices 0, 2, 3, 4.
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_string(wang.c_str()));
+    TerrainSets local;
+    std::string error;
+    ASSERT_TRUE(read_wang_sets(xml.document_element(), {kTs, kSheetWidth / kTs}, local, error)) << error;
+    const std::map<int, int> sheet_of = {{2, 0}, {3, 2}, {0, 3}, {1, 4}};
+    ASSERT_EQ(set.tiles.size(), 4u);
+    for (const TerrainTile& t : local[0].tiles) {
+        const auto got = std::find_if(set.tiles.begin(), set.tiles.end(),
+                                      [&](const TerrainTile& s) { return s.tile == sheet_of.at(t.tile); });
+        ASSERT_NE(got, set.tiles.end()) << t.tile;
+        EXPECT_EQ(got->corners, t.corners) << t.tile;
+    }
 }
 
 TEST_F(ImportMakeData, WhatCannotBeLaidIsRefusedOnOneLineAndNothingIsWritten) {

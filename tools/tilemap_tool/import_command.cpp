@@ -6,9 +6,11 @@
 #include <cstring>
 #include <set>
 
+#include "base/one_line.h"
 #include "base/path_name.h"
 #include "base/whole_file.h"
 #include "formats/project/project_map.h"
+#include "formats/project/project_terrains.h"
 #include "formats/project/sheet_canvas.h"
 #include "formats/tiled/map_from_tiled.h"
 #include "formats/tiled/tiled_file.h"
@@ -148,12 +150,19 @@ int import_project(const ImportOptions& o) {
                                     "; one sheet holds tiles of one size");
     }
     const int tile_size = maps[0].map.tile_size;
+    TerrainSets terrains = project_terrains(plan, tile_size);
+    for (const TileSource& s : plan.sources())
+        if (!s.wang_refusal.empty())
+            warn("the wang sets of tileset " + quoted_name(s.name) + " are not taken: " + s.wang_refusal);
     SourceImage canvas;
     if (!sheet_canvas(plan, tile_size, canvas, error)) return report(o.make_data, error);
     TileArt sheet;
     if (!tile_art_from_image(std::move(canvas), std::nullopt, o.exact, "the sheet of " + o.make_data,
                              sheet, error))
         return report(o.make_data, "the maps' tiles: " + error);
+    sheet.terrains = std::move(terrains);
+    if (!terrain_sets_valid(sheet.terrains, error))
+        return report(o.make_data, "the tilesets' terrains cannot be held: " + error);
     warn_dropped(plan.dropped());
 
     if (into_folder && !is_folder(o.out) && ::mkdir(o.out.c_str(), 0777) != 0)

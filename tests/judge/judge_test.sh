@@ -30,8 +30,8 @@ make_map() {
 }
 
 status=0
-for spec in "16 30 20 2" "24 17 9 2" "64 5 4 3" "6 41 23 2" "20 3 2 1"; do
-  read -r ts width height layers <<<"$spec"
+for map_shape in "16 30 20 2" "24 17 9 2" "64 5 4 3" "6 41 23 2" "20 3 2 1"; do
+  read -r ts width height layers <<<"$map_shape"
   map=$scratch/m$ts.map
   make_map "$map" "$width" "$height" "$layers" "$ts"
   outs=()

@@ -9,7 +9,7 @@
 #include "base/refusal.h"
 #include "base/size_text.h"
 #include "formats/tiled/export_names.h"
-#include "formats/tiled/layer_data.h"
+#include "formats/tiled/layer_gids.h"
 #include "formats/tiled/map_from_tiled.h"
 #include "map/tile_sheet.h"
 
@@ -86,32 +86,6 @@ bool gid_ranges(const TiledDocument& doc, const std::string& map_dir, SheetPlan&
     return true;
 }
 
-std::string place(size_t i, int64_t width) {
-    return "x " + std::to_string(int64_t(i) % width) + ", y " + std::to_string(int64_t(i) / width);
-}
-
-// The layer's gids, exactly width x height of them.
-bool layer_gids(const TiledLayer& layer, const TiledDocument& doc, std::vector<uint32_t>& buffer,
-                const std::vector<uint32_t>*& gids, std::string& error) {
-    const std::string name = "layer " + quoted_excerpt(layer.name);
-    if ((layer.width != 0 || layer.height != 0) &&
-        (layer.width != doc.width || layer.height != doc.height))
-        return fail(error, name + " is " + size_text(layer.width, layer.height) + ", the map " +
-                               size_text(doc.width, doc.height));
-    const size_t count = size_t(doc.width * doc.height);
-    if (layer.gids) {
-        if (layer.gids->size() != count)
-            return fail(error, name + " " + wrong_cell_count(layer.gids->size(), count));
-        gids = layer.gids;
-        return true;
-    }
-    std::string reason;
-    if (!decode_layer_data(layer.text, layer.encoding, count, buffer, reason))
-        return fail(error, name + " " + reason);
-    gids = &buffer;
-    return true;
-}
-
 // Turns a map's gids into gids of the one sheet (sheet index + 1) and of the flags tileset.
 class GidTranslation {
 public:
@@ -133,7 +107,7 @@ public:
                 slot = &flat_[size_t(bare) << 3 | gid >> 29];  // the flip bits are the top three
             else
                 slot = &known_[gid];
-            if (*slot == 0 && !new_gid(gid, layer, place(i, width), *slot, error)) return false;
+            if (*slot == 0 && !new_gid(gid, layer, cell_place(i, width), *slot, error)) return false;
             out[i] = *slot;
         }
         return true;

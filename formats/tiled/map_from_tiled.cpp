@@ -8,7 +8,7 @@
 #include "base/refusal.h"
 #include "base/size_text.h"
 #include "formats/tiled/export_names.h"
-#include "formats/tiled/layer_data.h"
+#include "formats/tiled/layer_gids.h"
 #include "map/map_file.h"
 #include "map/object_checks.h"
 #include "map/tile_sheet.h"
@@ -126,33 +126,14 @@ bool find_tilesets(const TiledDocument& doc, int64_t tile_size, GidRanges& r, st
     return true;
 }
 
-std::string place(size_t i, int64_t width) {
-    return "x " + std::to_string(int64_t(i) % width) + ", y " + std::to_string(int64_t(i) / width);
-}
-
-// The layer's gids, exactly width x height of them.
-bool layer_gids(const TiledLayer& layer, const TiledDocument& doc, std::vector<uint32_t>& buffer,
-                const std::vector<uint32_t>*& gids, std::string& error) {
-    const std::string name = "layer " + quoted_excerpt(layer.name);
-    if ((layer.width != 0 || layer.height != 0) &&
-        (layer.width != doc.width || layer.height != doc.height))
-        return fail(error, name + " is " + size_text(layer.width, layer.height) + ", the map " +
-                               size_text(doc.width, doc.height));
-    const size_t count = size_t(doc.width * doc.height);
-    if (layer.gids) {
-        if (layer.gids->size() != count)
-            return fail(error, name + " " + wrong_cell_count(layer.gids->size(), count));
-        gids = layer.gids;
-    } else {
-        std::string reason;
-        if (!decode_layer_data(layer.text, layer.encoding, count, buffer, reason))
-            return fail(error, name + " " + reason);
-        gids = &buffer;
-    }
-    for (size_t i = 0; i < count; ++i)
+// A layer's gids, none of them flipped or rotated.
+bool unturned_gids(const TiledLayer& layer, const TiledDocument& doc, std::vector<uint32_t>& buffer,
+                   const std::vector<uint32_t>*& gids, std::string& error) {
+    if (!layer_gids(layer, doc, buffer, gids, error)) return false;
+    for (size_t i = 0; i < gids->size(); ++i)
         if ((*gids)[i] & kFlipBits)
-            return fail(error, name + " has flipped or rotated tiles (gid " +
-                                   std::to_string((*gids)[i]) + " at " + place(i, doc.width) + ")");
+            return fail(error, "layer " + quoted_excerpt(layer.name) + " has flipped or rotated tiles (gid " +
+                                   std::to_string((*gids)[i]) + " at " + cell_place(i, doc.width) + ")");
     return true;
 }
 
@@ -181,14 +162,14 @@ bool add_map_layer(const TiledLayer& layer, const std::vector<uint32_t>& gids, c
             const int64_t index = gid - r.sheet_first;
             if (index > INT16_MAX)
                 return fail(error, name + " has tile " + std::to_string(index) + " (gid " +
-                                       std::to_string(gid) + " at " + place(i, width) +
+                                       std::to_string(gid) + " at " + cell_place(i, width) +
                                        "), past the " + std::to_string(INT16_MAX) + " a map holds");
             tiles[base + i].index = int16_t(index);
         } else if (gid == r.flag) {
             return fail(error, name + " has the flag tile (gid " + std::to_string(gid) +
                                    ") but is not a flag layer named after the layer before it");
         } else {
-            return fail(error, name + " has gid " + std::to_string(gid) + " at " + place(i, width) +
+            return fail(error, name + " has gid " + std::to_string(gid) + " at " + cell_place(i, width) +
                                    ", which is no tile of the sheet or flags tileset");
         }
     }
@@ -241,7 +222,7 @@ bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) 
     for (const TiledLayer& layer : doc.layers) {
         if (layer.kind == TiledLayerKind::objects) continue;  // in doc.object_groups
         const std::vector<uint32_t>* gids = nullptr;
-        if (!layer_gids(layer, doc, buffer, gids, error)) return false;
+        if (!unturned_gids(layer, doc, buffer, gids, error)) return false;
         const int flag = flag_of(layer, map_layer_name, *gids, ranges);
         if (flag >= 0) {
             Tile* cells = tiles.data() + tiles.size() - per_layer;

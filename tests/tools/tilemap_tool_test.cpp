@@ -14,43 +14,14 @@
 
 #include <png.h>
 
-#include "base/one_line.h"
 #include "formats/datafile/reader.h"
 #include "formats/image/png_file.h"
 #include "formats/tiled/tsx_file.h"
 #include "map/map_file.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/tool_run.h"
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string err;  // stderr
-    std::string out;  // stdout
-};
-
-ToolRun tool(const std::string& args) {
-    ScratchDir capture;
-    const std::string cmd = std::string("'") + TILEMAP_TOOL_PATH + "' " + args + " >'" +
-                            (capture / "out") + "' 2>'" + (capture / "err") + "'";
-    const int ws = std::system(cmd.c_str());
-    auto slurp = [](const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    return {WIFEXITED(ws) ? WEXITSTATUS(ws) : -1, slurp(capture / "err"), slurp(capture / "out")};
-}
-
-std::string bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string q(const std::string& s) { return "'" + s + "'"; }
-
-bool one_line(const std::string& text) {
-    return !text.empty() && text.find('\n') == text.size() - 1;
-}
 
 class TilemapTool : public ::testing::Test {
 protected:
@@ -64,7 +35,7 @@ protected:
 };
 
 TEST_F(TilemapTool, HelpListsTheCommandsAndMistakesAreUsageErrors) {
-    const ToolRun help = tool("--help");
+    const ToolRun help = run_tool("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* command : {"sheet IMAGE", "sheet --extract", "export MAP", "import IN"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
@@ -78,7 +49,7 @@ TEST_F(TilemapTool, HelpListsTheCommandsAndMistakesAreUsageErrors) {
         "export m.map -o m.tmx --layer 0", "export m.map -o m.png --layer -1",
         "export m.map -o m.png --layer x", "export m.map -o m.tmx --transparent-empty", "import", "import a.tmx b.tmx -o m.map", "import a.tmx"};
     for (const char* args : usage_errors) {
-        const ToolRun r = tool(args);
+        const ToolRun r = run_tool(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.err.rfind("tilemap-tool: ", 0), 0u) << args;
         EXPECT_TRUE(one_line(r.err)) << r.err;
@@ -104,7 +75,7 @@ TEST_F(TilemapTool, SheetFromBmpPcxAndTgaKeepsEveryPixel) {
     for (const Case& c : cases) {
         const std::string image = dir / c.name, out = dir / (std::string(c.name) + ".dat");
         ASSERT_EQ(save_bitmap(image.c_str(), c.bmp, pal), 0) << c.name;
-        const ToolRun r = tool("sheet " + q(image) + " -o " + q(out));
+        const ToolRun r = run_tool("sheet " + q(image) + " -o " + q(out));
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
         TileArt sheet;
         std::string error;
@@ -138,11 +109,11 @@ TEST_F(TilemapTool, SheetFromBmpPcxAndTgaKeepsEveryPixel) {
 
 TEST_F(TilemapTool, ExtractThenSheetThenExtractGivesTheSameBytes) {
     const std::string png1 = dir / "sheet.png", dat = dir / "again.dat", png2 = dir / "sheet2.png";
-    ASSERT_EQ(tool("sheet --extract " + q(data) + " -o " + q(png1)).status, 0);
-    ASSERT_EQ(tool("sheet " + q(png1) + " -o " + q(dat)).status, 0);
-    ASSERT_EQ(tool("sheet --extract " + q(dat) + " -o " + q(png2)).status, 0);
-    EXPECT_EQ(bytes_of(png1), bytes_of(png2));
-    EXPECT_EQ(bytes_of(dat), bytes_of(data));  // the default art comes back as it was made
+    ASSERT_EQ(run_tool("sheet --extract " + q(data) + " -o " + q(png1)).status, 0);
+    ASSERT_EQ(run_tool("sheet " + q(png1) + " -o " + q(dat)).status, 0);
+    ASSERT_EQ(run_tool("sheet --extract " + q(dat) + " -o " + q(png2)).status, 0);
+    EXPECT_EQ(file_text(png1), file_text(png2));
+    EXPECT_EQ(file_text(dat), file_text(data));  // the default art comes back as it was made
 
     SourceImage img;
     std::string error;
@@ -153,7 +124,7 @@ TEST_F(TilemapTool, ExtractThenSheetThenExtractGivesTheSameBytes) {
 
 TEST_F(TilemapTool, TerrainsComeFromTheTsxBesideTheImageOrTheOneNamedOrNone) {
     const std::string png = dir / "sheet.png", tsx = dir / "sheet.tsx", lone = dir / "lone.png";
-    ASSERT_EQ(tool("sheet --extract " + q(data) + " -o " + q(png)).status, 0);
+    ASSERT_EQ(run_tool("sheet --extract " + q(data) + " -o " + q(png)).status, 0);
     TileArt shipped;
     TerrainSets from_tsx;
     std::string error;
@@ -174,10 +145,10 @@ TEST_F(TilemapTool, TerrainsComeFromTheTsxBesideTheImageOrTheOneNamedOrNone) {
     plain.terrains.clear();
     for (const Case& c : cases) {
         const std::string out = dir / "out.dat";
-        const ToolRun r = tool(c.args + " -o " + q(out));
+        const ToolRun r = run_tool(c.args + " -o " + q(out));
         ASSERT_EQ(r.status, 0) << c.args << ": " << r.err;
         if (c.terrains) {
-            EXPECT_TRUE(bytes_of(out) == bytes_of(data)) << c.args;
+            EXPECT_TRUE(file_text(out) == file_text(data)) << c.args;
         } else {
             TileArt back;
             ASSERT_TRUE(read_tile_art_datafile(out, back, error)) << error;
@@ -188,7 +159,7 @@ TEST_F(TilemapTool, TerrainsComeFromTheTsxBesideTheImageOrTheOneNamedOrNone) {
 
     const std::string out = dir / "kept.dat";
     std::ofstream(out) << "old";
-    std::string edge = bytes_of(tsx);
+    std::string edge = file_text(tsx);
     edge.replace(edge.find("type=\"corner\""), 13, "type=\"edge\"");
     std::ofstream(dir / "edge.tsx") << edge;
     std::ofstream(dir / "lone.tsx") << "<tileset";  // beside lone.png now
@@ -204,11 +175,11 @@ TEST_F(TilemapTool, TerrainsComeFromTheTsxBesideTheImageOrTheOneNamedOrNone) {
         {"sheet --extract " + q(data) + " --no-terrains", "for making a datafile", 2},
     };
     for (const Failure& f : failures) {
-        const ToolRun r = tool(f.args + " -o " + q(out));
+        const ToolRun r = run_tool(f.args + " -o " + q(out));
         EXPECT_EQ(r.status, f.status) << f.args;
         EXPECT_TRUE(one_line(r.err)) << r.err;
         EXPECT_NE(r.err.find(f.reason), std::string::npos) << f.args << "\n" << r.err;
-        EXPECT_EQ(bytes_of(out), "old") << f.args;
+        EXPECT_EQ(file_text(out), "old") << f.args;
     }
 }
 
@@ -247,12 +218,12 @@ TEST_F(TilemapTool, FailuresSayWhyOnOneLineAndLeaveTheOutputAlone) {
         {"import " + q(dir.path()) + " -o " + q(out), "not a regular file"},
     };
     for (const Case& c : cases) {
-        const ToolRun r = tool(c.args);
+        const ToolRun r = run_tool(c.args);
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_TRUE(one_line(r.err)) << r.err;
         EXPECT_EQ(r.err.rfind("tilemap-tool: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.args << "\n" << r.err;
-        EXPECT_TRUE(bytes_of(out) == "old") << c.args;
+        EXPECT_TRUE(file_text(out) == "old") << c.args;
     }
     size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += bool(e.path().string().find(".tmp-") != std::string::npos);
@@ -276,8 +247,8 @@ TEST_F(TilemapTool, PngExportDrawsLayersInOrderOverTheBackground) {
     }
     const std::string map_path = dir / "m.map", png = dir / "m.png", png1 = dir / "m1.png";
     ASSERT_TRUE(write_map(map, map_path, error));
-    ASSERT_EQ(tool("export " + q(map_path) + " -o " + q(png) + " --data " + q(data)).status, 0);
-    ASSERT_EQ(tool("export " + q(map_path) + " -o " + q(png1) + " --layer 1 --data " + q(data)).status, 0);
+    ASSERT_EQ(run_tool("export " + q(map_path) + " -o " + q(png) + " --data " + q(data)).status, 0);
+    ASSERT_EQ(run_tool("export " + q(map_path) + " -o " + q(png1) + " --layer 1 --data " + q(data)).status, 0);
 
     for (int only : {-1, 1}) {
         SourceImage img;
@@ -319,7 +290,7 @@ TEST_F(TilemapTool, DamagedImagesNeverCrashTheTool) {
     for (const char* ext : {"bmp", "pcx", "tga"}) {
         const std::string good = dir / (std::string("good.") + ext), bad = dir / (std::string("bad.") + ext);
         ASSERT_EQ(save_bitmap(good.c_str(), bmp, pal), 0);
-        const std::string bytes = bytes_of(good);
+        const std::string bytes = file_text(good);
         for (int trial = 0; trial < 30; ++trial) {
             std::string b = bytes;
             if (trial % 3 == 0) b.resize(rng() % b.size());
@@ -327,7 +298,7 @@ TEST_F(TilemapTool, DamagedImagesNeverCrashTheTool) {
             for (int i = 0; i < flips && !b.empty(); ++i)
                 b[rng() % (trial % 3 == 1 ? std::min<size_t>(b.size(), 64) : b.size())] = char(rng());
             std::ofstream(bad, std::ios::binary) << b;
-            const ToolRun r = tool("sheet " + q(bad) + " -o " + q(dir / "out.dat"));
+            const ToolRun r = run_tool("sheet " + q(bad) + " -o " + q(dir / "out.dat"));
             ASSERT_TRUE(r.status == 0 || r.status == 1) << ext << " trial " << trial << ": " << r.status;
             if (r.status == 1) {
                 EXPECT_TRUE(one_line(r.err)) << r.err;

@@ -22,21 +22,9 @@
 #include "tests/support/object_maps.h"
 #include "tests/support/same_map.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/tiled_run.h"
 
 namespace {
-
-std::string q(const std::string& s) { return "'" + s + "'"; }
-
-int run(const std::string& cmd) {
-    const int ws = std::system((cmd + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-}
-
-int tool(const std::string& args) { return run(std::string(q(TILEMAP_TOOL_PATH)) + " " + args); }
-
-int tiled(const std::string& program, const std::string& args) {
-    return run("QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp " + program + " " + args);
-}
 
 std::string bytes_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

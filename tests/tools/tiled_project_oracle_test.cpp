@@ -10,21 +10,9 @@
 #include "base/interface_colours.h"
 #include "formats/image/png_file.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/tiled_run.h"
 
 namespace {
-
-std::string q(const std::string& s) { return "'" + s + "'"; }
-
-int run(const std::string& cmd) {
-    const int ws = std::system((cmd + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-}
-
-int tool(const std::string& args) { return run(std::string(q(TILEMAP_TOOL_PATH)) + " " + args); }
-
-int tiled(const std::string& program, const std::string& args) {
-    return run("QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp " + program + " " + args);
-}
 
 // RGBA pixels of a PNG, our indexed one through its palette.
 std::vector<uint8_t> rgba_of(const std::string& png, int& w, int& h) {

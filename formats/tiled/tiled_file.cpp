@@ -1,14 +1,24 @@
 #include "formats/tiled/tiled_file.h"
 
+#include "base/text_out.h"
 #include "formats/tiled/json_file.h"
 #include "formats/tiled/tileset_reader.h"
 #include "formats/tiled/tmx_file.h"
 
+void write_tiled(const TileMap& map, TiledFormat format, const TiledExportOptions& options,
+                 int64_t& unmapped, TextOut& out) {
+    unmapped = 0;
+    out.put(format == TiledFormat::tmx ? write_tmx(map, options, unmapped)
+                                       : write_tiled_json(map, options, unmapped));
+}
+
 std::string write_tiled(const TileMap& map, TiledFormat format, const TiledExportOptions& options,
                         int64_t& unmapped) {
-    unmapped = 0;
-    return format == TiledFormat::tmx ? write_tmx(map, options, unmapped)
-                                      : write_tiled_json(map, options, unmapped);
+    std::string text;
+    StringOut out(text);
+    write_tiled(map, format, options, unmapped, out);
+    out.finish();
+    return text;
 }
 
 bool read_tiled(const std::string& text, TiledFormat format, const std::string& base_dir,

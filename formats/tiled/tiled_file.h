@@ -15,11 +15,16 @@
 #include "formats/tiled/export_plan.h"
 #include "map/tile_map.h"
 
+class TextOut;
+
 enum class TiledFormat { tmx, json };
 
 // The document for `map`, which must be whole as read_map leaves it (a tile for every cell,
 // tile size 6..64). Cells whose index has no tile on the sheet at the map's tile size are
 // written empty and counted in `unmapped` (set, not added to).
+// Written to `out` as it is made (the caller finishes `out`), or returned whole.
+void write_tiled(const TileMap& map, TiledFormat format, const TiledExportOptions& options,
+                 int64_t& unmapped, TextOut& out);
 std::string write_tiled(const TileMap& map, TiledFormat format, const TiledExportOptions& options,
                         int64_t& unmapped);
 

@@ -5,6 +5,7 @@
 
 #include "base/one_line.h"
 #include "base/refusal.h"
+#include "base/text_out.h"
 #include "formats/tiled/export_plan.h"
 #include "formats/tiled/json_fields.h"
 #include "formats/tiled/json_gid_lists.h"
@@ -37,10 +38,40 @@ json tileset_json(const TiledTileset& t) {
     return j;
 }
 
-json layer_json(const TileMap& map, const TiledLayerPlan& layer, int64_t id, LayerEncoding encoding,
-                std::vector<uint32_t>& gids, int64_t& unmapped) {
+// A file name that is not UTF-8 is written with U+FFFD rather than refused.
+std::string dumped(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// An object as dumped() writes it, but the value of `key` (null in `j`) is made by `value`:
+// a layer's data or the map's layers go out piece by piece, never held as a tree.
+template <class Value>
+void put_object_with(const json& j, const char* key, TextOut& out, Value value) {
+    out.put('{');
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it != j.begin()) out.put(',');
+        out.put(dumped(it.key()));
+        out.put(':');
+        if (it.key() == key)
+            value();
+        else
+            out.put(dumped(it.value()));
+    }
+    out.put('}');
+}
+
+void put_gid_array(const std::vector<uint32_t>& gids, TextOut& out) {
+    out.put('[');
+    for (size_t i = 0; i < gids.size(); ++i) {
+        if (i) out.put(',');
+        out.put_number(gids[i]);
+    }
+    out.put(']');
+}
+
+void put_layer(const TileMap& map, const TiledLayerPlan& layer, int64_t id, LayerEncoding encoding,
+               std::vector<uint32_t>& gids, int64_t& unmapped, TextOut& out) {
     planned_gids(map, layer, gids, unmapped);
-    json j = {{"height", map.height},
+    json j = {{"data", nullptr},
+              {"height", map.height},
               {"id", id},
               {"name", layer.name},
               {"opacity", 1},
@@ -50,13 +81,13 @@ json layer_json(const TileMap& map, const TiledLayerPlan& layer, int64_t id, Lay
               {"x", 0},
               {"y", 0}};
     j["encoding"] = encoding_name(encoding);  // "csv" too: strict readers of the format want it
-    if (encoding == LayerEncoding::csv) {
-        j["data"] = gids;
-        return j;
-    }
     if (*compression_name(encoding)) j["compression"] = compression_name(encoding);
-    j["data"] = encode_layer_data(gids, encoding, map.width);
-    return j;
+    put_object_with(j, "data", out, [&] {
+        if (encoding == LayerEncoding::csv) return put_gid_array(gids, out);
+        out.put('"');
+        put_layer_data(gids, encoding, map.width, out);
+        out.put('"');
+    });
 }
 
 // ---- reading ----
@@ -162,21 +193,18 @@ bool read_map_object(const json& j, TilesetFiles& files, const std::vector<GidLi
 
 }  // namespace
 
-std::string write_tiled_json(const TileMap& map, const TiledExportOptions& options, int64_t& unmapped) {
+void write_tiled_json(const TileMap& map, const TiledExportOptions& options, int64_t& unmapped,
+                      TextOut& out) {
     const TiledExportPlan plan = plan_tiled_export(map, options);
-    json tilesets = json::array(), layers = json::array();
+    json tilesets = json::array();
     for (const TiledTileset& t : plan.tilesets) tilesets.push_back(tileset_json(t));
-    std::vector<uint32_t> gids;
-    for (size_t i = 0; i < plan.layers.size(); ++i)
-        layers.push_back(
-            layer_json(map, plan.layers[i], int64_t(i) + 1, options.encoding, gids, unmapped));
-    for (const ObjectGroup& group : map.object_groups)
-        if (!group.objects.empty()) layers.push_back(json_object_group(group, int64_t(layers.size()) + 1));
-    const int64_t layer_count = int64_t(layers.size());
+    size_t groups = 0;
+    for (const ObjectGroup& group : map.object_groups) groups += !group.objects.empty();
+    const int64_t layer_count = int64_t(plan.layers.size() + groups);
     json doc = {{"compressionlevel", -1},
                 {"height", map.height},
                 {"infinite", false},
-                {"layers", std::move(layers)},
+                {"layers", nullptr},
                 {"nextlayerid", layer_count + 1},
                 {"nextobjectid", std::max(next_object_id(map), 1)},
                 {"orientation", "orthogonal"},
@@ -189,8 +217,21 @@ std::string write_tiled_json(const TileMap& map, const TiledExportOptions& optio
                 {"version", "1.8"},
                 {"width", map.width}};
     if (!map.properties.empty()) doc["properties"] = json_properties(map.properties);
-    // A file name that is not UTF-8 is written with U+FFFD rather than refused.
-    return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+    put_object_with(doc, "layers", out, [&] {
+        out.put('[');
+        std::vector<uint32_t> gids;
+        int64_t id = 0;
+        for (const TiledLayerPlan& layer : plan.layers) {
+            if (id) out.put(',');
+            put_layer(map, layer, ++id, options.encoding, gids, unmapped, out);
+        }
+        for (const ObjectGroup& group : map.object_groups)
+            if (!group.objects.empty()) {
+                if (id) out.put(',');
+                out.put(dumped(json_object_group(group, ++id)));
+            }
+        out.put(']');
+    });
 }
 
 bool read_tiled_json(const std::string& text, TilesetFiles& files, TileMap& out,

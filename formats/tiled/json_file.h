@@ -8,7 +8,9 @@
 #include "formats/tiled/export_plan.h"
 #include "map/tile_map.h"
 
-std::string write_tiled_json(const TileMap& map, const TiledExportOptions& options, int64_t& unmapped);
+class TextOut;
+void write_tiled_json(const TileMap& map, const TiledExportOptions& options, int64_t& unmapped,
+                      TextOut& out);
 
 class TilesetFiles;
 bool read_tiled_json(const std::string& text, TilesetFiles& files, TileMap& out,

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "base/one_line.h"
+#include "base/text_out.h"
 #include "formats/tiled/base64.h"
 #include "formats/tiled/compression.h"
 
@@ -13,15 +14,24 @@ constexpr size_t kGidBytes = 4;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-void append_csv(const std::vector<uint32_t>& gids, int32_t row_width, std::string& out) {
-    out.reserve(gids.size() * 5);
+void put_csv(const std::vector<uint32_t>& gids, int32_t row_width, TextOut& out) {
     const size_t row = size_t(std::max(row_width, 1));
-    char text[16];
     for (size_t i = 0; i < gids.size(); ++i) {
-        out.append(text, std::to_chars(text, text + sizeof text, gids[i]).ptr);
+        out.put_number(gids[i]);
         if (i + 1 == gids.size()) break;
-        out += ',';
-        if ((i + 1) % row == 0) out += '\n';
+        out.put(',');
+        if ((i + 1) % row == 0) out.put('\n');
+    }
+}
+
+// Base64 of whole 3-byte groups a piece at a time, so the text is never held whole.
+void put_base64(const std::vector<uint8_t>& bytes, TextOut& out) {
+    constexpr size_t kPiece = 3 * 16 * 1024;
+    std::string text;
+    for (size_t at = 0; at < bytes.size(); at += kPiece) {
+        text.clear();
+        append_base64(bytes.data() + at, std::min(kPiece, bytes.size() - at), text);
+        out.put(text);
     }
 }
 
@@ -108,20 +118,24 @@ bool decode_binary(std::string_view text, LayerEncoding encoding, size_t count,
 
 }  // namespace
 
-std::string encode_layer_data(const std::vector<uint32_t>& gids, LayerEncoding encoding,
-                              int32_t row_width) {
-    std::string out;
-    if (encoding == LayerEncoding::csv) {
-        append_csv(gids, row_width, out);
-        return out;
-    }
+void put_layer_data(const std::vector<uint32_t>& gids, LayerEncoding encoding, int32_t row_width,
+                    TextOut& out) {
+    if (encoding == LayerEncoding::csv) return put_csv(gids, row_width, out);
     std::vector<uint8_t> bytes = little_endian(gids);
     if (encoding != LayerEncoding::base64)
         bytes = compress_bytes(
             bytes.data(), bytes.size(),
             encoding == LayerEncoding::base64_gzip ? Compression::gzip : Compression::zlib);
-    append_base64(bytes.data(), bytes.size(), out);
-    return out;
+    put_base64(bytes, out);
+}
+
+std::string encode_layer_data(const std::vector<uint32_t>& gids, LayerEncoding encoding,
+                              int32_t row_width) {
+    std::string text;
+    StringOut out(text);
+    put_layer_data(gids, encoding, row_width, out);
+    out.finish();
+    return text;
 }
 
 bool decode_layer_data(std::string_view text, LayerEncoding encoding, size_t count,

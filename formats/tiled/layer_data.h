@@ -9,8 +9,12 @@
 
 #include "formats/tiled/layer_encoding.h"
 
+class TextOut;
+
 // CSV as TMX holds it: gids joined by ',' and a newline after each row but the last.
 // Base64: the bare text.
+void put_layer_data(const std::vector<uint32_t>& gids, LayerEncoding encoding, int32_t row_width,
+                    TextOut& out);
 std::string encode_layer_data(const std::vector<uint32_t>& gids, LayerEncoding encoding,
                               int32_t row_width);
 

@@ -8,8 +8,10 @@
 void write_tiled(const TileMap& map, TiledFormat format, const TiledExportOptions& options,
                  int64_t& unmapped, TextOut& out) {
     unmapped = 0;
-    out.put(format == TiledFormat::tmx ? write_tmx(map, options, unmapped)
-                                       : write_tiled_json(map, options, unmapped));
+    if (format == TiledFormat::tmx)
+        write_tmx(map, options, unmapped, out);
+    else
+        write_tiled_json(map, options, unmapped, out);
 }
 
 std::string write_tiled(const TileMap& map, TiledFormat format, const TiledExportOptions& options,

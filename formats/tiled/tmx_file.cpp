@@ -8,6 +8,7 @@
 
 #include "base/one_line.h"
 #include "base/refusal.h"
+#include "base/text_out.h"
 #include "formats/tiled/export_plan.h"
 #include "formats/tiled/layer_data.h"
 #include "formats/tiled/map_from_tiled.h"
@@ -21,16 +22,35 @@ namespace {
 
 // ---- writing ----
 
-class StringWriter : public pugi::xml_writer {
+class TextOutWriter : public pugi::xml_writer {
 public:
-    explicit StringWriter(std::string& out) : out_(out) {}
+    explicit TextOutWriter(TextOut& out) : out_(out) {}
     void write(const void* data, size_t size) override {
-        out_.append(static_cast<const char*>(data), size);
+        out_.put(std::string_view(static_cast<const char*>(data), size));
     }
 
 private:
-    std::string& out_;
+    TextOut& out_;
 };
+
+constexpr const char* kIndent = " ";
+
+void print(pugi::xml_node node, unsigned depth, TextOutWriter& writer) {
+    node.print(writer, kIndent, pugi::format_indent, pugi::encoding_utf8, depth);
+}
+
+// The start tag of `node` alone, as pugixml prints it, without the line end.
+std::string start_tag(pugi::xml_node node, unsigned depth) {
+    pugi::xml_document alone;
+    pugi::xml_node copy = alone.append_child(node.name());
+    for (pugi::xml_attribute a : node.attributes()) copy.append_copy(a);
+    std::string text;
+    StringOut out(text);
+    TextOutWriter writer(out);
+    print(copy, depth, writer);
+    out.finish();
+    return text.substr(0, text.size() - std::strlen(" />\n")) + ">";
+}
 
 void set(pugi::xml_node node, const char* name, const char* value) {
     node.append_attribute(name) = value;
@@ -61,15 +81,20 @@ void add_tileset(pugi::xml_node map, const TiledTileset& t) {
     write_wang_sets(node, t.terrains, int(t.tile_width));
 }
 
+// A layer as pugixml prints an element holding only text, the text made piece by piece:
 // Tiled puts CSV rows at the start of lines and indents base64 text under its element.
-std::string data_text(const std::string& encoded, LayerEncoding encoding) {
+void put_layer(pugi::xml_node layer, const std::vector<uint32_t>& gids, LayerEncoding encoding,
+               int32_t row_width, TextOut& out) {
     const bool csv = encoding == LayerEncoding::csv;
-    std::string text;
-    text.reserve(encoded.size() + 8);
-    text += csv ? "\n" : "\n   ";
-    text += encoded;
-    text += csv ? "\n" : "\n  ";
-    return text;
+    out.put(start_tag(layer, 1));
+    out.put('\n');
+    out.put(start_tag(layer.child("data"), 2));
+    out.put(csv ? "\n" : "\n   ");
+    put_layer_data(gids, encoding, row_width, out);
+    out.put(csv ? "\n" : "\n  ");
+    out.put("</data>\n");
+    out.put(kIndent);
+    out.put("</layer>\n");
 }
 
 // ---- reading ----
@@ -166,7 +191,8 @@ bool read_map_element(pugi::xml_node map, TilesetFiles& files, TiledDocument& do
 
 }  // namespace
 
-std::string write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& unmapped) {
+void write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& unmapped,
+               TextOut& out) {
     const TiledExportPlan plan = plan_tiled_export(map, options);
     pugi::xml_document xml;
     pugi::xml_node decl = xml.append_child(pugi::node_declaration);
@@ -187,8 +213,7 @@ std::string write_tmx(const TileMap& map, const TiledExportOptions& options, int
     set(root, "nextobjectid", int64_t(std::max(next_object_id(map), 1)));
     add_tmx_properties(root, map.properties);
     for (const TiledTileset& t : plan.tilesets) add_tileset(root, t);
-
-    std::vector<uint32_t> gids;
+    // Layers hold no data in the tree; it is written as each is printed.
     for (size_t i = 0; i < plan.layers.size(); ++i) {
         const TiledLayerPlan& layer = plan.layers[i];
         pugi::xml_node node = root.append_child("layer");
@@ -201,18 +226,26 @@ std::string write_tmx(const TileMap& map, const TiledExportOptions& options, int
         set(data, "encoding", encoding_name(options.encoding));
         if (*compression_name(options.encoding))
             set(data, "compression", compression_name(options.encoding));
-        planned_gids(map, layer, gids, unmapped);
-        const std::string text =
-            data_text(encode_layer_data(gids, options.encoding, map.width), options.encoding);
-        data.append_child(pugi::node_pcdata).set_value(text.c_str());
     }
     int64_t id = int64_t(plan.layers.size());
     for (const ObjectGroup& group : map.object_groups)
         if (!group.objects.empty()) add_tmx_object_group(root, group, ++id);
-    std::string out;
-    StringWriter writer(out);
-    xml.save(writer, " ", pugi::format_indent, pugi::encoding_utf8);
-    return out;
+
+    TextOutWriter writer(out);
+    print(decl, 0, writer);
+    out.put(start_tag(root, 0));
+    out.put('\n');
+    std::vector<uint32_t> gids;
+    size_t layer = 0;
+    for (pugi::xml_node child : root.children()) {
+        if (std::strcmp(child.name(), "layer") != 0) {
+            print(child, 1, writer);
+            continue;
+        }
+        planned_gids(map, plan.layers[layer++], gids, unmapped);
+        put_layer(child, gids, options.encoding, map.width, out);
+    }
+    out.put("</map>\n");
 }
 
 bool read_tmx(const std::string& text, TilesetFiles& files, TileMap& out,

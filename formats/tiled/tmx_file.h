@@ -8,7 +8,9 @@
 #include "formats/tiled/export_plan.h"
 #include "map/tile_map.h"
 
-std::string write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& unmapped);
+class TextOut;
+void write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& unmapped,
+               TextOut& out);
 
 class TilesetFiles;
 bool read_tmx(const std::string& text, TilesetFiles& files, TileMap& out,

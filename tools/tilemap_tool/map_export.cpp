@@ -1,10 +1,10 @@
 #include "tools/tilemap_tool/map_export.h"
 
 #include <cstring>
-#include <memory>
 
 #include "base/atomic_file.h"
 #include "base/path_name.h"
+#include "base/text_out.h"
 #include "formats/image/png_file.h"
 #include "formats/tiled/export_plan.h"
 #include "formats/tiled/tiled_file.h"
@@ -99,11 +99,13 @@ bool map_outputs(const TileMap& map, const TileArt& sheet, const std::string& ma
     options.terrains = &sheet.terrains;
     files.push_back(png_output(images.sheet_path, sheet_png(sheet, map.tile_size)));
     if (has_flags(map)) files.push_back(png_output(images.flags_path, flag_png(sheet, map.tile_size)));
-    int64_t unmapped = 0;
-    const auto text = std::make_shared<std::string>(write_tiled(
-        map, settings.format == ExportFormat::tmx ? TiledFormat::tmx : TiledFormat::json, options,
-        unmapped));
-    warn_past_sheet(map, map_name, unmapped, "written as empty");
-    files.push_back({out, [text](int fd, std::string&) { return write_all(fd, text->data(), text->size()); }});
+    warn_past_sheet(map, map_name, cells_past_sheet(map, kAllLayers), "written as empty");
+    const TiledFormat format = settings.format == ExportFormat::tmx ? TiledFormat::tmx : TiledFormat::json;
+    files.push_back({out, [&map, format, options](int fd, std::string&) {
+                         FdOut text(fd);
+                         int64_t unmapped = 0;
+                         write_tiled(map, format, options, unmapped, text);
+                         return text.finish();
+                     }});
     return true;
 }

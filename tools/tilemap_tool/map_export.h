@@ -30,7 +30,8 @@ TilesetImages images_beside(const std::string& out);
 
 // The files that export `map` (read from `map_name`) to `out`: the tileset images first
 // (the flags image only for a map with flags), then the document; or the picture. Warns on
-// stderr of cells with no tile on the sheet. False when the map cannot be exported so.
+// stderr of cells with no tile on the sheet. False when the map cannot be exported so. The
+// files are made from `map` and `sheet` as they are written, so both must outlive them.
 bool map_outputs(const TileMap& map, const TileArt& sheet, const std::string& map_name,
                  const std::string& out, const ExportSettings& settings,
                  const TilesetImages& images, std::vector<OutputFile>& files,

@@ -1,17 +1,29 @@
-// Tiled TMX and JSON export and import of a 1000x1000x4 map, against loading the same map in
-// our own format; prints each one's time as a multiple of that load. Argument 0: random tiles;
-// 1: random flags too, a quarter of the cells each, so every layer brings two flag layers.
+// Tiled TMX and JSON import and export of a 1000x1000x4 map of seeded random tiles, against
+// loading and saving the same map in our own format in the same run: an import should cost at
+// most 2x our load, an export at most 1.5x our save. Arguments: flags (1: a quarter of the
+// cells get each flag, so every layer brings two flag layers) and zlib (0: CSV layer data, 1:
+// base64-zlib); our load and save take flags only. After the ratios, a table of each one's
+// peak resident memory over one untimed run, against a budget of twice the map's cells plus
+// the file read or written. Files go to the current folder and are removed.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iomanip>
-#include <iostream>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 
+#include "base/text_out.h"
+#include "base/whole_file.h"
+#include "bench/ratio_table.h"
 #include "formats/tiled/tiled_file.h"
 #include "map/map_file.h"
 #include "map/tile_map.h"
@@ -19,8 +31,11 @@
 
 namespace {
 
-const std::string kOurFile = "bench-tiled.map";
-const char* const kYardstick = "BM_ReadOurMap";
+const char* const kOurFile = "bench-tiled.map";
+constexpr double kImportGoal = 2, kExportGoal = 1.5;  // multiples of our load, of our save
+constexpr long long kAnySize = std::numeric_limits<long long>::max();
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr int kNeverTrim = -1;
 
 TileMap random_map(bool flags) {
     TileMap map;
@@ -41,84 +56,195 @@ const TileMap& bench_map(const benchmark::State& st) {
     return maps[st.range(0)];
 }
 
-const TiledExportOptions kExport{"sheet.png", "flag.png", LayerEncoding::csv};
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
+std::string yardstick_name(const char* function, const benchmark::State& st) {
+    return function + std::string("/flags:") + std::to_string(st.range(0));
+}
+std::string figure_name(const char* function, const benchmark::State& st) {
+    return yardstick_name(function, st) + "/zlib:" + std::to_string(st.range(1));
 }
 
-void BM_ReadOurMap(benchmark::State& st) {
+TiledExportOptions export_options(const benchmark::State& st) {
+    return {"sheet.png", "flag.png", st.range(1) ? LayerEncoding::base64_zlib : LayerEncoding::csv};
+}
+
+const char* file_for(TiledFormat format) {
+    return format == TiledFormat::tmx ? "bench-tiled.tmx" : "bench-tiled.json";
+}
+
+long long file_size(const char* path) {
+    struct stat s;
+    return ::stat(path, &s) == 0 ? s.st_size : 0;
+}
+
+// One figure of /proc/self/status, in KiB; -1 when it is missing.
+long long status_kib(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    const size_t n = std::strlen(field);
+    long long kib = -1;
+    char line[256];
+    while (kib < 0 && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':') kib = std::atoll(line + n + 1);
+    std::fclose(f);
+    return kib;
+}
+
+// "5" makes the kernel start VmHWM again from what is resident now.
+bool reset_high_water_mark() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return false;
+    const bool written = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+
+struct Peak {
+    double bytes = -1;  // beyond what was resident before; -1 when it cannot be measured
+    double budget = 0;  // twice the map's cells plus the file read or written
+};
+std::map<std::string, Peak> peaks;  // by benchmark name with its arguments
+
+// Measured on a benchmark's first run only (Google Benchmark may run it several times while
+// it settles the number of iterations), before its timed loop, which then starts on warm memory.
+template <class Op>
+const Peak& peak_of(const benchmark::State& st, const std::string& name, const char* file, Op op) {
+    const auto [at, fresh] = peaks.try_emplace(name);
+    Peak& peak = at->second;
+    if (!fresh) return peak;
+    std::string error;
+    malloc_trim(0);  // memory freed but kept by malloc would be reused unseen
+    if (reset_high_water_mark()) {
+        const long long before = status_kib("VmRSS");
+        op(error);
+        const long long high = status_kib("VmHWM");
+        if (before >= 0 && high >= 0) peak.bytes = double(high - before) * 1024;
+    }
+    peak.budget = 2.0 * double(bench_map(st).tiles.size() * sizeof(Tile)) + double(file_size(file));
+    return peak;
+}
+
+// `op(error)` once for its peak memory, then in the timed loop.
+template <class Op>
+void measure(benchmark::State& st, const std::string& name, const char* file, Op op) {
+    const Peak& peak = peak_of(st, name, file, op);
+    std::string error;
+    for (auto _ : st)
+        if (!op(error)) return st.SkipWithError(error.c_str());
+    if (peak.bytes < 0) return;
+    st.counters["peak_MiB"] = peak.bytes / kMiB;
+    st.counters["peak/budget"] = peak.bytes / peak.budget;
+}
+
+// Streamed into the file.
+bool export_tiled(const TileMap& map, TiledFormat format, const TiledExportOptions& options,
+                  const char* path, std::string& error) {
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    int64_t unmapped = 0;
+    FdOut out(fd);
+    write_tiled(map, format, options, unmapped, out);
+    int failed = out.finish();
+    if (::close(fd) != 0 && !failed) failed = errno;
+    if (failed) error = std::strerror(failed);
+    return !failed;
+}
+
+void BM_LoadOurMap(benchmark::State& st) {
     std::string error;
     if (!write_map(bench_map(st), kOurFile, error)) return st.SkipWithError(error.c_str());
-    for (auto _ : st) {
+    measure(st, yardstick_name("BM_LoadOurMap", st), kOurFile, [](std::string& error) {
         TileMap map;
-        if (!read_map(kOurFile, map, error)) st.SkipWithError(error.c_str());
-    }
-    std::remove(kOurFile.c_str());
+        return read_map(kOurFile, map, error);
+    });
+    std::remove(kOurFile);
 }
 
-void export_map(benchmark::State& st, TiledFormat format) {
-    int64_t unmapped = 0;
-    for (auto _ : st)
-        benchmark::DoNotOptimize(write_tiled(bench_map(st), format, kExport, unmapped));
+void BM_SaveOurMap(benchmark::State& st) {
+    const TileMap& map = bench_map(st);
+    measure(st, yardstick_name("BM_SaveOurMap", st), kOurFile,
+            [&](std::string& error) { return write_map(map, kOurFile, error); });
+    std::remove(kOurFile);
 }
 
-// From the file, as the tool reads it.
-void import_map(benchmark::State& st, TiledFormat format, const char* path) {
-    int64_t unmapped = 0;
-    std::ofstream(path, std::ios::binary) << write_tiled(bench_map(st), format, kExport, unmapped);
-    for (auto _ : st) {
-        TileMap map;
-        std::string error;
-        if (!read_tiled(file_text(path), format, ".", map, error)) st.SkipWithError(error.c_str());
-    }
+void export_bench(benchmark::State& st, const char* function, TiledFormat format) {
+    const char* path = file_for(format);
+    const TileMap& map = bench_map(st);
+    const TiledExportOptions options = export_options(st);
+    measure(st, figure_name(function, st), path,
+            [&](std::string& error) { return export_tiled(map, format, options, path, error); });
     std::remove(path);
 }
 
-void BM_ExportTmx(benchmark::State& st) { export_map(st, TiledFormat::tmx); }
-void BM_ExportJson(benchmark::State& st) { export_map(st, TiledFormat::json); }
-void BM_ImportTmx(benchmark::State& st) { import_map(st, TiledFormat::tmx, "bench-tiled.tmx"); }
-void BM_ImportJson(benchmark::State& st) { import_map(st, TiledFormat::json, "bench-tiled.json"); }
+// As the tool reads it: the whole file, then the document.
+void import_bench(benchmark::State& st, const char* function, TiledFormat format) {
+    const char* path = file_for(format);
+    std::string error;
+    if (!export_tiled(bench_map(st), format, export_options(st), path, error))
+        return st.SkipWithError(error.c_str());
+    measure(st, figure_name(function, st), path, [&](std::string& error) {
+        std::string text;
+        if (!read_whole_file(path, kAnySize, text).complete) {
+            error = std::string("cannot read ") + path;
+            return false;
+        }
+        TileMap map;
+        return read_tiled(text, format, ".", map, error);
+    });
+    std::remove(path);
+}
 
-// Keeps each benchmark's time per iteration for the table of ratios.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.run_name.args][run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+void BM_ImportTmx(benchmark::State& st) { import_bench(st, "BM_ImportTmx", TiledFormat::tmx); }
+void BM_ImportJson(benchmark::State& st) { import_bench(st, "BM_ImportJson", TiledFormat::json); }
+void BM_ExportTmx(benchmark::State& st) { export_bench(st, "BM_ExportTmx", TiledFormat::tmx); }
+void BM_ExportJson(benchmark::State& st) { export_bench(st, "BM_ExportJson", TiledFormat::json); }
+
+void yardstick_args(benchmark::internal::Benchmark* b) {
+    b->ArgName("flags")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+}
+void figure_args(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"flags", "zlib"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+}
+
+void print_peaks() {
+    if (peaks.empty()) return;
+    std::printf("\nPeak resident memory over one run, against twice the map's cells plus the file"
+                " (goal <= 1x):\n");
+    for (const auto& [name, peak] : peaks) {
+        if (peak.bytes < 0) {
+            std::printf("peak: %s | not measured: /proc/self/clear_refs cannot be written\n", name.c_str());
+            continue;
+        }
+        std::printf("peak: %s | %.1f MiB | budget %.1f MiB | %.2fx\n", name.c_str(), peak.bytes / kMiB,
+                    peak.budget / kMiB, peak.bytes / peak.budget);
     }
-    std::map<std::string, std::map<std::string, double>> times;  // by argument, then name
-};
+}
 
 }  // namespace
 
-BENCHMARK(BM_ReadOurMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportTmx)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportJson)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportTmx)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportJson)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOurMap)->Apply(yardstick_args);
+BENCHMARK(BM_SaveOurMap)->Apply(yardstick_args);
+BENCHMARK(BM_ImportTmx)->Apply(figure_args);
+BENCHMARK(BM_ImportJson)->Apply(figure_args);
+BENCHMARK(BM_ExportTmx)->Apply(figure_args);
+BENCHMARK(BM_ExportJson)->Apply(figure_args);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::cout << std::fixed << std::setprecision(2);
-    for (const auto& [arg, times] : reporter.times) {
-        auto yardstick = times.find(kYardstick);
-        if (yardstick == times.end() || yardstick->second <= 0) continue;
-        std::cout << "\nTime as a multiple of " << kYardstick << "/" << arg
-                  << " (1000x1000x4, our text format):\n";
-        for (const auto& [name, time] : times)
-            if (name != kYardstick)
-                std::cout << "  " << std::left << std::setw(18) << name + "/" + arg
-                          << time / yardstick->second << "x\n";
-    }
-    return 0;
+    // Every block from the heap and kept there once freed, so that each benchmark's time is
+    // that of warm memory whatever ran before it; what new memory costs shows in the peak.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, kNeverTrim);
+    std::vector<Ratio> ratios;
+    for (const char* flags : {"/flags:0", "/flags:1"})
+        for (const char* zlib : {"/zlib:0", "/zlib:1"}) {
+            const std::string args = std::string(flags) + zlib;
+            for (const char* import : {"BM_ImportTmx", "BM_ImportJson"})
+                ratios.push_back({import + args, std::string("BM_LoadOurMap") + flags, kImportGoal});
+            for (const char* exporter : {"BM_ExportTmx", "BM_ExportJson"})
+                ratios.push_back({exporter + args, std::string("BM_SaveOurMap") + flags, kExportGoal});
+        }
+    const int status = run_with_ratios(argc, argv, ratios);
+    print_peaks();
+    return status;
 }

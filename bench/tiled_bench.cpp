@@ -20,6 +20,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "base/text_out.h"
 #include "base/whole_file.h"
@@ -190,7 +191,7 @@ void import_bench(benchmark::State& st, const char* function, TiledFormat format
             return false;
         }
         TileMap map;
-        return read_tiled(text, format, ".", map, error);
+        return read_tiled(std::move(text), format, ".", map, error);
     });
     std::remove(path);
 }

@@ -121,11 +121,18 @@ bool read_layer_data(const json& j, const std::string& what, const std::vector<G
         return fail(error, what + " " + reason);
     const json* data = json_field(j, "data");
     if (!data) return fail(error, what + " has no data");
+    const GidList* list = gid_list_of(*data, lists);
     if (layer.encoding == LayerEncoding::csv) {
-        const GidList* list = gid_list_of(*data, lists);
-        if (!list || !list->all_gids)
+        if (!list || list->string || !list->all_gids)
             return fail(error, what + " has data that is not a list of gids");
-        layer.gids = &list->gids;
+        if (list->text.empty())
+            layer.gids = &list->gids;
+        else
+            layer.text = list->text;  // checked whole numbers between commas: CSV
+        return true;
+    }
+    if (list && list->string) {
+        layer.text = list->text;
         return true;
     }
     if (!data->is_string()) return fail(error, what + " has base64 data that is not a string");

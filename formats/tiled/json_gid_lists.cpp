@@ -4,6 +4,7 @@
 
 #include "base/one_line.h"
 #include "base/refusal.h"
+#include "formats/tiled/json_plain_data.h"
 #include "formats/tiled/map_from_tiled.h"
 
 namespace {
@@ -17,62 +18,84 @@ constexpr size_t kMaxValues = size_t(1) << 21;
 
 class GidListSax : public json::json_sax_t {
 public:
-    GidListSax(json& root, std::vector<GidList>& lists) : root_(root), lists_(lists) {}
+    GidListSax(json& root, std::vector<GidList>& lists, const SkippingInput::Jumps& jumps)
+        : root_(root), lists_(lists), jumps_(jumps) {}
 
     const std::string& error() const { return error_; }
     // The document declares more than any map that fits; no parse error is given then.
     bool too_many() const { return too_many_; }
+    // Some inside was stepped over that was not the value of a "data" key as the parser saw
+    // it: the scan misread the text, and it must be parsed whole.
+    bool out_of_step() const { return out_of_step_ || claimed_ != jumps_.skips->size(); }
 
-    bool null() override { return value(nullptr); }
-    bool boolean(bool v) override { return value(v); }
+    bool null() override { return in_step() && value(nullptr); }
+    bool boolean(bool v) override { return in_step() && value(v); }
     bool number_integer(number_integer_t v) override {
+        if (!in_step()) return false;
         if (in_list()) return gid(v >= 0 && v <= UINT32_MAX, uint64_t(v));
         return value(v);
     }
     bool number_unsigned(number_unsigned_t v) override {
+        if (!in_step()) return false;
         if (in_list()) return gid(v <= UINT32_MAX, v);
         return value(v);
     }
     bool number_float(number_float_t v, const string_t&) override {
+        if (!in_step()) return false;
         if (in_list()) return gid(false, 0);
         return value(v);
     }
     bool string(string_t& v) override {
+        if (!in_list() && at_data() && claim(true)) {
+            lists_.emplace_back();
+            lists_.back().text = skipped_inside();
+            lists_.back().string = true;
+            return marker();
+        }
+        if (!in_step()) return false;
         if (in_list()) return gid(false, 0);
         return value(std::move(v));
     }
-    bool binary(binary_t& v) override { return value(json::binary(std::move(v))); }
+    bool binary(binary_t& v) override { return in_step() && value(json::binary(std::move(v))); }
 
     bool start_object(std::size_t) override {
+        if (!in_step()) return false;
         if (in_list()) return nest();
         return open(json::object());
     }
     bool key(string_t& k) override {
+        if (!in_step()) return false;
         if (!in_list()) key_ = std::move(k);
         return true;
     }
     bool end_object() override {
+        if (!in_step()) return false;
         if (in_list()) return unnest();
         stack_.pop_back();
         return true;
     }
     bool start_array(std::size_t) override {
-        if (in_list()) return nest();
-        if (!stack_.empty() && stack_.back()->is_object() && key_ == "data") {
+        if (!in_list() && at_data()) {
+            const bool skipped = claim(false);
+            if (!skipped && !in_step()) return false;
             lists_.emplace_back();
+            if (skipped) lists_.back().text = skipped_inside();
             list_depth_ = 1;
             return true;
         }
+        if (!in_step()) return false;
+        if (in_list()) return nest();
         return open(json::array());
     }
     bool end_array() override {
+        if (!in_step()) return false;
         if (!in_list()) {
             stack_.pop_back();
             return true;
         }
         if (list_depth_ > 1) return unnest();
         list_depth_ = 0;
-        return value(json::binary(json::binary_t::container_type(), lists_.size() - 1));
+        return marker();
     }
     bool parse_error(std::size_t at, const std::string&,
                      const nlohmann::detail::exception& ex) override {
@@ -84,6 +107,27 @@ public:
 
 private:
     bool in_list() const { return list_depth_ > 0; }
+    bool at_data() const { return !stack_.empty() && stack_.back()->is_object() && key_ == "data"; }
+    // The value just begun is the one whose inside was just stepped over.
+    bool claim(bool string) {
+        if (jumps_.done == claimed_) return false;
+        if (jumps_.done != claimed_ + 1 || (*jumps_.skips)[claimed_].string != string)
+            out_of_step_ = true;
+        ++claimed_;
+        return true;
+    }
+    std::string_view skipped_inside() const {
+        const PlainData& d = (*jumps_.skips)[claimed_ - 1];
+        return std::string_view(jumps_.text + d.begin, d.end - d.begin);
+    }
+    // Anything but the value of a skip comes while no skip waits; once out of step, the rest
+    // of the text is only read through.
+    bool in_step() {
+        if (jumps_.done != claimed_) out_of_step_ = true;
+        return !out_of_step_;
+    }
+    // A list's place in the DOM: a binary value whose subtype is its place in `lists_`.
+    bool marker() { return value(json::binary(json::binary_t::container_type(), lists_.size() - 1)); }
     bool gid(bool fits, uint64_t v) {
         if (list_depth_ > 1) return true;  // inside a nested element, already marked
         if (fits)
@@ -128,6 +172,9 @@ private:
 
     json& root_;
     std::vector<GidList>& lists_;
+    const SkippingInput::Jumps& jumps_;
+    size_t claimed_ = 0;
+    bool out_of_step_ = false;
     std::vector<json*> stack_;  // each stays put: a container grows only once its child is done
     std::string key_;
     int list_depth_ = 0;  // 1 inside a gid list, more inside something nested in it
@@ -147,14 +194,24 @@ std::string without_tag(const std::string& what) {
 
 bool parse_json_with_gid_lists(const std::string& text, nlohmann::json& doc,
                                std::vector<GidList>& lists, std::string& error, bool quote) {
-    GidListSax sax(doc, lists);
-    if (json::sax_parse(text, &sax)) return true;
-    if (sax.too_many())
-        return fail(error, "holds a list of more than " + std::to_string(kMaxListItems) +
-                               " items or more than " + std::to_string(kMaxValues) +
-                               " values in all; no map that fits has so many");
-    error = quote ? "malformed JSON: " + one_line(without_tag(sax.error()), ' ')
-                  : "malformed JSON (at byte " + std::to_string(sax.error_at()) + ")";
+    const std::vector<PlainData> none, plain = find_plain_data(text);
+    for (const std::vector<PlainData>* skips : {&plain, &none}) {
+        SkippingInput::Jumps jumps{text.data(), skips};
+        doc = json();
+        lists.clear();
+        GidListSax sax(doc, lists, jumps);
+        const SkippingInput first(text.data(), &jumps), last(text.data() + text.size(), &jumps);
+        const bool parsed = json::sax_parse(first, last, &sax);
+        if (parsed && !sax.out_of_step()) return true;
+        if (skips == &plain && !plain.empty()) continue;  // parse it whole, for the whole truth
+        if (sax.too_many())
+            return fail(error, "holds a list of more than " + std::to_string(kMaxListItems) +
+                                   " items or more than " + std::to_string(kMaxValues) +
+                                   " values in all; no map that fits has so many");
+        error = quote ? "malformed JSON: " + one_line(without_tag(sax.error()), ' ')
+                      : "malformed JSON (at byte " + std::to_string(sax.error_at()) + ")";
+        return false;
+    }
     return false;
 }
 

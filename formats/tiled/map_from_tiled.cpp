@@ -216,6 +216,11 @@ bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) 
 
     const size_t per_layer = size_t(doc.width * doc.height);
     std::vector<Tile> tiles;
+    // Room for every tile layer that fits, so the layers are never moved as they come; the
+    // room flag layers leave unused is never touched, so it takes no memory.
+    size_t tile_layers = 0;
+    for (const TiledLayer& layer : doc.layers) tile_layers += layer.kind == TiledLayerKind::tiles;
+    tiles.reserve(std::min(tile_layers * per_layer, size_t(kMaxCells)));
     std::vector<uint32_t> buffer;
     int64_t map_layers = 0;
     const std::string* map_layer_name = nullptr;  // the last map layer's

@@ -28,16 +28,17 @@ void write_tiled(const TileMap& map, TiledFormat format, const TiledExportOption
 std::string write_tiled(const TileMap& map, TiledFormat format, const TiledExportOptions& options,
                         int64_t& unmapped);
 
-// Reads a document that Tiled writes. `base_dir` resolves external tilesets. `out` is
-// replaced only on success; otherwise `error` names what cannot be held.
-bool read_tiled(const std::string& text, TiledFormat format, const std::string& base_dir,
+// Reads a document that Tiled writes, taking its text (a TMX is parsed in place). `base_dir`
+// resolves external tilesets. `out` is replaced only on success; otherwise `error` names
+// what cannot be held.
+bool read_tiled(std::string text, TiledFormat format, const std::string& base_dir,
                 TileMap& out, std::string& error);
 // The same with the tileset files taken from `files`.
 class TilesetFiles;
-bool read_tiled(const std::string& text, TiledFormat format, TilesetFiles& files, TileMap& out,
+bool read_tiled(std::string text, TiledFormat format, TilesetFiles& files, TileMap& out,
                 std::string& error);
 // The document as read, handed to `use`, which judges it.
-bool read_tiled_document(const std::string& text, TiledFormat format, const std::string& base_dir,
+bool read_tiled_document(std::string text, TiledFormat format, const std::string& base_dir,
                          const TiledDocumentUse& use, std::string& error);
-bool read_tiled_document(const std::string& text, TiledFormat format, TilesetFiles& files,
+bool read_tiled_document(std::string text, TiledFormat format, TilesetFiles& files,
                          const TiledDocumentUse& use, std::string& error);

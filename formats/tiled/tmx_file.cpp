@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 #include "base/one_line.h"
 #include "base/refusal.h"
@@ -248,17 +249,17 @@ void write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& u
     out.put("</map>\n");
 }
 
-bool read_tmx(const std::string& text, TilesetFiles& files, TileMap& out,
+bool read_tmx(std::string text, TilesetFiles& files, TileMap& out,
               std::string& error) {
     return read_tmx_document(
-        text, files, [&](const TiledDocument& doc, std::string& e) { return map_from_tiled(doc, out, e); },
+        std::move(text), files, [&](const TiledDocument& doc, std::string& e) { return map_from_tiled(doc, out, e); },
         error);
 }
 
-bool read_tmx_document(const std::string& text, TilesetFiles& files,
+bool read_tmx_document(std::string text, TilesetFiles& files,
                        const TiledDocumentUse& use, std::string& error) {
     pugi::xml_document xml;
-    if (!parse_xml(text, xml, "map", error)) return false;
+    if (!parse_xml_in_place(text, xml, "map", error)) return false;
     TiledDocument doc;
     std::deque<std::vector<uint32_t>> tile_lists;  // the old <tile> form's gids
     return read_map_element(xml.document_element(), files, doc, tile_lists, error) &&

@@ -13,8 +13,8 @@ void write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& u
                TextOut& out);
 
 class TilesetFiles;
-bool read_tmx(const std::string& text, TilesetFiles& files, TileMap& out,
+bool read_tmx(std::string text, TilesetFiles& files, TileMap& out,
               std::string& error);
-// The document as read, handed to `use`.
-bool read_tmx_document(const std::string& text, TilesetFiles& files,
+// The document as read, handed to `use`; the text is parsed in place.
+bool read_tmx_document(std::string text, TilesetFiles& files,
                        const TiledDocumentUse& use, std::string& error);

@@ -24,12 +24,14 @@ bool xml_required_number(pugi::xml_node node, const char* name, int64_t& value, 
     return xml_number(node, name, value, error);
 }
 
-bool parse_xml(const std::string& text, pugi::xml_document& xml, const char* root,
-               std::string& error) {
-    // Line ends are kept as written: Tiled writes a carriage return in a property's text as it
-    // is, and the value must read back with it.
-    pugi::xml_parse_result parsed = xml.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_eol,
-                                                    pugi::encoding_auto);
+namespace {
+
+// Line ends are kept as written: Tiled writes a carriage return in a property's text as it
+// is, and the value must read back with it.
+constexpr unsigned kParse = pugi::parse_default & ~pugi::parse_eol;
+
+bool parsed_with_root(const pugi::xml_parse_result& parsed, const pugi::xml_document& xml,
+                      const char* root, std::string& error) {
     if (!parsed)
         return fail(error, "malformed XML: " + std::string(parsed.description()) + " (at byte " +
                                std::to_string(parsed.offset) + ")");
@@ -37,4 +39,19 @@ bool parse_xml(const std::string& text, pugi::xml_document& xml, const char* roo
         return fail(error, "the root element is " + xml_element(xml.document_element()) + ", not <" +
                                root + ">");
     return true;
+}
+
+}  // namespace
+
+bool parse_xml(const std::string& text, pugi::xml_document& xml, const char* root,
+               std::string& error) {
+    return parsed_with_root(xml.load_buffer(text.data(), text.size(), kParse, pugi::encoding_auto),
+                            xml, root, error);
+}
+
+bool parse_xml_in_place(std::string& text, pugi::xml_document& xml, const char* root,
+                        std::string& error) {
+    return parsed_with_root(
+        xml.load_buffer_inplace(&text[0], text.size(), kParse, pugi::encoding_auto), xml, root,
+        error);
 }

@@ -14,3 +14,6 @@ bool xml_required_number(pugi::xml_node node, const char* name, int64_t& value, 
 // `text` as XML whose root element is `root`.
 bool parse_xml(const std::string& text, pugi::xml_document& xml, const char* root,
                std::string& error);
+// The same without a copy: `text` is parsed where it is, changed, and must outlive `xml`.
+bool parse_xml_in_place(std::string& text, pugi::xml_document& xml, const char* root,
+                        std::string& error);

@@ -68,7 +68,7 @@ int read_document(const std::string& in, size_t most_tilesets, const TiledDocume
     TiledFormat format;
     if (!format_of(in, text, format)) return report(in, "is neither a TMX nor a JSON map");
     TilesetFiles files(folder_of(in), most_tilesets);
-    if (!read_tiled_document(text, format, files, use, error)) return report(in, error);
+    if (!read_tiled_document(std::move(text), format, files, use, error)) return report(in, error);
     return kExitOk;
 }
 

@@ -1,0 +1,88 @@
+#include "formats/tiled/json_plain_data.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view kDataKey = "data";
+constexpr int kMostGidDigits = 10;  // 4294967295
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+const char* skip_space(const char* p, const char* end) {
+    while (p != end && is_space(*p)) ++p;
+    return p;
+}
+
+// After "[": the closing bracket of a non-empty list of whole numbers 0..2^32-1 as JSON
+// writes them (no sign, no leading zero, no fraction), or null.
+const char* gid_list_end(const char* p, const char* end) {
+    p = skip_space(p, end);
+    if (p == end || *p == ']') return nullptr;
+    for (;;) {
+        const char* digits = p;
+        uint64_t value = 0;
+        while (p != end && is_digit(*p) && p - digits <= kMostGidDigits)
+            value = value * 10 + uint64_t(*p++ - '0');
+        const ptrdiff_t length = p - digits;
+        if (length == 0 || length > kMostGidDigits || value > UINT32_MAX) return nullptr;
+        if (*digits == '0' && length > 1) return nullptr;
+        p = skip_space(p, end);
+        if (p == end) return nullptr;
+        if (*p == ']') return p;
+        if (*p != ',') return nullptr;
+        p = skip_space(p + 1, end);
+    }
+}
+
+// After a quote: the closing quote of a non-empty string of printable ASCII without
+// escapes, or null.
+const char* plain_string_end(const char* p, const char* end) {
+    const char* start = p;
+    while (p != end && *p != '"') {
+        if (*p < 0x20 || *p > 0x7e || *p == '\\') return nullptr;
+        ++p;
+    }
+    return p == end || p == start ? nullptr : p;
+}
+
+// After an opening quote: its closing quote, or null when there is none.
+const char* string_end(const char* p, const char* end) {
+    while ((p = static_cast<const char*>(std::memchr(p, '"', size_t(end - p))))) {
+        const char* slashes = p;
+        while (slashes[-1] == '\\') --slashes;  // the opening quote stops it
+        if ((p - slashes) % 2 == 0) return p;
+        ++p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<PlainData> find_plain_data(std::string_view text) {
+    std::vector<PlainData> found;
+    const char *p = text.data(), *end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '"', size_t(end - p))))) {
+        const char* name = p + 1;
+        const char* close = string_end(name, end);
+        if (!close) break;  // the parser says what is wrong
+        const std::string_view word(name, size_t(close - name));
+        p = skip_space(close + 1, end);
+        if (p == end || *p != ':') continue;  // not a key
+        if (word.find('\\') != std::string_view::npos) return {};
+        if (word != kDataKey) continue;
+        const char* value = skip_space(p + 1, end);
+        if (value == end) break;
+        const char* inside = value + 1;
+        const bool string = *value == '"';
+        const char* value_end = string ? plain_string_end(inside, end)
+                                : *value == '[' ? gid_list_end(inside, end)
+                                                : nullptr;
+        if (!value_end) continue;  // read by the parser
+        found.push_back({size_t(inside - text.data()), size_t(value_end - text.data()), string});
+        p = value_end + string;
+    }
+    return found;
+}

@@ -1,13 +1,6 @@
 #include "base/text_out.h"
 
-#include <charconv>
-
 #include "base/atomic_file.h"
-
-void TextOut::put_number(uint64_t n) {
-    char text[24];
-    put(std::string_view(text, size_t(std::to_chars(text, text + sizeof text, n).ptr - text)));
-}
 
 void TextOut::put_long(std::string_view s) {
     drain_buffer();

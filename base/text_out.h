@@ -2,6 +2,7 @@
 // whole. A failure of the destination is kept and later pieces are dropped.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,7 +25,10 @@ public:
         if (used_ == kBufferSize) drain_buffer();
         buffer_[used_++] = c;
     }
-    void put_number(uint64_t n);
+    void put_number(uint64_t n) {
+        if (kBufferSize - used_ < kMostDigits) drain_buffer();
+        used_ = size_t(std::to_chars(buffer_ + used_, buffer_ + kBufferSize, n).ptr - buffer_);
+    }
     // Hands on what is buffered; returns 0 or the first errno of the destination.
     int finish();
 
@@ -34,6 +38,7 @@ protected:
 
 private:
     static constexpr size_t kBufferSize = 64 * 1024;
+    static constexpr size_t kMostDigits = 20;  // of a uint64_t
     void put_long(std::string_view s);
     void drain_buffer();
 

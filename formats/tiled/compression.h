@@ -1,4 +1,5 @@
-// zlib's deflate and inflate for Tiled's compressed layer data.
+// Tiled's compressed layer data: written by libdeflate, read by libdeflate where the stream
+// is whole and sound and by zlib where it is not, for zlib's reasons.
 #pragma once
 
 #include <cstdint>

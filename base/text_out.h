@@ -25,6 +25,13 @@ public:
         if (used_ == kBufferSize) drain_buffer();
         buffer_[used_++] = c;
     }
+    // For loops that write straight into the buffer: room for `n` bytes (at most 64 KiB) at
+    // the returned place, then wrote() with the end of what went there.
+    char* room(size_t n) {
+        if (kBufferSize - used_ < n) drain_buffer();
+        return buffer_ + used_;
+    }
+    void wrote(const char* end) { used_ = size_t(end - buffer_); }
     void put_number(uint64_t n) {
         if (kBufferSize - used_ < kMostDigits) drain_buffer();
         used_ = size_t(std::to_chars(buffer_ + used_, buffer_ + kBufferSize, n).ptr - buffer_);

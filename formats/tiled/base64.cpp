@@ -23,22 +23,29 @@ bool is_space(char c) { return kValues[uint8_t(c)] == kSpace; }
 
 }  // namespace
 
-void append_base64(const uint8_t* bytes, size_t size, std::string& out) {
-    out.reserve(out.size() + (size + 2) / 3 * 4);
+char* write_base64(const uint8_t* bytes, size_t size, char* out) {
     size_t i = 0;
     for (; i + 3 <= size; i += 3) {
-        uint32_t v = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
-        out += kAlphabet[v >> 18];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
+        const uint32_t v = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
+        out[0] = kAlphabet[v >> 18];
+        out[1] = kAlphabet[(v >> 12) & 63];
+        out[2] = kAlphabet[(v >> 6) & 63];
+        out[3] = kAlphabet[v & 63];
+        out += 4;
     }
-    if (i == size) return;
-    uint32_t v = uint32_t(bytes[i]) << 16 | (i + 1 < size ? uint32_t(bytes[i + 1]) << 8 : 0);
-    out += kAlphabet[v >> 18];
-    out += kAlphabet[(v >> 12) & 63];
-    out += i + 1 < size ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
+    if (i == size) return out;
+    const uint32_t v = uint32_t(bytes[i]) << 16 | (i + 1 < size ? uint32_t(bytes[i + 1]) << 8 : 0);
+    out[0] = kAlphabet[v >> 18];
+    out[1] = kAlphabet[(v >> 12) & 63];
+    out[2] = i + 1 < size ? kAlphabet[(v >> 6) & 63] : '=';
+    out[3] = '=';
+    return out + 4;
+}
+
+void append_base64(const uint8_t* bytes, size_t size, std::string& out) {
+    const size_t at = out.size();
+    out.resize(at + base64_size(size));
+    write_base64(bytes, size, &out[at]);
 }
 
 bool decode_base64(std::string_view text, size_t limit, std::vector<uint8_t>& bytes,

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+constexpr size_t base64_size(size_t bytes) { return (bytes + 2) / 3 * 4; }
+// Writes base64_size(size) characters at `out`; returns their end.
+char* write_base64(const uint8_t* bytes, size_t size, char* out);
 void append_base64(const uint8_t* bytes, size_t size, std::string& out);
 
 // White space anywhere is skipped (TMX indents its data); anything else outside the alphabet,

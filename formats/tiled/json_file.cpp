@@ -1,6 +1,7 @@
 #include "formats/tiled/json_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 #include "base/one_line.h"
@@ -59,10 +60,13 @@ void put_object_with(const json& j, const char* key, TextOut& out, Value value) 
 }
 
 void put_gid_array(const std::vector<uint32_t>& gids, TextOut& out) {
+    constexpr size_t kMostGid = 11;  // "4294967295,"
     out.put('[');
     for (size_t i = 0; i < gids.size(); ++i) {
-        if (i) out.put(',');
-        out.put_number(gids[i]);
+        char* p = out.room(kMostGid);
+        p = std::to_chars(p, p + kMostGid, gids[i]).ptr;
+        if (i + 1 < gids.size()) *p++ = ',';
+        out.wrote(p);
     }
     out.put(']');
 }

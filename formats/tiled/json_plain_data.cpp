@@ -6,7 +6,8 @@
 namespace {
 
 constexpr std::string_view kDataKey = "data";
-constexpr int kMostGidDigits = 10;  // 4294967295
+constexpr const char* kMostGid = "4294967295";
+constexpr size_t kGidDigits = 10;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -16,19 +17,20 @@ const char* skip_space(const char* p, const char* end) {
     return p;
 }
 
-// After "[": the closing bracket of a non-empty list of whole numbers 0..2^32-1 as JSON
-// writes them (no sign, no leading zero, no fraction), or null.
+// A number as JSON writes it (no sign, no leading zero, no fraction) that fits a gid.
+bool whole_gid(const char* digits, size_t length) {
+    if (length == 0 || length > kGidDigits || (length > 1 && digits[0] == '0')) return false;
+    return length < kGidDigits || std::memcmp(digits, kMostGid, kGidDigits) <= 0;
+}
+
+// After "[": the closing bracket of a non-empty list of such numbers, or null.
 const char* gid_list_end(const char* p, const char* end) {
     p = skip_space(p, end);
     if (p == end || *p == ']') return nullptr;
     for (;;) {
         const char* digits = p;
-        uint64_t value = 0;
-        while (p != end && is_digit(*p) && p - digits <= kMostGidDigits)
-            value = value * 10 + uint64_t(*p++ - '0');
-        const ptrdiff_t length = p - digits;
-        if (length == 0 || length > kMostGidDigits || value > UINT32_MAX) return nullptr;
-        if (*digits == '0' && length > 1) return nullptr;
+        while (p != end && is_digit(*p)) ++p;
+        if (!whole_gid(digits, size_t(p - digits))) return nullptr;
         p = skip_space(p, end);
         if (p == end) return nullptr;
         if (*p == ']') return p;

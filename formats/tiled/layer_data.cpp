@@ -11,40 +11,52 @@
 namespace {
 
 constexpr size_t kGidBytes = 4;
+constexpr size_t kMostCsvCell = 12;  // "4294967295,\n"
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void put_csv(const std::vector<uint32_t>& gids, int32_t row_width, TextOut& out) {
     const size_t row = size_t(std::max(row_width, 1));
+    size_t left_in_row = row;
     for (size_t i = 0; i < gids.size(); ++i) {
-        out.put_number(gids[i]);
-        if (i + 1 == gids.size()) break;
-        out.put(',');
-        if ((i + 1) % row == 0) out.put('\n');
+        char* p = out.room(kMostCsvCell);
+        p = std::to_chars(p, p + kMostCsvCell, gids[i]).ptr;
+        if (i + 1 < gids.size()) {
+            *p++ = ',';
+            if (--left_in_row == 0) *p++ = '\n', left_in_row = row;
+        }
+        out.wrote(p);
     }
 }
 
 // Base64 of whole 3-byte groups a piece at a time, so the text is never held whole.
-void put_base64(const std::vector<uint8_t>& bytes, TextOut& out) {
-    constexpr size_t kPiece = 3 * 16 * 1024;
-    std::string text;
-    for (size_t at = 0; at < bytes.size(); at += kPiece) {
-        text.clear();
-        append_base64(bytes.data() + at, std::min(kPiece, bytes.size() - at), text);
-        out.put(text);
+void put_base64(const uint8_t* bytes, size_t size, TextOut& out) {
+    constexpr size_t kPiece = 3 * 4096;
+    for (size_t at = 0; at < size; at += kPiece) {
+        const size_t piece = std::min(kPiece, size - at);
+        out.wrote(write_base64(bytes + at, piece, out.room(base64_size(piece))));
     }
 }
 
-std::vector<uint8_t> little_endian(const std::vector<uint32_t>& gids) {
-    std::vector<uint8_t> bytes(gids.size() * kGidBytes);
+// The gids as little-endian uint32s: on a little-endian machine, as they lie in memory.
+const uint8_t* little_endian(const std::vector<uint32_t>& gids, std::vector<uint8_t>& bytes) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    (void)bytes;
+    return reinterpret_cast<const uint8_t*>(gids.data());
+#else
+    bytes.resize(gids.size() * kGidBytes);
     for (size_t i = 0; i < gids.size(); ++i)
         for (size_t b = 0; b < kGidBytes; ++b) bytes[i * kGidBytes + b] = uint8_t(gids[i] >> 8 * b);
-    return bytes;
+    return bytes.data();
+#endif
 }
 
 bool decode_csv(std::string_view text, size_t count, std::vector<uint32_t>& gids,
                 std::string& error) {
-    gids.reserve(std::min(count, text.size() / 2 + 1));  // "g," per cell at the least
+    // "g," per cell at the least, so the text bounds what is made, whatever the map claims.
+    gids.resize(std::min(count, text.size() / 2 + 1));
+    uint32_t* const out = gids.data();
     const char *p = text.data(), *end = p + text.size();
     auto skip_space = [&] {
         while (p != end && is_space(*p)) ++p;
@@ -56,11 +68,13 @@ bool decode_csv(std::string_view text, size_t count, std::vector<uint32_t>& gids
         return false;
     };
     while (p != end) {
-        uint32_t gid;
-        auto [next, ec] = std::from_chars(p, end, gid);
-        if (ec != std::errc()) return bad_number();
-        if (n++ < count) gids.push_back(gid);
-        p = next;
+        const char* digits = p;
+        uint64_t gid = 0;
+        for (; p != end && is_digit(*p); ++p)
+            if ((gid = gid * 10 + uint64_t(*p - '0')) > UINT32_MAX) return bad_number();
+        if (p == digits) return bad_number();
+        if (n < count) out[n] = uint32_t(gid);
+        ++n;
         skip_space();
         if (p == end) break;
         if (*p++ != ',') {
@@ -70,6 +84,7 @@ bool decode_csv(std::string_view text, size_t count, std::vector<uint32_t>& gids
         skip_space();
         if (p == end) return bad_number();  // a trailing comma
     }
+    gids.resize(std::min(n, count));
     if (n == count) return true;
     error = wrong_cell_count(n, count);
     return false;
@@ -121,12 +136,13 @@ bool decode_binary(std::string_view text, LayerEncoding encoding, size_t count,
 void put_layer_data(const std::vector<uint32_t>& gids, LayerEncoding encoding, int32_t row_width,
                     TextOut& out) {
     if (encoding == LayerEncoding::csv) return put_csv(gids, row_width, out);
-    std::vector<uint8_t> bytes = little_endian(gids);
-    if (encoding != LayerEncoding::base64)
-        bytes = compress_bytes(
-            bytes.data(), bytes.size(),
-            encoding == LayerEncoding::base64_gzip ? Compression::gzip : Compression::zlib);
-    put_base64(bytes, out);
+    std::vector<uint8_t> bytes;
+    const uint8_t* raw = little_endian(gids, bytes);
+    const size_t size = gids.size() * kGidBytes;
+    if (encoding == LayerEncoding::base64) return put_base64(raw, size, out);
+    const std::vector<uint8_t> packed = compress_bytes(
+        raw, size, encoding == LayerEncoding::base64_gzip ? Compression::gzip : Compression::zlib);
+    put_base64(packed.data(), packed.size(), out);
 }
 
 std::string encode_layer_data(const std::vector<uint32_t>& gids, LayerEncoding encoding,

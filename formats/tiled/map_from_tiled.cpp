@@ -130,6 +130,9 @@ bool find_tilesets(const TiledDocument& doc, int64_t tile_size, GidRanges& r, st
 bool unturned_gids(const TiledLayer& layer, const TiledDocument& doc, std::vector<uint32_t>& buffer,
                    const std::vector<uint32_t>*& gids, std::string& error) {
     if (!layer_gids(layer, doc, buffer, gids, error)) return false;
+    uint32_t all = 0;  // one pass the compiler can widen; the place only when there is one
+    for (uint32_t gid : *gids) all |= gid;
+    if (!(all & kFlipBits)) return true;
     for (size_t i = 0; i < gids->size(); ++i)
         if ((*gids)[i] & kFlipBits)
             return fail(error, "layer " + quoted_excerpt(layer.name) + " has flipped or rotated tiles (gid " +
@@ -145,9 +148,9 @@ int flag_of(const TiledLayer& layer, const std::string* map_layer_name,
     for (int f = 0; f < 2; ++f)
         if (layer.name == *map_layer_name + kFlagLayerSuffix[f]) flag = f;
     if (flag < 0) return -1;
-    for (uint32_t gid : gids)
-        if (gid != 0 && gid != r.flag) return -1;
-    return flag;
+    bool other = false;
+    for (uint32_t gid : gids) other |= gid != 0 && gid != r.flag;
+    return other ? -1 : flag;
 }
 
 bool add_map_layer(const TiledLayer& layer, const std::vector<uint32_t>& gids, const GidRanges& r,
@@ -231,8 +234,7 @@ bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) 
         const int flag = flag_of(layer, map_layer_name, *gids, ranges);
         if (flag >= 0) {
             Tile* cells = tiles.data() + tiles.size() - per_layer;
-            for (size_t i = 0; i < per_layer; ++i)
-                if ((*gids)[i] != 0) cells[i].flags[flag] = true;
+            for (size_t i = 0; i < per_layer; ++i) cells[i].flags[flag] |= (*gids)[i] != 0;
             continue;
         }
         if (map_layers == INT16_MAX)

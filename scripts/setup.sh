@@ -9,7 +9,7 @@
 # has the tests configured keeps them. TILEMAP_TEST_TOOLS=1 adds Tiled's programs.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config liballegro4-dev libpng-dev zlib1g-dev libdeflate-dev
+packages=(build-essential cmake pkg-config liballegro4-dev libpng-dev zlib1g-dev libdeflate-dev libisal-dev
           libpugixml-dev nlohmann-json3-dev libmagick++-dev)
 editor_only=0
 [ "${TILEMAP_SETUP:-tests}" = editor ] && editor_only=1

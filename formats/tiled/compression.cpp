@@ -1,10 +1,12 @@
 #include "formats/tiled/compression.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -12,17 +14,14 @@ constexpr int kWindowBits = 15;
 constexpr int kGzipWrapper = 16;  // added to the window bits
 constexpr uInt kStep = 1u << 30;  // avail_in and avail_out are 32-bit
 constexpr size_t kFirstBuffer = 1 << 16;
-// Level 1 of libdeflate takes a quarter of zlib's level 1 on a layer of random tiles, for
-// fewer bytes; zlib's default level 6 takes ten times as long again.
+// ISA-L's level 1 deflates a layer of random tiles in a sixth of zlib's level 1, a layer of
+// flags in a quarter, for fewer bytes; zlib's default level 6 takes ten times as long again.
 constexpr int kLevel = 1;
+constexpr size_t kLevelBuffer = ISAL_DEF_LVL1_DEFAULT;
+constexpr size_t kMostLayerBytes = UINT32_MAX;  // ISA-L counts in 32 bits
 // Deflate makes at most 258 bytes of two bits: no stream fills more than this many bytes per
 // byte of its own, so a claimed size alone allocates nothing.
 constexpr size_t kMostRatio = 1032;
-
-struct Compressor {
-    libdeflate_compressor* c = libdeflate_alloc_compressor(kLevel);
-    ~Compressor() { libdeflate_free_compressor(c); }
-};
 
 struct Decompressor {
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
@@ -51,16 +50,31 @@ bool inflate_plain(const std::vector<uint8_t>& in, Compression kind, size_t limi
 }  // namespace
 
 std::vector<uint8_t> compress_bytes(const uint8_t* bytes, size_t size, Compression kind) {
-    Compressor z;
-    if (!z.c) throw std::bad_alloc();  // the level is fixed, so only memory can fail
-    const bool gzip = kind == Compression::gzip;
-    std::vector<uint8_t> out(gzip ? libdeflate_gzip_compress_bound(z.c, size)
-                                  : libdeflate_zlib_compress_bound(z.c, size));
-    const size_t made = gzip ? libdeflate_gzip_compress(z.c, bytes, size, out.data(), out.size())
-                             : libdeflate_zlib_compress(z.c, bytes, size, out.data(), out.size());
-    if (made == 0) throw std::bad_alloc();  // the bound leaves room
-    out.resize(made);
-    return out;
+    if (size > kMostLayerBytes) throw std::length_error("layer data past 4 GiB");
+    std::vector<uint8_t> level_buffer(kLevelBuffer);
+    // Stored blocks, the worst case, add a few bytes per 64 KiB; more room is made if needed.
+    std::vector<uint8_t> out(size + size / 64 + ISAL_DEF_MAX_HDR_SIZE + 64);
+    for (;;) {
+        isal_zstream z;
+        isal_deflate_stateless_init(&z);
+        z.level = kLevel;
+        z.level_buf = level_buffer.data();
+        z.level_buf_size = uint32_t(level_buffer.size());
+        z.gzip_flag = kind == Compression::gzip ? IGZIP_GZIP : IGZIP_ZLIB;
+        z.end_of_stream = 1;
+        z.flush = NO_FLUSH;
+        z.next_in = const_cast<uint8_t*>(bytes);
+        z.avail_in = uint32_t(size);
+        z.next_out = out.data();
+        z.avail_out = uint32_t(std::min(out.size(), kMostLayerBytes));
+        const int rc = isal_deflate_stateless(&z);
+        if (rc == COMP_OK) {
+            out.resize(z.total_out);
+            return out;
+        }
+        if (rc != STATELESS_OVERFLOW) throw std::bad_alloc();  // the parameters are fixed
+        out.resize(out.size() * 2);
+    }
 }
 
 Inflated inflate_bytes(const std::vector<uint8_t>& in, Compression kind, size_t limit,

@@ -1,5 +1,6 @@
-// Tiled's compressed layer data: written by libdeflate, read by libdeflate where the stream
-// is whole and sound and by zlib where it is not, for zlib's reasons.
+// Tiled's compressed layer data: written by ISA-L, the fastest deflate; read by libdeflate,
+// the fastest checked inflate, where the stream is whole and sound, and by zlib where it is
+// not, for zlib's reasons.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "formats/tiled/json_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 
 #include "base/one_line.h"
 #include "base/refusal.h"
 #include "base/text_out.h"
 #include "formats/tiled/export_plan.h"
+#include "formats/tiled/gid_text.h"
 #include "formats/tiled/json_fields.h"
 #include "formats/tiled/json_gid_lists.h"
 #include "formats/tiled/json_objects.h"
@@ -63,8 +63,7 @@ void put_gid_array(const std::vector<uint32_t>& gids, TextOut& out) {
     constexpr size_t kMostGid = 11;  // "4294967295,"
     out.put('[');
     for (size_t i = 0; i < gids.size(); ++i) {
-        char* p = out.room(kMostGid);
-        p = std::to_chars(p, p + kMostGid, gids[i]).ptr;
+        char* p = put_gid(gids[i], out.room(kMostGid));
         if (i + 1 < gids.size()) *p++ = ',';
         out.wrote(p);
     }

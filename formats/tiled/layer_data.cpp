@@ -7,6 +7,7 @@
 #include "base/text_out.h"
 #include "formats/tiled/base64.h"
 #include "formats/tiled/compression.h"
+#include "formats/tiled/gid_text.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ void put_csv(const std::vector<uint32_t>& gids, int32_t row_width, TextOut& out)
     const size_t row = size_t(std::max(row_width, 1));
     size_t left_in_row = row;
     for (size_t i = 0; i < gids.size(); ++i) {
-        char* p = out.room(kMostCsvCell);
-        p = std::to_chars(p, p + kMostCsvCell, gids[i]).ptr;
+        char* p = put_gid(gids[i], out.room(kMostCsvCell));
         if (i + 1 < gids.size()) {
             *p++ = ',';
             if (--left_in_row == 0) *p++ = '\n', left_in_row = row;

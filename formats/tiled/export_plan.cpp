@@ -59,19 +59,25 @@ TiledExportPlan plan_tiled_export(const TileMap& map, const TiledExportOptions& 
 
 void planned_gids(const TileMap& map, const TiledLayerPlan& layer, std::vector<uint32_t>& gids,
                   int64_t& unmapped) {
-    const int ts = map.tile_size;
+    const int ts = map.tile_size, on_sheet_end = tiles_in_sheet(ts);
     const size_t per_layer = size_t(map.width) * size_t(map.height);
     const Tile* cells = map.tiles.data() + size_t(layer.map_layer) * per_layer;
     gids.resize(per_layer);
-    if (layer.flag >= 0) {
-        const uint32_t flag_gid = uint32_t(1 + tiles_in_sheet(ts));
-        for (size_t i = 0; i < per_layer; ++i) gids[i] = cells[i].flags[layer.flag] ? flag_gid : 0;
+    // Locals throughout: a store through `out` could otherwise be `layer` or `unmapped` to
+    // the compiler, and every cell would read them again.
+    uint32_t* const out = gids.data();
+    const int flag = layer.flag;
+    if (flag >= 0) {
+        const uint32_t flag_gid = uint32_t(1 + on_sheet_end);
+        for (size_t i = 0; i < per_layer; ++i) out[i] = cells[i].flags[flag] ? flag_gid : 0;
         return;
     }
+    int64_t past = 0;
     for (size_t i = 0; i < per_layer; ++i) {
         const int index = cells[i].index;
-        const bool on_sheet = tile_on_sheet(index, ts);
-        gids[i] = on_sheet ? uint32_t(index + 1) : 0;
-        if (!on_sheet && index != -1) ++unmapped;
+        const bool on_sheet = index >= 0 && index < on_sheet_end;
+        out[i] = on_sheet ? uint32_t(index + 1) : 0;
+        past += !on_sheet && index != -1;
     }
+    unmapped += past;
 }

@@ -1,5 +1,7 @@
 #include "formats/tiled/json_plain_data.h"
 
+#include "formats/tiled/digit_run.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -10,7 +12,7 @@ constexpr const char* kMostGid = "4294967295";
 constexpr size_t kGidDigits = 10;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) { return unsigned(uint8_t(c)) - '0' <= 9; }
 
 const char* skip_space(const char* p, const char* end) {
     while (p != end && is_space(*p)) ++p;
@@ -19,7 +21,8 @@ const char* skip_space(const char* p, const char* end) {
 
 // A number as JSON writes it (no sign, no leading zero, no fraction) that fits a gid.
 bool whole_gid(const char* digits, size_t length) {
-    if (length == 0 || length > kGidDigits || (length > 1 && digits[0] == '0')) return false;
+    // "&" and "|", not "&&" and "||": lengths of 1 and 3 come in no order a branch can learn.
+    if ((length == 0) | (length > kGidDigits) | ((length > 1) & (digits[0] == '0'))) return false;
     return length < kGidDigits || std::memcmp(digits, kMostGid, kGidDigits) <= 0;
 }
 
@@ -29,8 +32,17 @@ const char* gid_list_end(const char* p, const char* end) {
     if (p == end || *p == ']') return nullptr;
     for (;;) {
         const char* digits = p;
-        while (p != end && is_digit(*p)) ++p;
+        DigitRun run;
+        if (short_digit_run(p, end, run))
+            p += run.length;
+        else
+            while (p != end && is_digit(*p)) ++p;
         if (!whole_gid(digits, size_t(p - digits))) return nullptr;
+        if (p == end) return nullptr;
+        if (*p == ',' && p + 1 != end && is_digit(p[1])) {  // "1,2,3", most of all
+            ++p;
+            continue;
+        }
         p = skip_space(p, end);
         if (p == end) return nullptr;
         if (*p == ']') return p;

@@ -7,6 +7,7 @@
 #include "base/text_out.h"
 #include "formats/tiled/base64.h"
 #include "formats/tiled/compression.h"
+#include "formats/tiled/digit_run.h"
 #include "formats/tiled/gid_text.h"
 
 namespace {
@@ -15,7 +16,8 @@ constexpr size_t kGidBytes = 4;
 constexpr size_t kMostCsvCell = 12;  // "4294967295,\n"
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// 0..9 for a digit, more for anything else.
+uint64_t digit_value(char c) { return uint64_t(uint8_t(c)) - '0'; }
 
 void put_csv(const std::vector<uint32_t>& gids, int32_t row_width, TextOut& out) {
     const size_t row = size_t(std::max(row_width, 1));
@@ -68,13 +70,25 @@ bool decode_csv(std::string_view text, size_t count, std::vector<uint32_t>& gids
         return false;
     };
     while (p != end) {
-        const char* digits = p;
-        uint64_t gid = 0;
-        for (; p != end && is_digit(*p); ++p)
-            if ((gid = gid * 10 + uint64_t(*p - '0')) > UINT32_MAX) return bad_number();
-        if (p == digits) return bad_number();
+        uint64_t gid;
+        DigitRun run;
+        if (short_digit_run(p, end, run)) {
+            if (!run.length) return bad_number();
+            gid = run.value;
+            p += run.length;
+        } else {
+            gid = digit_value(*p);
+            if (gid > 9) return bad_number();
+            for (uint64_t d; ++p != end && (d = digit_value(*p)) <= 9;)
+                if ((gid = gid * 10 + d) > UINT32_MAX) return bad_number();
+        }
         if (n < count) out[n] = uint32_t(gid);
         ++n;
+        if (p == end) break;
+        if (*p == ',' && p + 1 != end && digit_value(p[1]) <= 9) {  // "1,2,3", most of all
+            ++p;
+            continue;
+        }
         skip_space();
         if (p == end) break;
         if (*p++ != ',') {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/tiled/base64.h"
+#include "tests/support/plain_readers.h"
 
 namespace {
 
@@ -170,5 +171,28 @@ TEST(LayerData, EncodingNamesAsTiledWritesThem) {
         } else {
             EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         }
+    }
+}
+
+// Texts of digits, separators, white space and strays, short and long, against the plain
+// reader: the same gids, or the same reason for the same cell.
+TEST(LayerData, CsvReadsAsThePlainReaderDoes) {
+    std::mt19937 rng(21);
+    const std::string alphabet = "0123456789012345678901234567890,,,,,,,  \n\t\r-+x.";
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const size_t length = rng() % (round % 10 == 0 ? 400 : 40);
+        for (size_t i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
+        if (round % 3 == 0)  // long runs of digits: past eight bytes and past 2^32
+            text.insert(rng() % (text.size() + 1), std::string(1 + rng() % 12, char('0' + rng() % 10)));
+        const size_t count = rng() % 30;
+        std::vector<uint32_t> got, want;
+        std::string got_error, want_error;
+        const bool ok = decode_layer_data(text, LayerEncoding::csv, count, got, got_error);
+        ASSERT_EQ(ok, plain_csv(text, count, want, want_error)) << text;
+        if (ok)
+            ASSERT_EQ(got, want) << text;
+        else
+            ASSERT_EQ(got_error, want_error) << text;
     }
 }

@@ -80,6 +80,11 @@ std::vector<uint8_t> compress_bytes(const uint8_t* bytes, size_t size, Compressi
 Inflated inflate_bytes(const std::vector<uint8_t>& in, Compression kind, size_t limit,
                        std::vector<uint8_t>& out, std::string& error) {
     if (inflate_plain(in, kind, limit, out)) return Inflated::ok;
+    return inflate_with_zlib(in, kind, limit, out, error);
+}
+
+Inflated inflate_with_zlib(const std::vector<uint8_t>& in, Compression kind, size_t limit,
+                           std::vector<uint8_t>& out, std::string& error) {
     z_stream z{};
     if (inflateInit2(&z, kWindowBits + (kind == Compression::gzip ? kGzipWrapper : 0)) != Z_OK) {
         error = "zlib cannot start";

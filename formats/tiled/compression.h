@@ -18,3 +18,6 @@ enum class Inflated { ok, corrupt, too_long };
 // too_long. On corrupt, `error` gets the reason.
 Inflated inflate_bytes(const std::vector<uint8_t>& in, Compression kind, size_t limit,
                        std::vector<uint8_t>& out, std::string& error);
+// The same by zlib alone, as inflate_bytes reads what libdeflate does not take.
+Inflated inflate_with_zlib(const std::vector<uint8_t>& in, Compression kind, size_t limit,
+                           std::vector<uint8_t>& out, std::string& error);

@@ -194,7 +194,8 @@ std::string without_tag(const std::string& what) {
 
 bool parse_json_with_gid_lists(const std::string& text, nlohmann::json& doc,
                                std::vector<GidList>& lists, std::string& error, bool quote) {
-    const std::vector<PlainData> none, plain = find_plain_data(text);
+    // More than the values a document may hold is never needed: the parse stops there.
+    const std::vector<PlainData> none, plain = find_plain_data(text, kMaxValues);
     for (const std::vector<PlainData>* skips : {&plain, &none}) {
         SkippingInput::Jumps jumps{text.data(), skips};
         doc = json();

@@ -75,17 +75,16 @@ const char* string_end(const char* p, const char* end) {
 
 }  // namespace
 
-std::vector<PlainData> find_plain_data(std::string_view text) {
+std::vector<PlainData> find_plain_data(std::string_view text, size_t most) {
     std::vector<PlainData> found;
     const char *p = text.data(), *end = p + text.size();
-    while ((p = static_cast<const char*>(std::memchr(p, '"', size_t(end - p))))) {
+    while (found.size() < most && (p = static_cast<const char*>(std::memchr(p, '"', size_t(end - p))))) {
         const char* name = p + 1;
         const char* close = string_end(name, end);
         if (!close) break;  // the parser says what is wrong
         const std::string_view word(name, size_t(close - name));
         p = skip_space(close + 1, end);
         if (p == end || *p != ':') continue;  // not a key
-        if (word.find('\\') != std::string_view::npos) return {};
         if (word != kDataKey) continue;
         const char* value = skip_space(p + 1, end);
         if (value == end) break;

@@ -14,9 +14,9 @@ struct PlainData {
     bool string = false;
 };
 
-// In the order of the text. None at all when some key is written with escapes (one could be
-// "data"), or when the text is not one that the scan can follow; the parser then reads all.
-std::vector<PlainData> find_plain_data(std::string_view text);
+// In the order of the text, at most `most` (the rest is left to the parser). A key written
+// with escapes is not "data" to the scan; the parser reads its value as any other.
+std::vector<PlainData> find_plain_data(std::string_view text, size_t most);
 
 // The text as an input iterator that steps over the insides of `skips`: "[1,2,3]" reads "[]"
 // and "\"QUJD\"" reads "\"\"". `jumps` counts the insides stepped over so far.

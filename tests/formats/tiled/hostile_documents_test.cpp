@@ -81,6 +81,8 @@ TEST(HostileDocuments, DocumentsDeclaringMoreThanAnyMapAreRefused) {
     } cases[] = {
         {json_with("", repeated("{}", 3000000, ",")), "holds a list of more than 98301 items"},
         {R"({"type":"map","x":[)" + repeated("[1,2]", 1500000, ",") + "]}", "values in all"},
+        {R"({"type":"map","x":{)" + repeated(R"("k":{"data":[1]})", 1500000, ",") + "}}",
+         "values in all"},  // plain data values, read past the parser, count as well
         {tmx_with_tilesets(repeated("<layer/>", 100000)), "more than 98301 layers"},
     };
     for (const auto& c : cases) {

@@ -69,7 +69,7 @@ TEST(JsonDataValues, PlainValuesAreFoundAndOthersLeftToTheParser) {
         {R"({"data":[1,2,3],"x":{"data":"QUJD"}})", 2},
         {R"({"name":"data","data":[1.5]})", 0},
         {R"({"s":"\"data\":[1]","data":[01]})", 0},
-        {R"({"d\u0061ta":[1],"data":[2]})", 0},  // an escaped key might be "data": read it all
+        {R"({"d\u0061ta":[1],"data":[2]})", 1},  // an escaped key is read by the parser
     };
     for (const auto& c : cases) {
         nlohmann::json doc;

@@ -101,7 +101,7 @@ PlainJson plain_json(const std::string& text) {
     PlainJson out;
     try {
         out.doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a parse error, or a number out of range
         const std::string what = e.what();
         const size_t tag = what.find("] ");
         out.error = "malformed JSON: " + one_line(tag == std::string::npos ? what : what.substr(tag + 2), ' ');

@@ -148,8 +148,10 @@ int flag_of(const TiledLayer& layer, const std::string* map_layer_name,
     for (int f = 0; f < 2; ++f)
         if (layer.name == *map_layer_name + kFlagLayerSuffix[f]) flag = f;
     if (flag < 0) return -1;
+    // "&", not "&&": empty cells and flagged ones come in no order a branch can learn.
+    const uint32_t flag_gid = uint32_t(r.flag);  // a firstgid, below 2^32; 0 without the tileset
     bool other = false;
-    for (uint32_t gid : gids) other |= gid != 0 && gid != r.flag;
+    for (uint32_t gid : gids) other |= (gid != 0) & (gid != flag_gid);
     return other ? -1 : flag;
 }
 

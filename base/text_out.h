@@ -57,7 +57,6 @@ private:
 class StringOut : public TextOut {
 public:
     explicit StringOut(std::string& text) : text_(text) {}
-    ~StringOut() override { finish(); }
 
 private:
     int drain(const char* data, size_t size) override;

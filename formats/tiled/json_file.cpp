@@ -7,7 +7,6 @@
 #include "base/refusal.h"
 #include "base/text_out.h"
 #include "formats/tiled/export_plan.h"
-#include "formats/tiled/gid_text.h"
 #include "formats/tiled/json_fields.h"
 #include "formats/tiled/json_gid_lists.h"
 #include "formats/tiled/json_objects.h"
@@ -59,17 +58,6 @@ void put_object_with(const json& j, const char* key, TextOut& out, Value value) 
     out.put('}');
 }
 
-void put_gid_array(const std::vector<uint32_t>& gids, TextOut& out) {
-    constexpr size_t kMostGid = 11;  // "4294967295,"
-    out.put('[');
-    for (size_t i = 0; i < gids.size(); ++i) {
-        char* p = put_gid(gids[i], out.room(kMostGid));
-        if (i + 1 < gids.size()) *p++ = ',';
-        out.wrote(p);
-    }
-    out.put(']');
-}
-
 void put_layer(const TileMap& map, const TiledLayerPlan& layer, int64_t id, LayerEncoding encoding,
                std::vector<uint32_t>& gids, int64_t& unmapped, TextOut& out) {
     planned_gids(map, layer, gids, unmapped);
@@ -86,10 +74,10 @@ void put_layer(const TileMap& map, const TiledLayerPlan& layer, int64_t id, Laye
     j["encoding"] = encoding_name(encoding);  // "csv" too: strict readers of the format want it
     if (*compression_name(encoding)) j["compression"] = compression_name(encoding);
     put_object_with(j, "data", out, [&] {
-        if (encoding == LayerEncoding::csv) return put_gid_array(gids, out);
-        out.put('"');
-        put_layer_data(gids, encoding, map.width, out);
-        out.put('"');
+        const bool csv = encoding == LayerEncoding::csv;
+        out.put(csv ? '[' : '"');
+        put_layer_data(gids, encoding, kOneLine, out);
+        out.put(csv ? ']' : '"');
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "base/one_line.h"
 #include "base/text_out.h"
@@ -20,7 +21,7 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 uint64_t digit_value(char c) { return uint64_t(uint8_t(c)) - '0'; }
 
 void put_csv(const std::vector<uint32_t>& gids, int32_t row_width, TextOut& out) {
-    const size_t row = size_t(std::max(row_width, 1));
+    const size_t row = row_width > 0 ? size_t(row_width) : SIZE_MAX;
     size_t left_in_row = row;
     for (size_t i = 0; i < gids.size(); ++i) {
         char* p = put_gid(gids[i], out.room(kMostCsvCell));

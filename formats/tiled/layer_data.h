@@ -11,8 +11,9 @@
 
 class TextOut;
 
-// CSV as TMX holds it: gids joined by ',' and a newline after each row but the last.
-// Base64: the bare text.
+// CSV as TMX holds it: gids joined by ',' and a newline after each row but the last; with
+// kOneLine, no newline (the inside of a JSON list). Base64: the bare text.
+constexpr int32_t kOneLine = 0;
 void put_layer_data(const std::vector<uint32_t>& gids, LayerEncoding encoding, int32_t row_width,
                     TextOut& out);
 std::string encode_layer_data(const std::vector<uint32_t>& gids, LayerEncoding encoding,

@@ -14,19 +14,12 @@
 #include "map/map_file.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/tool_test.h"
 
 namespace {
 
-class ExportCommand : public ::testing::Test {
+class ExportCommand : public ToolTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!system_driver) {
-            ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
-        }
-    }
-    ScratchDir dir;
-    const std::string data = std::filesystem::absolute("data.dat").string();
-
     std::string map_file(const TileMap& map, const std::string& name) {
         std::string error;
         EXPECT_TRUE(write_map(map, dir / name, error)) << error;

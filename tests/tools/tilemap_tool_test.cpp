@@ -20,19 +20,11 @@
 #include "map/map_file.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/tool_test.h"
 
 namespace {
 
-class TilemapTool : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!system_driver) {
-            ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
-        }
-    }
-    ScratchDir dir;
-    const std::string data = std::filesystem::absolute("data.dat").string();
-};
+class TilemapTool : public ToolTest {};
 
 TEST_F(TilemapTool, HelpListsTheCommandsAndMistakesAreUsageErrors) {
     const ToolRun help = run_tool("--help");

@@ -9,6 +9,7 @@
 #include "app/editor.h"
 #include "app/startup.h"
 #include "bench/ratio_table.h"
+#include "bench/timed_frames.h"
 #include "edit/editor_state.h"
 #include "edit/history.h"
 #include "edit/map_edit.h"
@@ -43,13 +44,7 @@ void start(EditorState& s, const benchmark::State& st) {
 void BM_Frame(benchmark::State& st) {
     EditorState s;
     start(s, st);
-    for (auto _ : st) {
-        st.PauseTiming();
-        script::reset();
-        script::mouse(400, 400, 0, 2);
-        st.ResumeTiming();
-        run_editor_frame(s);
-    }
+    time_frames(st, s);
     reset_globals();
 }
 
@@ -73,13 +68,7 @@ void start_shaped(EditorState& s, const benchmark::State& st) {
 void BM_FrameOfShape(benchmark::State& st) {
     EditorState s;
     start_shaped(s, st);
-    for (auto _ : st) {
-        st.PauseTiming();
-        script::reset();
-        script::mouse(400, 400, 0, 2);
-        st.ResumeTiming();
-        run_editor_frame(s);
-    }
+    time_frames(st, s);
     reset_globals();
 }
 

@@ -13,6 +13,7 @@
 #include "app/editor.h"
 #include "app/startup.h"
 #include "bench/ratio_table.h"
+#include "bench/timed_frames.h"
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
 #include "edit/toolbar.h"
@@ -89,13 +90,7 @@ void BM_FrameWithObjects(benchmark::State& st) {
     if (map.object_groups[0].objects.empty()) map.object_groups.clear();
     start_with_map(s.history, std::move(map));
     s.sx = s.sy = kSide * 8;  // the middle of the map
-    for (auto _ : st) {
-        st.PauseTiming();
-        script::reset();
-        script::mouse(400, 400, 0, 2);
-        st.ResumeTiming();
-        run_editor_frame(s);
-    }
+    time_frames(st, s);
     reset_globals();
 }
 

@@ -15,13 +15,12 @@
 #include <string_view>
 #include <utility>
 
-#include "base/named_descriptor.h"
+#include "base/link_chain.h"
 #include "base/path_name.h"
 #include "base/refusal.h"
 
 namespace {
 
-constexpr int kMaxLinkHops = 40;         // as many as the kernel follows
 constexpr size_t kTempSuffixMax = 26;    // ".tmp-", a pid and "-N" at their widest: 5 + 10 + 1 + 10
 constexpr size_t kCopyChunk = 1 << 16;
 
@@ -85,28 +84,6 @@ private:
     int number_;
     struct sigaction old_;
 };
-
-// Saving through a link updates the file at the end of its chain, which need not exist yet.
-// A chain that reaches a descriptor's name (/dev/stdout is a link to /proc/self/fd/1) stops
-// there with `descriptor` set.
-bool follow_links(const std::string& path, std::string& target, int& descriptor,
-                  std::string& error) {
-    target = path;
-    descriptor = -1;
-    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-        descriptor = named_descriptor(target);
-        if (descriptor >= 0) return true;
-        struct stat st;
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-        char to[PATH_MAX];
-        ssize_t n = ::readlink(target.c_str(), to, sizeof to);
-        if (n < 0) return fail_errno(error, "cannot follow the link", errno);
-        if (size_t(n) == sizeof to) return fail_errno(error, "cannot follow the link", ENAMETOOLONG);
-        std::string link(to, size_t(n));
-        target = link[0] == '/' ? link : folder_of(target) + "/" + link;  // relative to its folder
-    }
-    return fail_errno(error, "cannot follow the link", ELOOP);
-}
 
 // A folder we may write but not list still takes the file; only the tidying and the final
 // flush of the folder need it readable.

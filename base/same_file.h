@@ -1,9 +1,29 @@
-// Whether an output would overwrite an input, judged by device and inode, not by name.
+// Whether an output would overwrite an input, or another output, judged by device and inode
+// where the file is there, not by name.
 #pragma once
 
-#include <string>
+#include <sys/types.h>
 
-// True when `output` is the file `input` is, through links, and for a descriptor's name
-// ("-", /dev/stdout, /dev/fd/N) the file behind the descriptor. A name not there yet is no
-// input.
-bool same_file(const std::string& input, const std::string& output);
+#include <optional>
+#include <string>
+#include <tuple>
+
+// One file: its device and inode when it is there, else the path where it would be made.
+struct FileIdentity {
+    bool there = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::string path;
+
+    bool operator<(const FileIdentity& o) const {
+        return std::tie(there, dev, ino, path) < std::tie(o.there, o.dev, o.ino, o.path);
+    }
+    bool operator==(const FileIdentity& o) const { return !(*this < o) && !(o < *this); }
+};
+
+// The file a read of `input` opens, links followed; none when it is not there.
+std::optional<FileIdentity> file_read(const std::string& input);
+// The file a write to `output` lands on: links followed as a save follows them, a
+// descriptor's name ("-", /dev/stdout, /dev/fd/N) by the file behind the descriptor, and a
+// name not there yet by where it would be made (its folder's real path and its own name).
+FileIdentity file_written(const std::string& output);

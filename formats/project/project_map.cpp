@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <filesystem>
 #include <unordered_map>
 
 #include "base/one_line.h"
@@ -11,6 +10,7 @@
 #include "formats/tiled/export_names.h"
 #include "formats/tiled/layer_gids.h"
 #include "formats/tiled/map_from_tiled.h"
+#include "formats/tiled/named_files.h"
 #include "map/tile_sheet.h"
 
 namespace {
@@ -24,12 +24,6 @@ struct GidRange {
     int64_t first = 0, end = 0;  // [first, end)
     int source = -1;             // -1: our flags tileset
 };
-
-std::string resolved(const std::string& folder, const std::string& file) {
-    namespace fs = std::filesystem;
-    const fs::path p = file.front() == '/' || folder.empty() ? fs::path(file) : fs::path(folder) / file;
-    return p.lexically_normal().string();
-}
 
 bool tileset_source(const TiledTileset& t, int64_t tile_size, const std::string& map_dir,
                     TileSource& s, std::string& error) {
@@ -49,7 +43,7 @@ bool tileset_source(const TiledTileset& t, int64_t tile_size, const std::string&
         s.columns = (t.image_width - t.margin + t.spacing) / (tile_size + t.spacing);
     if (s.columns <= 0) return fail(error, name + " has no columns of tiles");
     s.name = t.name;
-    s.image_path = resolved(t.image_dir.empty() ? map_dir : t.image_dir, t.image);
+    s.image_path = found_from(t.image_dir.empty() ? map_dir : t.image_dir, t.image);
     s.tile_size = tile_size;
     s.margin = t.margin;
     s.spacing = t.spacing;

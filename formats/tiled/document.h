@@ -35,6 +35,7 @@ struct TiledTileset {
     TerrainSets terrains;
     std::string wang_refusal;
     std::string image_dir;  // where `image` is found from: its .tsx's folder; empty for the map's
+    std::string file;       // the tileset file it was read from, as found; empty in the map
     TiledTileFacts facts;
 };
 

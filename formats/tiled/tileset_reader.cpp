@@ -167,6 +167,7 @@ bool TilesetFiles::read(const std::string& source, TiledTileset& tileset, std::s
     if (!got.ok) return fail(error, got.error);
     tileset = got.tileset;
     tileset.firstgid = firstgid;
-    tileset.image_dir = folder_of(resolved(source));
+    tileset.file = resolved(source);
+    tileset.image_dir = folder_of(tileset.file);
     return true;
 }

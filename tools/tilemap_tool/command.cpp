@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "base/one_line.h"
-#include "base/same_file.h"
 
 int report(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "tilemap-tool: %s: %s\n", one_line(file).c_str(),
@@ -14,14 +13,6 @@ int report(const std::string& file, const std::string& reason) {
 int usage_error(const std::string& reason, const char* usage) {
     std::fprintf(stderr, "tilemap-tool: %s (usage: %s)\n", one_line(reason).c_str(), usage);
     return kExitUsage;
-}
-
-int refuse_input_as_output(const std::vector<std::string>& inputs, const std::string& output) {
-    for (const std::string& input : inputs)
-        if (same_file(input, output))
-            return report(output, "is the same file as the input " + quoted_name(input) +
-                                      "; give another output");
-    return kExitOk;
 }
 
 void warn(const std::string& text) {

@@ -35,7 +35,3 @@ struct IndexedPng;
 // The sheet as an 8-bit indexed PNG with its palette, index 0 transparent; it reads `sheet`
 // as it is written.
 IndexedPng tile_art_png(const TileArt& sheet);
-
-// Refuses, before anything is read, an output that is one of the inputs: returns kExitFailed
-// after its one line, or kExitOk.
-int refuse_input_as_output(const std::vector<std::string>& inputs, const std::string& output);

@@ -13,6 +13,7 @@
 #include "formats/datafile/reader.h"
 #include "map/map_file.h"
 #include "tools/tilemap_tool/command.h"
+#include "tools/tilemap_tool/command_files.h"
 
 namespace {
 
@@ -35,10 +36,25 @@ bool make_folder(const std::string& folder, std::string& error) {
     return fail_errno(error, "cannot make the folder", errno);
 }
 
-// Judged on the names alone, before anything is read: no output is an input, and a document
+// What every export reads: the maps and the datafile.
+CommandFiles export_inputs(const std::vector<std::string>& maps, const ExportRun& run) {
+    CommandFiles files;
+    for (const std::string& m : maps) files.reads(m, the_input(m));
+    files.reads(run.data, the_input(run.data));
+    return files;
+}
+
+void add_images(CommandFiles& files, const TilesetImages& images) {
+    files.writes(images.sheet_path, "the tileset image " + quoted_name(images.sheet_path));
+    files.writes(images.flags_path, "the flags image " + quoted_name(images.flags_path));
+}
+
+// Judged before anything is read: no output is an input or another output, and a document
 // has a place for its tileset images beside it.
 int refuse_outputs(const ExportRun& run) {
-    if (int refused = refuse_input_as_output({run.map, run.data}, run.out)) return refused;
+    CommandFiles files = export_inputs({run.map}, run);
+    files.writes(run.out, "the export " + quoted_name(run.out));
+    if (int refused = files.refuse_clashes()) return refused;
     if (run.settings.format == ExportFormat::png) return kExitOk;
     std::string error;
     if (!takes_files_beside(run.out, error))
@@ -49,9 +65,12 @@ int refuse_outputs(const ExportRun& run) {
                                    quoted_name(images.sheet_source) + " (" +
                                    std::to_string(images.sheet_source.size()) + " bytes, at most " +
                                    std::to_string(NAME_MAX) + ")");
-    for (const std::string& image : {images.sheet_path, images.flags_path})
-        if (int refused = refuse_input_as_output({run.map, run.data}, image)) return refused;
-    return kExitOk;
+    add_images(files, images);
+    return files.refuse_clashes();
+}
+
+std::string folder_output(const std::string& map, const ExportRun& run) {
+    return run.out + file_name_of(without_extension(map)) + extension_for(run.settings.format);
 }
 
 }  // namespace
@@ -73,6 +92,14 @@ int export_once(const ExportRun& run) {
 }
 
 int export_into_folder(const std::vector<std::string>& maps, const ExportRun& run) {
+    // Images at other tile sizes than the first map's are judged when their map is read.
+    CommandFiles files = export_inputs(maps, run);
+    for (const std::string& name : maps) {
+        const std::string out = folder_output(name, run);
+        files.writes(out, "the export " + quoted_name(out));
+    }
+    if (run.settings.format != ExportFormat::png) add_images(files, folder_images(run.out, 0, 0));
+    if (int refused = files.refuse_clashes()) return refused;
     TileArt sheet;
     std::string error;
     if (!read_tile_art_datafile(run.data, sheet, error)) return report(run.data, error);
@@ -86,12 +113,19 @@ int export_into_folder(const std::vector<std::string>& maps, const ExportRun& ru
             continue;
         }
         if (!first_tile_size) first_tile_size = map.tile_size;
-        const std::string out =
-            run.out + file_name_of(without_extension(name)) + extension_for(run.settings.format);
+        const TilesetImages images = folder_images(run.out, map.tile_size, first_tile_size);
+        if (map.tile_size != first_tile_size && run.settings.format != ExportFormat::png) {
+            CommandFiles sized = export_inputs(maps, run);
+            add_images(sized, images);
+            if (int refused = sized.refuse_clashes()) {
+                status = refused;
+                continue;
+            }
+        }
         std::vector<OutputFile> files;
         ExportFailure failure;
-        if (!map_outputs(map, sheet, name, out, run.settings,
-                         folder_images(run.out, map.tile_size, first_tile_size), files, failure)) {
+        if (!map_outputs(map, sheet, name, folder_output(name, run), run.settings, images, files,
+                         failure)) {
             status = report_failure(failure);
             continue;
         }

@@ -13,10 +13,12 @@
 #include "formats/project/project_terrains.h"
 #include "formats/project/sheet_canvas.h"
 #include "formats/tiled/map_from_tiled.h"
+#include "formats/tiled/named_files.h"
 #include "formats/tiled/tiled_file.h"
 #include "formats/tiled/tileset_reader.h"
 #include "map/map_file.h"
 #include "tools/tilemap_tool/command.h"
+#include "tools/tilemap_tool/command_files.h"
 #include "tools/tilemap_tool/datafile_making.h"
 
 namespace {
@@ -72,13 +74,26 @@ int read_document(const std::string& in, size_t most_tilesets, const TiledDocume
     return kExitOk;
 }
 
+// The tilesets' files and images `in` names are read too, or named for the sheet: no output
+// may replace them.
+void add_named_files(CommandFiles& files, const TiledDocument& doc, const std::string& in) {
+    for (const NamedFile& f : files_named(doc, folder_of(in)))
+        files.reads(f.path, std::string("the ") + f.kind + " " + quoted_name(f.path) + " that " +
+                                quoted_name(in) + " names");
+}
+
 int import_one(const std::string& in, const std::string& out) {
-    if (int refused = refuse_input_as_output({in}, out)) return refused;
+    CommandFiles files;
+    files.reads(in, the_input(in));
+    files.writes(out, "the map " + quoted_name(out));
+    if (int refused = files.refuse_clashes()) return refused;
     TileMap map;
     const int read = read_document(in, kMaxTilesets, [&](const TiledDocument& doc, std::string& error) {
+        add_named_files(files, doc, in);
         return map_from_tiled(doc, map, error);
     });
     if (read != kExitOk) return read;
+    if (int refused = files.refuse_clashes()) return refused;
     std::string error;
     if (!write_map(map, out, error)) return report(out, error);
     return kExitOk;
@@ -135,12 +150,15 @@ int import_project(const ImportOptions& o) {
     bool into_folder = false;
     std::string error;
     if (!output_names(o, maps, into_folder, error)) return usage_error(error, kUsage);
-    for (const ProjectMap& m : maps)
-        if (int refused = refuse_input_as_output(o.inputs, m.out)) return refused;
-    if (int refused = refuse_input_as_output(o.inputs, o.make_data)) return refused;
+    CommandFiles files;
+    for (const std::string& in : o.inputs) files.reads(in, the_input(in));
+    for (const ProjectMap& m : maps) files.writes(m.out, "the map " + quoted_name(m.out));
+    files.writes(o.make_data, "the datafile " + quoted_name(o.make_data));
+    if (int refused = files.refuse_clashes()) return refused;
     SheetPlan plan;
     for (ProjectMap& m : maps) {
         const int read = read_document(m.in, kMaxProjectTilesets, [&](const TiledDocument& doc, std::string& e) {
+            add_named_files(files, doc, m.in);
             return map_from_project(doc, folder_of(m.in), plan, m.map, e);
         });
         if (read != kExitOk) return read;
@@ -149,6 +167,7 @@ int import_project(const ImportOptions& o) {
                                     maps[0].in + " " + std::to_string(maps[0].map.tile_size) +
                                     "; one sheet holds tiles of one size");
     }
+    if (int refused = files.refuse_clashes()) return refused;
     const int tile_size = maps[0].map.tile_size;
     TerrainSets terrains = project_terrains(plan, tile_size);
     for (const TileSource& s : plan.sources())

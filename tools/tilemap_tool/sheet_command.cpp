@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "base/atomic_file.h"
+#include "base/one_line.h"
 #include "base/path_name.h"
 #include "formats/datafile/reader.h"
 #include "formats/image/image_file.h"
@@ -12,6 +13,7 @@
 #include "formats/image/tile_art_import.h"
 #include "formats/tiled/tsx_file.h"
 #include "tools/tilemap_tool/command.h"
+#include "tools/tilemap_tool/command_files.h"
 #include "tools/tilemap_tool/datafile_making.h"
 
 namespace {
@@ -54,7 +56,13 @@ bool parse_colour(const char* text, Rgb8& out) {
 
 int make_datafile(const std::string& image_path, const std::string& out,
                   const std::optional<Rgb8>& transparent, bool exact, const TerrainSource& terrains) {
-    if (int refused = refuse_input_as_output({image_path}, out)) return refused;
+    const std::string tsx = terrains.file.empty() ? tsx_beside(image_path) : terrains.file;
+    const bool reads_tsx = !terrains.none && (!terrains.file.empty() || exists(tsx));
+    CommandFiles files;
+    files.reads(image_path, the_input(image_path));
+    if (reads_tsx) files.reads(tsx, "the tileset file " + quoted_name(tsx) + " of the terrains");
+    files.writes(out, "the datafile " + quoted_name(out));
+    if (int refused = files.refuse_clashes()) return refused;
     SourceImage image;
     std::string error;
     if (!read_image(image_path, kSheetWidth, kSheetHeight, image, error))
@@ -62,22 +70,23 @@ int make_datafile(const std::string& image_path, const std::string& out,
     TileArt sheet;
     if (!tile_art_from_image(std::move(image), transparent, exact, image_path, sheet, error))
         return report(image_path, error);
-    const std::string tsx = terrains.file.empty() ? tsx_beside(image_path) : terrains.file;
-    if (!terrains.none && (!terrains.file.empty() || exists(tsx)) &&
-        !read_tsx_terrains(tsx, sheet.terrains, error))
+    if (reads_tsx && !read_tsx_terrains(tsx, sheet.terrains, error))
         return report(tsx, error);
     return write_checked_datafile(out, sheet, error) ? kExitOk : report(out, error);
 }
 
 int extract(const std::string& datafile, const std::string& out) {
-    if (int refused = refuse_input_as_output({datafile}, out)) return refused;
+    const std::string tsx = tsx_beside(out);
+    CommandFiles files;
+    files.reads(datafile, the_input(datafile));
+    files.writes(out, "the sheet image " + quoted_name(out));
+    files.writes(tsx, "the tileset file " + quoted_name(tsx));
+    if (int refused = files.refuse_clashes()) return refused;
     TileArt sheet;
     std::string error;
     if (!takes_files_beside(out, error))
         return report(out, "cannot take the tileset file beside it (" + error + ")");
     if (!read_tile_art_datafile(datafile, sheet, error)) return report(datafile, error);
-    const std::string tsx = tsx_beside(out);
-    if (int refused = refuse_input_as_output({datafile}, tsx)) return refused;
     const std::string text = sheet_tsx_text(file_name_of(without_extension(out)), file_name_of(out),
                                             tsx_tile_size(sheet.terrains), sheet.terrains);
     // The image and the tileset file that names it are one unit, the tileset file last.

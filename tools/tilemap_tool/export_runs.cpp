@@ -49,6 +49,12 @@ void add_images(CommandFiles& files, const TilesetImages& images) {
     files.writes(images.flags_path, "the flags image " + quoted_name(images.flags_path));
 }
 
+std::string folder_output(const std::string& map, const ExportRun& run) {
+    return run.out + file_name_of(without_extension(map)) + extension_for(run.settings.format);
+}
+
+}  // namespace
+
 // Judged before anything is read: no output is an input or another output, and a document
 // has a place for its tileset images beside it.
 int refuse_outputs(const ExportRun& run) {
@@ -68,12 +74,6 @@ int refuse_outputs(const ExportRun& run) {
     add_images(files, images);
     return files.refuse_clashes();
 }
-
-std::string folder_output(const std::string& map, const ExportRun& run) {
-    return run.out + file_name_of(without_extension(map)) + extension_for(run.settings.format);
-}
-
-}  // namespace
 
 int export_once(const ExportRun& run) {
     if (int refused = refuse_outputs(run)) return refused;

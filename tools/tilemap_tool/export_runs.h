@@ -11,6 +11,10 @@ struct ExportRun {
     ExportSettings settings;
 };
 
+// Judged before anything is read: no output is an input or another output, and a document
+// has a place for its tileset images beside it. kExitOk, or the status after one line.
+int refuse_outputs(const ExportRun& run);
+
 // Reads the map and the datafile and writes the map's files. Returns the exit status.
 int export_once(const ExportRun& run);
 

@@ -61,6 +61,7 @@ Events read_events(int fd, const std::string& name) {
 }  // namespace
 
 int export_on_every_save(const ExportRun& run) {
+    if (int refused = refuse_outputs(run)) return refused;  // a clash never goes away
     sigset_t stops;
     sigemptyset(&stops);
     sigaddset(&stops, SIGINT);

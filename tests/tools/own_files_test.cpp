@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A map over the sheet's own tileset file, which names the sheet's image.
+// A map over the sheet's own tileset file, which names the sheet's image. (ours.tmx, an
+// export, holds its tileset and names ours-sheet.png.)
 constexpr const char* kLevelTmx = R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.8" orientation="orthogonal" renderorder="right-down" width="2" height="2" tilewidth="16" tileheight="16" infinite="0" nextlayerid="2" nextobjectid="1">
  <tileset firstgid="1" source="ts.tsx"/>
@@ -54,6 +55,8 @@ protected:
         map.tiles[1].index = 9;
         std::string error;
         ASSERT_TRUE(write_map(map, dir / "level.map", error)) << error;
+        ASSERT_EQ(run_tool("export " + q(dir / "level.map") + " --data " + q(data_here) + " -o " +
+                           q(dir / "ours.tmx")).status, 0);
         fs::create_directory(dir / "out");
     }
 
@@ -88,6 +91,7 @@ TEST_F(OwnFiles, NoOutputIsAFileTheCommandReadsOrItsInputNames) {
         {"sheet {D}/sheet.png --terrains {D}/ts.tsx -o {O}", "via.dat", {"sheet.png", "ts.tsx"}},
         {"sheet --extract {D}/data.dat -o {O}", "via.png", {"data.dat"}},
         {"import {D}/level.tmx -o {O}", "via.map", {"level.tmx", "ts.tsx", "ts.png"}},
+        {"import {D}/ours.tmx -o {O}", "via.map", {"ours.tmx", "ours-sheet.png"}},
         {"import {D}/level.tmx -o {O} --make-data {D}/out/new.dat", "via.map",
          {"level.tmx", "ts.tsx", "ts.png"}},
         {"import {D}/level.tmx -o {D}/out/ --make-data {O}", "via.dat",

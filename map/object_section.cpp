@@ -1,5 +1,6 @@
 #include "map/object_section.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string_view>
@@ -111,6 +112,42 @@ private:
     int taken_ = 0;
 };
 
+// White space of the classic locale, as between the cells' numbers.
+bool is_space(char c) { return c == ' ' || (unsigned char)(c - '\t') <= '\r' - '\t'; }
+
+bool blank(const std::string& line) {
+    return std::all_of(line.begin(), line.end(), is_space);
+}
+
+// Drops the white space at the end of a line: the CR of a CR LF line end, or what a text
+// editor left. A raw CR is never inside quotes (it is written \r), and every record ends in a
+// field that is not white space. A line cut at kMaxSectionLine keeps all it has, so that
+// whatever came after the cut is refused rather than lost.
+void drop_white_end(std::string& line) {
+    if (line.size() <= kMaxSectionLine)
+        while (!line.empty() && is_space(line.back())) line.pop_back();
+}
+
+constexpr std::string_view kSectionWord = "tilemap-objects";
+
+// Whether the line after the cells is the section's header, of whatever version.
+bool names_the_section(std::string_view line) {
+    return line.substr(0, kSectionWord.size()) == kSectionWord &&
+           (line.size() == kSectionWord.size() || is_space(line[kSectionWord.size()]));
+}
+
+bool check_header(std::string_view line, std::string& error) {
+    if (line == kObjectSectionHeader) return true;
+    const bool spaced = line.size() > kSectionWord.size() + 1 && line[kSectionWord.size()] == ' ';
+    const std::string_view version = spaced ? line.substr(kSectionWord.size() + 1) : std::string_view();
+    constexpr size_t kShownDigits = 20;
+    if (!version.empty() && std::all_of(version.begin(), version.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return fail(error, "the objects section is version " + std::string(version.substr(0, kShownDigits)) +
+                               (version.size() > kShownDigits ? "..." : "") + "; this build reads version 1");
+    return fail(error, "objects section line 1: the header " + quoted_excerpt(line) + " is not \"" +
+                           kObjectSectionHeader + "\"");
+}
+
 class SectionReader {
 public:
     SectionReader(NumberReader& in, TileMap& map, std::string& error) : in_(in), map_(map), error_(error) {}
@@ -118,6 +155,7 @@ public:
     bool read() {
         bool ended = false;
         while (next()) {
+            if (ended && line_.empty()) continue;  // blank lines to the end of the file
             if (ended) return refuse("text after the end line");
             Fields f(line_);
             std::string_view record;
@@ -149,6 +187,7 @@ public:
 private:
     bool next() {
         if (!in_.next_line(line_, kMaxSectionLine)) return false;
+        drop_white_end(line_);
         ++number_;
         return true;
     }
@@ -202,12 +241,6 @@ private:
     size_t objects_ = 0;
 };
 
-bool blank(const std::string& line) {
-    for (char c : line)
-        if (c != ' ' && (unsigned char)(c - '\t') > '\r' - '\t') return false;
-    return true;
-}
-
 }  // namespace
 
 bool has_object_section(const TileMap& map) { return !map.properties.empty() || object_count(map) > 0; }
@@ -241,6 +274,7 @@ bool read_object_section(NumberReader& in, TileMap& map, std::string& error) {
     do
         if (!in.next_line(line, kMaxSectionLine)) return true;
     while (blank(line));
-    if (line != kObjectSectionHeader) return true;  // something else, ignored as ever
-    return SectionReader(in, map, error).read();
+    if (!names_the_section(line)) return true;  // something else, ignored as ever
+    drop_white_end(line);
+    return check_header(line, error) && SectionReader(in, map, error).read();
 }

@@ -25,7 +25,8 @@ constexpr size_t kMaxSectionLine = 16384;  // above the longest record the limit
 bool has_object_section(const TileMap& map);
 // The section's text, starting with a line end (the cells end without one).
 std::string object_section(const TileMap& map);
-// Reads what follows the cells into `map`. Text there that does not start with the header is
-// ignored, as it always was; a section that does is read whole or refused, with its line and
-// field in `error`.
+// Reads what follows the cells into `map`. Text there that does not start with the word
+// tilemap-objects is ignored, as it always was; a section that does is read whole or refused,
+// with its line and field in `error`, and so is one of another version. Lines may end in LF or
+// CR LF after any white space, and blank lines may follow the end line.
 bool read_object_section(NumberReader& in, TileMap& map, std::string& error);

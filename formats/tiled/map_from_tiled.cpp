@@ -187,8 +187,13 @@ bool objects_from_tiled(TileMap& map, std::string& error) {
     for (const ObjectGroup& g : map.object_groups)
         for (const MapObject& o : g.objects) most = std::max(most, o.id);
     for (ObjectGroup& g : map.object_groups)
-        for (MapObject& o : g.objects)
-            if (o.id == 0 && most < INT32_MAX) o.id = ++most;
+        for (MapObject& o : g.objects) {
+            if (o.id != 0) continue;
+            if (most == INT32_MAX)
+                return fail(error, "objects cannot be held: an object has no id, and none is left after " +
+                                       std::to_string(INT32_MAX));
+            o.id = ++most;
+        }
     std::string why;
     return check_map_objects(map, why) || fail(error, "objects cannot be held: " + why);
 }

@@ -15,6 +15,7 @@
 #include "map/map_file.h"
 #include "platform/display.h"
 #include "render/map_view.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/test_display.h"
 #include "tilemap/tilemap_allegro.h"
@@ -95,7 +96,7 @@ TEST_F(TilemapLoader, RefusesWhatTheEditorRefusesWithItsReason) {
         dir / "missing.map", dir / "folder", write("empty.map", ""), write("junk.map", "junk\n"),
         write("zero.map", "0\n5\n1\n16\n"), write("ts.map", "1\n1\n1\n5\n-1 0 0 "),
         write("huge.map", "100000\n100000\n4\n16\n"), write("short.map", "2\n1\n1\n16\n3 0 0 "),
-        write("word.map", "1\n1\n1\n16\n3 a 0 "), ""};
+        write("word.map", "1\n1\n1\n16\n3 a 0 "), write("v2.map", "1\n1\n1\n16\n3 0 0 \ntilemap-objects 2\nend\n"), ""};
     for (const std::string& path : bad) {
         TileMap editor;
         std::string reason;
@@ -166,6 +167,28 @@ TEST_F(TilemapLoader, ObjectsAndPropertiesAsTheMapHoldsThem) {
     }
     EXPECT_EQ(tm_find_object(game.map, "spawn"), &m.object_groups[0].objects[1]);
     EXPECT_EQ(tm_find_object(game.map, "nobody"), nullptr);
+}
+
+// As a checkout with automatic line ends leaves it.
+TEST_F(TilemapLoader, ObjectsOfAMapWithCrLfLineEnds) {
+    TileMap map;
+    map.properties = {{"music", PropertyType::File, "cave.ogg"}};
+    map.object_groups = {{"things", {{4, "spawn", "player", 40, 8, 0, 0, {{"hp", PropertyType::Int, "3"}}}}}};
+    std::string error;
+    ASSERT_TRUE(write_map(map, dir / "lf.map", error)) << error;
+    std::string crlf;
+    for (char c : read_file(dir / "lf.map")) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const Loaded game(write("crlf.map", crlf));
+    ASSERT_NE(game.map, nullptr);
+    ASSERT_EQ(game.map->property_count, 1);
+    EXPECT_STREQ(game.map->properties[0].value, "cave.ogg");
+    const tm_object* spawn = tm_find_object(game.map, "spawn");
+    ASSERT_NE(spawn, nullptr);
+    EXPECT_EQ(spawn->id, 4);
+    EXPECT_STREQ(spawn->type, "player");
+    EXPECT_EQ(spawn->x, 40);
+    ASSERT_EQ(spawn->property_count, 1);
+    EXPECT_STREQ(spawn->properties[0].value, "3");
 }
 
 class TilemapLoaderView : public DisplayTest {};

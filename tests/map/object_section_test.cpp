@@ -76,7 +76,7 @@ TEST_F(ObjectSectionTest, WithoutObjectsTheFileIsTheCellsAlone) {
 
 TEST_F(ObjectSectionTest, OtherTextAfterTheCellsIsIgnoredAsBefore) {
     const std::string cells = saved(small_map());
-    for (const std::string tail : {"junk", "\n\n  tilemap-objects 2\nobject", "\ntilemap-objects 1 \n"}) {
+    for (const std::string tail : {"junk", "\n\n  tilemap-objects 2\nobject", "\ntilemap-objects-old 2\n"}) {
         write_file(path("in.map"), cells + tail);
         TileMap map;
         std::string error;
@@ -168,7 +168,7 @@ TEST_F(ObjectSectionTest, MalformedSectionsRefuseTheLoadWithLineAndField) {
         {"group \"g\"\nproperty int \"a\" \"1\"\nend\n", "line 3: a property before any object"},
         {"group \"g\"\nobject x 0 0 0 0 \"\" \"\"\nend\n", "line 3: field 2 (id) is malformed"},
         {"group \"g\"\nobject 1 0 0,5 0 0 \"\" \"\"\nend\n", "line 3: field 4 (y) is malformed"},
-        {"group \"g\"\nobject 1 0 0 0 0 \"\" \"\"  \nend\n", "line 3: field 9: text after the last field"},
+        {"group \"g\"\nobject 1 0 0 0 0 \"\" \"\" x\nend\n", "line 3: field 9: text after the last field"},
         {"group \"g\"\nobject 1 0 0 0 0 \"a\\q\" \"\"\nend\n", "line 3: field 7 (name) is malformed"},
         {"group \"g\"\nobject 1 0 0 0 0 \"\" \"\nend\n", "line 3: field 8 (class) is malformed"},
         {"group \"g\"\nobject 1 0 0 0 0 \"\" \"\"\nproperty vector \"a\" \"1\"\nend\n",
@@ -178,7 +178,8 @@ TEST_F(ObjectSectionTest, MalformedSectionsRefuseTheLoadWithLineAndField) {
         {"group \"g\"\nobject 1 0 0 0 0 \"\" \"\"\nobject 1 0 0 0 0 \"\" \"\"\nend\n", "two objects have id 1"},
         {"group \"g\"\nmap-property int \"a\" \"1\"\nend\n", "line 3: a map property after the first group"},
         {"group \"g\tx\"\nend\n", "line 2: field 2 (group name) is malformed"},
-        {"group \"g\"\r\nend\n", "line 2: field 3: text after the last field"},
+        {"group \"g\"\nend\n\n \t\r\nx\n", "line 6: text after the end line"},
+        {"group \"g\"\n\nend\n", "line 3: unknown record \"\""},
     };
     for (const auto& c : cases) {
         const std::string got = refusal(cells + c.section);
@@ -189,6 +190,70 @@ TEST_F(ObjectSectionTest, MalformedSectionsRefuseTheLoadWithLineAndField) {
     EXPECT_NE(refusal(cells + many + "end\n").find("line 68: more than 64 properties"), std::string::npos);
     EXPECT_NE(refusal(cells + "group \"" + std::string(kMaxSectionLine, 'g') + "\"\nend\n").find("line 2: field 2"),
               std::string::npos);
+    // White space is dropped from a line's end only when the whole line was read.
+    EXPECT_NE(refusal(cells + "group \"g\"" + std::string(kMaxSectionLine, ' ') + "x\nend\n").find("line 2: field 3"),
+              std::string::npos);
+    EXPECT_NE(refusal(cells + "end\n" + std::string(kMaxSectionLine + 1, ' ') + "x\n").find("line 3: text after the end"),
+              std::string::npos);
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The editor loads and saves through load_map and save_map.
+TEST_F(ObjectSectionTest, LineEndsAndTrailingWhiteSpaceLoadEveryObjectAndSaveTheOneForm) {
+    TileMap map = with_objects(small_map());
+    map.properties.push_back({"pad", PropertyType::String, "  spaces \t\r\n  "});
+    const std::string canonical = saved(map);
+    const std::string crlf = replaced(canonical, "\n", "\r\n");
+    const struct {
+        const char* name;
+        std::string text;
+    } variants[] = {
+        {"CR LF throughout", crlf},
+        {"a space after the header", replaced(canonical, "tilemap-objects 1\n", "tilemap-objects 1 \n")},
+        {"spaces and tabs after every line", replaced(canonical, "\n", " \t\t \n")},
+        {"CR LF after spaces and tabs", replaced(canonical, "\n", "\t \r\n")},
+        {"blank lines after the end", canonical + "\n  \n\t\n \t"},
+        {"CR LF blank lines after the end", crlf + "\r\n \r\n\r\n"},
+    };
+    for (const auto& v : variants) {
+        write_file(path("in.map"), v.text);
+        TileMap back;
+        ASSERT_TRUE(load_map(path("in.map").c_str(), back)) << v.name;
+        EXPECT_TRUE(same_map(back, map)) << v.name;
+        ASSERT_TRUE(save_map(back, path("in.map").c_str())) << v.name;
+        EXPECT_EQ(read_file(path("in.map")), canonical) << v.name;
+    }
+}
+
+TEST_F(ObjectSectionTest, AnotherVersionOrAMalformedHeaderRefusesTheLoad) {
+    const std::string cells = saved(small_map()) + "\n";
+    const std::string version_2 = "the objects section is version 2; this build reads version 1";
+    const struct {
+        const char* section;
+        std::string reason;
+    } cases[] = {
+        {"tilemap-objects 2\nend\n", version_2},
+        {"tilemap-objects 2\r\ngroup \"g\"\r\n", version_2},
+        {"tilemap-objects 2", version_2},
+        {"tilemap-objects 10 \t\nend\n", "the objects section is version 10; this build reads version 1"},
+        {"tilemap-objects 1x\nend\n", "objects section line 1: the header \"tilemap-objects 1x\" is not \"tilemap-objects 1\""},
+        {"tilemap-objects\nend\n", "the header \"tilemap-objects\" is not"},
+        {"tilemap-objects  1\nend\n", "the header \"tilemap-objects  1\" is not"},
+        {"tilemap-objects\t1\nend\n", "the header \"tilemap-objects?1\" is not"},
+        {"tilemap-objects 1 1\nend\n", "the header \"tilemap-objects 1 1\" is not"},
+        {"tilemap-objects -1\nend\n", "the header \"tilemap-objects -1\" is not"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = refusal(cells + c.section);
+        EXPECT_NE(got.find(c.reason), std::string::npos) << c.section << " gave: " << got;
+    }
+    const std::string got = refusal(cells + "tilemap-objects " + std::string(kMaxSectionLine, '9') + "\nend\n");
+    EXPECT_LT(got.size(), 100u) << got;
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST(TiledObjects, RefusesWhatTheEditorCannotHold) {
         {R"(<object id="2"><properties><property name="i" type="int" value="x"/></properties></object>)",
          "an int value \"x\" is not a 32-bit whole number"},
         {R"(<object id="2"/><object id="2"/>)", "two objects have id 2"},
+        {R"(<object id="2147483647"/><object/>)", "an object has no id, and none is left after 2147483647"},
     };
     for (const auto& c : tmx_cases) {
         TileMap map = small_map();
@@ -137,6 +138,7 @@ TEST(TiledObjects, RefusesWhatTheEditorCannotHold) {
         {R"({"id":2,"properties":[{"name":"b","type":"bool","value":1}]})", "not of its type \"bool\""},
         {R"({"id":2,"properties":[{"name":"c","type":"class","value":{}}]})", "has type \"class\", which cannot be held"},
         {R"({"id":2,"name":"\u0001"})", "a name holds a control character"},
+        {R"({"id":2147483646},{},{})", "an object has no id, and none is left after 2147483647"},
     };
     for (const auto& c : json_cases) {
         TileMap map = small_map();

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,14 +31,18 @@ constexpr const char* kLevelTmx = R"(<?xml version="1.0" encoding="UTF-8"?>
 </map>
 )";
 
-// Every entry of the folder: a file's bytes, a link's target, a folder's mark.
+// Every entry of the folder: a file's size and hash, a link's target, a folder's mark.
 std::map<std::string, std::string> snapshot(const std::string& dir) {
     std::map<std::string, std::string> entries;
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
         const std::string name = fs::relative(e.path(), dir).string();
         if (e.is_symlink()) entries[name] = "-> " + fs::read_symlink(e.path()).string();
         else if (e.is_directory()) entries[name] = "folder";
-        else entries[name] = file_text(e.path().string());
+        else {
+            const std::string bytes = file_text(e.path().string());
+            entries[name] = std::to_string(bytes.size()) + " bytes, hash " +
+                            std::to_string(std::hash<std::string>{}(bytes));
+        }
     }
     return entries;
 }

@@ -21,9 +21,9 @@
    outside 6..64, a malformed or short cell list. Nothing is kept between calls; there is no
    global state, so maps may be loaded from several threads.
 
-   Not supported: writing maps; Tiled's TMX and JSON (convert them with `tilemap-tool import`);
-   the datafile (object 0 the sheet, object 1 the palette; tm_load_datafile in tilemap_allegro.h
-   checks and loads it).
+   Not supported: writing maps; Tiled's TMX and JSON (convert them with `tilemap-tool import`).
+   The datafile (object 0 the sheet, object 1 the palette) needs Allegro: tm_load_datafile in
+   tilemap_allegro.h checks it and loads it.
 */
 #ifndef TILEMAP_TILEMAP_H
 #define TILEMAP_TILEMAP_H

@@ -2,14 +2,13 @@
 // that point into storage the map owns until tm_free.
 #include "tilemap/tilemap.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "base/one_line.h"
+#include "loader/reason.h"
 #include "map/map_file.h"
 
 namespace {
@@ -33,10 +32,6 @@ tm_property_type c_type(PropertyType t) {
     case PropertyType::File: return TM_FILE;
     default: return TM_STRING;
     }
-}
-
-void copy_reason(const std::string& reason, char* err, size_t errlen) {
-    if (err && errlen > 0) std::snprintf(err, errlen, "%s", one_line(reason).c_str());
 }
 
 size_t property_total(const TileMap& m) {

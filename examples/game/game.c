@@ -1,7 +1,8 @@
 /* game.c -- the loader library in a small Allegro 4 game: a map and its datafile drawn as the
    editor shows them, a player moved with the arrow keys who stops at solid cells and starts at
    the object named "spawn" (the top-left corner when there is none), the view scrolled to
-   keep the player in sight. Escape ends it and prints where the player stood.
+   keep the player in sight. Escape ends it and prints where the player stood; a map or
+   datafile that is refused ends it at once with one line saying why.
 
        tilemap-example level.map data.dat [--window]
 */
@@ -63,9 +64,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "cannot start Allegro: %s\n", allegro_error);
         return 1;
     }
-    DATAFILE* data = load_datafile(argv[2]);
-    if (!data || data[0].type != DAT_BITMAP || data[1].type != DAT_PALETTE) {
-        fprintf(stderr, "%s: not a tile sheet datafile\n", argv[2]);
+    DATAFILE* data = tm_load_datafile(argv[2], why, sizeof why);
+    if (!data) {
+        fprintf(stderr, "%s: %s\n", argv[2], why);
+        tm_free(map);
         return 1;
     }
     const int windowed = argc > 3 && strcmp(argv[3], "--window") == 0;

@@ -16,6 +16,7 @@ namespace {
 constexpr unsigned kPlayerRgb = 0xFFFFFF;  // the editor's ink, which no tile uses
 constexpr int kPlayerSize = 12;            // three quarters of a 16-pixel cell
 constexpr double kExitSeconds = 5.0;
+constexpr double kRefusalSeconds = 30.0;  // generous: a refusal needs no frames
 
 class ExampleGame : public ::testing::Test {
 protected:
@@ -104,6 +105,35 @@ TEST_F(ExampleGame, StartsAtTheSpawnObject) {
                   "");
     });
     EXPECT_EQ(said, "player at 100 50\n");
+}
+
+// A damaged datafile ends the game with one line saying why, before any window; each of these
+// crashed Allegro's loader or gave the game a sheet it cannot draw from.
+TEST_F(ExampleGame, RefusesADamagedDatafileInOneLine) {
+    ASSERT_TRUE(x.ok());
+    const std::string map = save(open_map(30, 15));
+    const std::string good = e2e::read_file(DATA_DAT_PATH).value_or("");
+    ASSERT_FALSE(good.empty());
+    constexpr size_t kWidth = 43, kType1 = 47 + 480 * 256 + 19;  // where they lie in data.dat
+    std::string narrow = good;
+    narrow[kWidth] = 0, narrow[kWidth + 1] = 100;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"cut-sheet.dat", good.substr(0, 5000)},
+                 {"cut-palette.dat", good.substr(0, kType1 + 100)},
+                 {"narrow.dat", narrow}};
+    for (const auto& c : cases) {
+        const std::string data = dir / c.name;
+        ASSERT_TRUE(e2e::write_file(data, c.bytes));
+        e2e::Process game(EXAMPLE_GAME_PATH, dir.path(), x.display(), {}, {map, data, "--window"});
+        ASSERT_TRUE(game.started());
+        EXPECT_EQ(game.wait(kRefusalSeconds).value_or(-1), 1) << c.name;
+        const std::string err = e2e::read_file(dir / "stderr.txt").value_or("");
+        EXPECT_EQ(err.rfind(data + ": ", 0), 0u) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        EXPECT_EQ(e2e::read_file(dir / "stdout.txt").value_or("x"), "") << c.name;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The loader library as a game's build finds it after cmake --install into a scratch prefix:
-# the example game configured and built out of the tree with find_package(tilemap), and a C
-# program built with pkg-config that loads a map and refuses a bad one.
+# the example game configured and built out of the tree with find_package(tilemap), and C
+# programs built with pkg-config that load a map and a datafile and refuse bad ones.
 #
 #   package_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -56,4 +56,30 @@ cc -o "$scratch/size" "$scratch/size.c" $(pkg-config --cflags --libs tilemap) \
 [ "$("$scratch/size" "$scratch/level.map")" = "3x2x1 ts 16 solid 1" ] || fail "pkg-config program: wrong map"
 "$scratch/size" "$scratch/bad.map" >/dev/null && fail "pkg-config program took a bad map"
 pkg-config --exists tilemap-allegro || fail "tilemap-allegro.pc does not resolve"
-echo "the package builds the example game and a pkg-config program"
+
+# The checked datafile load, from the installed tilemap-allegro: the installed data.dat loads,
+# a cut copy is refused with its reason.
+head -c 5000 "$prefix/share/tilemap/data.dat" >"$scratch/cut.dat"
+cat >"$scratch/sheet.c" <<'C'
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include "tilemap/tilemap_allegro.h"
+int main(int argc, char** argv) {
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 2;
+    char why[128];
+    DATAFILE* data = tm_load_datafile(argv[1], why, sizeof why);
+    if (!data) { printf("refused: %s\n", why); return 1; }
+    printf("%dx%d\n", ((BITMAP*)data[0].dat)->w, ((BITMAP*)data[0].dat)->h);
+    unload_datafile(data);
+    return 0;
+}
+END_OF_MAIN()
+C
+# shellcheck disable=SC2046
+cc -o "$scratch/sheet" "$scratch/sheet.c" $(pkg-config --cflags --libs tilemap-allegro) \
+  || fail "a C program does not build with pkg-config tilemap-allegro"
+[ "$("$scratch/sheet" "$prefix/share/tilemap/data.dat")" = "480x256" ] || fail "the installed data.dat is refused"
+[[ "$("$scratch/sheet" "$scratch/cut.dat")" == "refused: object 0 ends early"* ]] \
+  || fail "pkg-config program: a cut datafile is not refused with its reason"
+echo "the package builds the example game and pkg-config programs"

@@ -21,8 +21,9 @@
    outside 6..64, a malformed or short cell list. Nothing is kept between calls; there is no
    global state, so maps may be loaded from several threads.
 
-   Not supported: writing maps; Tiled's TMX and JSON (convert them with `tilemap-tool import`);
-   the datafile (Allegro's load_datafile reads it; object 0 is the sheet, object 1 the palette).
+   Not supported: writing maps; Tiled's TMX and JSON (convert them with `tilemap-tool import`).
+   The datafile (object 0 the sheet, object 1 the palette) needs Allegro: tm_load_datafile in
+   tilemap_allegro.h checks it and loads it.
 */
 #ifndef TILEMAP_TILEMAP_H
 #define TILEMAP_TILEMAP_H
@@ -85,7 +86,8 @@ typedef struct tm_map {
    NULL or 0) gets the reason, one line, cut to fit and always terminated. */
 tm_map* tm_load(const char* path, char* err, size_t errlen);
 
-/* Releases everything of `map`; tm_free(NULL) does nothing. */
+/* Releases everything of `map`; tm_free(NULL) does nothing. Freeing a map twice, or using it
+   or anything it points to after tm_free, is undefined: set your pointer to NULL after. */
 void tm_free(tm_map* map);
 
 /* The cell at column x, row y of `layer`; NULL outside the map. */

@@ -1,11 +1,16 @@
-/* tilemap_allegro.h -- a loaded map drawn into an Allegro 4 BITMAP as the editor's view draws
-   it: the optional part of the loader, linked as tilemap::allegro (pkg-config tilemap-allegro).
+/* tilemap_allegro.h -- the editor's datafile loaded once checked, and a loaded map drawn into
+   an Allegro 4 BITMAP as the editor's view draws it: the optional part of the loader, linked
+   as tilemap::allegro (pkg-config tilemap-allegro).
 
-       DATAFILE* data = load_datafile("data.dat");
+       char why[256];
+       DATAFILE* data = tm_load_datafile("data.dat", why, sizeof why);  // after allegro_init
+       if (!data) { fprintf(stderr, "data.dat: %s\n", why); return 1; }
        BITMAP* sheet = (BITMAP*)data[0].dat;        // object 0: the 480x256 tile sheet
        set_palette((RGB*)data[1].dat);               // object 1: its palette
        clear_to_color(buffer, 0);
        tm_draw(buffer, map, sheet, scroll_x, scroll_y);
+       ...
+       unload_datafile(data);
 
    Each cell whose index has a 16x16 image on the sheet (index i at column i mod 30, row
    i div 30) gets that image masked (colour 0 lets what is below show through), placed at
@@ -27,6 +32,17 @@ extern "C" {
 #endif
 
 #define TM_IMAGE_SIZE 16 /* the side of a tile's image on the sheet, at every tile size */
+
+/* Loads the editor's datafile at `path` once the editor's own check has passed it, as
+   Allegro's load_datafile alone trusts every count and size in the file and crashes on a
+   damaged one. The check passes only a datafile whose object 0 is an 8-bit bitmap of at least
+   480x256 with all its pixels, object 1 a palette of 256 colours of 0..63, and after them only
+   objects Allegro keeps as plain bytes (the editor's terrain sets among them, whole).
+   Needs allegro_init (or install_allegro) first and the colour depth at 8, the default, as
+   Allegro converts the sheet to the current depth. NULL when refused; then `reason`
+   (reason_size bytes, may be NULL or 0) gets why, one line, cut to fit and always terminated.
+   Free with unload_datafile. */
+DATAFILE* tm_load_datafile(const char* path, char* reason, size_t reason_size);
 
 /* Draws every layer of `map`, scrolled so that map pixel (scroll_x, scroll_y) lands at the
    target's top-left. */

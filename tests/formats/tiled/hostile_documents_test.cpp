@@ -62,6 +62,20 @@ TEST(HostileDocuments, ManyTilesetsAreRefusedBeforeAnyFileIsRead) {
     }
 }
 
+// Made into one sheet, a project's maps may name many more; the refusal says that limit.
+TEST(HostileDocuments, TilesetsPastTheProjectLimitAreRefusedNamingIt) {
+    ScratchDir dir;  // empty: a tileset file read would be a different refusal
+    const std::string tmx = tmx_with_tilesets(repeated(R"(<tileset firstgid="1" source="big.tsx"/>)", 4097));
+    const std::string json = json_with(repeated(R"({"firstgid":1,"source":"big.tsx"})", 4097, ","), kLayer);
+    for (const auto& [format, text] : {std::pair{TiledFormat::tmx, tmx}, std::pair{TiledFormat::json, json}}) {
+        TilesetFiles files(dir.path(), kMaxProjectTilesets);
+        std::string error;
+        const auto any = [](const TiledDocument&, std::string&) { return true; };
+        EXPECT_FALSE(read_tiled_document(text, format, files, any, error));
+        EXPECT_EQ(error, "names 4097 tilesets; at most 4096 can be made into one sheet");
+    }
+}
+
 TEST(HostileDocuments, ATilesetFileNamedTwiceIsReadOnce) {
     const std::string tmx = tmx_with_tilesets(R"(<tileset firstgid="1" source="art.tsx"/><tileset firstgid="900" source="art.tsx"/>)");
     CountingFiles set;

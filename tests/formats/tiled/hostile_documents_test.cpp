@@ -110,6 +110,27 @@ TEST(HostileDocuments, DocumentsDeclaringMoreThanAnyMapAreRefused) {
     }
 }
 
+// A refusal is one line of text a terminal shows as it is: bytes that are not UTF-8 are escaped.
+TEST(HostileDocuments, InvalidUtf8IsNeverEchoedInAJsonRefusal) {
+    const struct {
+        std::string text;
+        const char* refusal;
+    } cases[] = {
+        {"{\"type\":\"map\",\"name\":\"ab\xff\xfe\"}",
+         "malformed JSON: parse error at line 1, column 25: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"ab\\xFF'"},
+        {"{\"type\":\"map\",\n\"name\":\"\xc3\xa9\xe2\x82\"}",
+         "malformed JSON: parse error at line 2, column 13: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"\xc3\xa9\\xE2\\x82\"'"},
+    };
+    for (const auto& c : cases) {
+        TileMap map;
+        std::string error;
+        EXPECT_FALSE(read_tiled(c.text, TiledFormat::json, ".", map, error));
+        EXPECT_EQ(error, c.refusal);
+    }
+}
+
 // The map's own folder is the user's project; past it a source may name any file.
 TEST(HostileDocuments, TilesetFilesOutsideTheMapsFolderAreNeverQuoted) {
     ScratchDir dir;

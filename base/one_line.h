@@ -11,3 +11,6 @@ std::string quoted_name(const std::string& name);
 // A name read from a file in double quotes: control characters and DEL become '?', and a
 // name of more than 80 bytes is cut short with "...".
 std::string quoted_excerpt(std::string_view name);
+// `text` with each byte that is not part of well-formed UTF-8 written as \xNN, for a message
+// quoting text that no one has checked.
+std::string utf8_escaped(std::string_view text);

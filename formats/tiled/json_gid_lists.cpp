@@ -209,7 +209,8 @@ bool parse_json_with_gid_lists(const std::string& text, nlohmann::json& doc,
             return fail(error, "holds a list of more than " + std::to_string(kMaxListItems) +
                                    " items or more than " + std::to_string(kMaxValues) +
                                    " values in all; no map that fits has so many");
-        error = quote ? "malformed JSON: " + one_line(without_tag(sax.error()), ' ')
+        // nlohmann quotes the bytes it last read, which may be the very bytes that are not UTF-8.
+        error = quote ? "malformed JSON: " + utf8_escaped(one_line(without_tag(sax.error()), ' '))
                       : "malformed JSON (at byte " + std::to_string(sax.error_at()) + ")";
         return false;
     }

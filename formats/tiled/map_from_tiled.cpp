@@ -201,7 +201,10 @@ bool objects_from_tiled(TileMap& map, std::string& error) {
 }  // namespace
 
 bool check_tileset_count(size_t count, size_t most, std::string& error) {
-    return count <= most || fail(error, several_tilesets(count));
+    if (count <= most) return true;
+    if (most == kMaxTilesets) return fail(error, several_tilesets(count));
+    return fail(error, "names " + std::to_string(count) + " tilesets; at most " +
+                           std::to_string(most) + " can be made into one sheet");
 }
 
 bool check_layer_count(size_t count, std::string& error) {

@@ -8,8 +8,9 @@
 #include "formats/tiled/document.h"
 #include "map/tile_map.h"
 
-// What a document may declare, judged before anything it names is read or built: one sheet
-// and our flags tileset; each map layer with its two flag layers.
+// What a document may declare, judged before anything it names is read or built: `most`
+// tilesets (one sheet and our flags tileset, or the tilesets a sheet is made from); each map
+// layer with its two flag layers.
 constexpr size_t kMaxTiledLayers = 3 * size_t(INT16_MAX);
 bool check_tileset_count(size_t count, size_t most, std::string& error);
 bool check_layer_count(size_t count, std::string& error);

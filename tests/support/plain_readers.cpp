@@ -104,7 +104,8 @@ PlainJson plain_json(const std::string& text) {
     } catch (const json::exception& e) {  // a parse error, or a number out of range
         const std::string what = e.what();
         const size_t tag = what.find("] ");
-        out.error = "malformed JSON: " + one_line(tag == std::string::npos ? what : what.substr(tag + 2), ' ');
+        out.error = "malformed JSON: " +
+                    utf8_escaped(one_line(tag == std::string::npos ? what : what.substr(tag + 2), ' '));
         return out;
     }
     put_data_in_gid_form(out.doc);

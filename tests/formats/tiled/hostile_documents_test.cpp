@@ -62,6 +62,20 @@ TEST(HostileDocuments, ManyTilesetsAreRefusedBeforeAnyFileIsRead) {
     }
 }
 
+// Made into one sheet, a project's maps may name many more; the refusal says that limit.
+TEST(HostileDocuments, TilesetsPastTheProjectLimitAreRefusedNamingIt) {
+    ScratchDir dir;  // empty: a tileset file read would be a different refusal
+    const std::string tmx = tmx_with_tilesets(repeated(R"(<tileset firstgid="1" source="big.tsx"/>)", 4097));
+    const std::string json = json_with(repeated(R"({"firstgid":1,"source":"big.tsx"})", 4097, ","), kLayer);
+    for (const auto& [format, text] : {std::pair{TiledFormat::tmx, tmx}, std::pair{TiledFormat::json, json}}) {
+        TilesetFiles files(dir.path(), kMaxProjectTilesets);
+        std::string error;
+        const auto any = [](const TiledDocument&, std::string&) { return true; };
+        EXPECT_FALSE(read_tiled_document(text, format, files, any, error));
+        EXPECT_EQ(error, "names 4097 tilesets; at most 4096 can be made into one sheet");
+    }
+}
+
 TEST(HostileDocuments, ATilesetFileNamedTwiceIsReadOnce) {
     const std::string tmx = tmx_with_tilesets(R"(<tileset firstgid="1" source="art.tsx"/><tileset firstgid="900" source="art.tsx"/>)");
     CountingFiles set;
@@ -93,6 +107,27 @@ TEST(HostileDocuments, DocumentsDeclaringMoreThanAnyMapAreRefused) {
             EXPECT_FALSE(read_tiled(c.text, format, ".", map, error));
             EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         }
+    }
+}
+
+// A refusal is one line of text a terminal shows as it is: bytes that are not UTF-8 are escaped.
+TEST(HostileDocuments, InvalidUtf8IsNeverEchoedInAJsonRefusal) {
+    const struct {
+        std::string text;
+        const char* refusal;
+    } cases[] = {
+        {"{\"type\":\"map\",\"name\":\"ab\xff\xfe\"}",
+         "malformed JSON: parse error at line 1, column 25: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"ab\\xFF'"},
+        {"{\"type\":\"map\",\n\"name\":\"\xc3\xa9\xe2\x82\"}",
+         "malformed JSON: parse error at line 2, column 13: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"\xc3\xa9\\xE2\\x82\"'"},
+    };
+    for (const auto& c : cases) {
+        TileMap map;
+        std::string error;
+        EXPECT_FALSE(read_tiled(c.text, TiledFormat::json, ".", map, error));
+        EXPECT_EQ(error, c.refusal);
     }
 }
 

@@ -76,16 +76,23 @@ int extract(const std::string& datafile, const std::string& out) {
     if (!takes_files_beside(out, error))
         return report(out, "cannot take the tileset file beside it (" + error + ")");
     if (!read_tile_art_datafile(datafile, sheet, error)) return report(datafile, error);
+    // The tileset file at the first set's tile size names those of the others.
     const std::string tsx = tsx_beside(out);
-    if (int refused = refuse_input_as_output({datafile}, tsx)) return refused;
-    const std::string text = sheet_tsx_text(file_name_of(without_extension(out)), file_name_of(out),
-                                            tsx_tile_size(sheet.terrains), sheet.terrains);
-    // The image and the tileset file that names it are one unit, the tileset file last.
+    std::vector<std::pair<std::string, int>> tilesets;
+    for (int size : other_tile_sizes(sheet.terrains)) tilesets.push_back({other_size_tsx(tsx, size), size});
+    tilesets.push_back({tsx, tsx_tile_size(sheet.terrains)});
+    for (const auto& [path, size] : tilesets)
+        if (int refused = refuse_input_as_output({datafile}, path)) return refused;
+    // The image and the tileset files that name it are one unit, the tileset files last.
     AtomicFileSet unit;
     if (!add_png_file(unit, out, tile_art_png(sheet), error)) return report(out, error);
-    if (!unit.add(tsx, [&](int fd) { return write_all(fd, text.data(), text.size()); }, error) ||
-        !unit.commit(error))
-        return report(tsx, error);
+    for (const auto& [path, size] : tilesets) {
+        const std::string text = sheet_tsx_text(file_name_of(without_extension(path)), file_name_of(out), size,
+                                                sheet.terrains);
+        if (!unit.add(path, [&](int fd) { return write_all(fd, text.data(), text.size()); }, error))
+            return report(path, error);
+    }
+    if (!unit.commit(error)) return report(tsx, error);
     return kExitOk;
 }
 

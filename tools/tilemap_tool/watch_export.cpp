@@ -147,16 +147,16 @@ int export_on_every_save(const ExportRun& run) {
         const Events e = read_events(saves.get(), chain);
         if (e.gone) return report(e.gone->folder, "the folder went away; no longer watching");
         if (!e.saved && !e.renamed) continue;
-        std::vector<Name> now = names_of(run.map);
-        bool export_now = e.saved;
-        if (now != chain) {
-            // The new watches are in place before the export, so no save is missed between.
+        // Until the chain holds still after its watches are in place, so that no change of it
+        // and no save is missed between.
+        bool relinked = false;
+        for (std::vector<Name> now = names_of(run.map); now != chain; now = names_of(run.map)) {
             const int fd = watch_folders(now, failed);
             if (fd < 0) return cannot_watch(failed);
             saves.reset(fd);
-            export_now |= now.size() > 1;  // a link made where there was none
             chain = std::move(now);
+            relinked = true;
         }
-        if (export_now) export_and_say(run);
+        if (e.saved || (relinked && chain.size() > 1)) export_and_say(run);  // or a link made anew
     }
 }

@@ -89,6 +89,22 @@ int cannot_watch(const std::string& folder) {
     return report(folder, std::string("cannot watch the folder (") + std::strerror(errno) + ")");
 }
 
+// Watches the folders of the map's names, again until they hold still once their watches are
+// in place, so that no change of them and no save is missed between. `changed` tells whether
+// they did; the status is kExitOk or the failure's.
+int follow_names(const std::string& map, std::vector<Name>& chain, Fd& saves, bool& changed) {
+    changed = false;
+    for (std::vector<Name> now = names_of(map); now != chain; now = names_of(map)) {
+        std::string failed;
+        const int fd = watch_folders(now, failed);
+        if (fd < 0) return cannot_watch(failed);
+        saves.reset(fd);
+        chain = std::move(now);
+        changed = true;
+    }
+    return kExitOk;
+}
+
 void export_and_say(const ExportRun& run) {
     if (export_once(run) != kExitOk) return;
     std::printf("exported %s to %s\n", one_line(run.map).c_str(), one_line(run.out).c_str());
@@ -132,10 +148,11 @@ int export_on_every_save(const ExportRun& run) {
     if (sigprocmask(SIG_BLOCK, &stops, nullptr) != 0)
         return report(run.map, std::string("cannot wait for signals (") + std::strerror(errno) + ")");
     const Fd signals(signalfd(-1, &stops, SFD_CLOEXEC));
-    std::vector<Name> chain = names_of(run.map);
-    std::string failed = chain.back().folder;
-    Fd saves(signals.get() < 0 ? -1 : watch_folders(chain, failed));
-    if (signals.get() < 0 || saves.get() < 0) return cannot_watch(failed);
+    if (signals.get() < 0) return cannot_watch(folder_of(run.map));
+    std::vector<Name> chain;
+    Fd saves(-1);
+    bool changed;
+    if (int failed = follow_names(run.map, chain, saves, changed)) return failed;
     export_and_say(run);
     for (;;) {
         pollfd fds[2] = {{signals.get(), POLLIN, 0}, {saves.get(), POLLIN, 0}};
@@ -147,16 +164,7 @@ int export_on_every_save(const ExportRun& run) {
         const Events e = read_events(saves.get(), chain);
         if (e.gone) return report(e.gone->folder, "the folder went away; no longer watching");
         if (!e.saved && !e.renamed) continue;
-        // Until the chain holds still after its watches are in place, so that no change of it
-        // and no save is missed between.
-        bool relinked = false;
-        for (std::vector<Name> now = names_of(run.map); now != chain; now = names_of(run.map)) {
-            const int fd = watch_folders(now, failed);
-            if (fd < 0) return cannot_watch(failed);
-            saves.reset(fd);
-            chain = std::move(now);
-            relinked = true;
-        }
-        if (e.saved || (relinked && chain.size() > 1)) export_and_say(run);  // or a link made anew
+        if (int failed = follow_names(run.map, chain, saves, changed)) return failed;
+        if (e.saved || (changed && chain.size() > 1)) export_and_say(run);  // or a link made anew
     }
 }

@@ -15,10 +15,12 @@
 #include <random>
 
 #include "formats/datafile/reader.h"
+#include "formats/datafile/writer.h"
 #include "formats/image/png_file.h"
 #include "formats/tiled/wang_sets.h"
 #include "map/map_file.h"
 #include "tests/support/editor_fixture.h"
+#include "tests/support/mixed_terrains.h"
 #include "tests/support/object_maps.h"
 #include "tests/support/same_map.h"
 #include "tests/support/scratch_dir.h"
@@ -194,6 +196,21 @@ TEST_F(TiledOracle, TiledKeepsTheTerrainSetsOfOurMapsAndTileset) {
     ASSERT_EQ(tool("sheet " + q(dir / "sheet.png") + " --terrains " + q(dir / "tiled.tsx") + " -o " +
                    q(dir / "back.dat")), 0);
     EXPECT_TRUE(bytes_of(dir / "back.dat") == bytes_of(kData));
+}
+
+// The sheet's tilesets of several tile sizes, each opened and saved again by Tiled, still give
+// back the datafile they came from: Tiled keeps the list of files and the sets' places.
+TEST_F(TiledOracle, TiledKeepsTheSheetsTilesetsOfSeveralTileSizes) {
+    const std::vector<uint8_t> bytes = datafile_bytes(with_mixed_tile_sizes(sheet));
+    const std::string mixed = dir / "mixed.dat";
+    std::ofstream(mixed, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_EQ(tool("sheet --extract " + q(mixed) + " -o " + q(dir / "sheet.png")), 0);
+    std::filesystem::create_directory(dir / "tiled");
+    for (const char* tsx : {"sheet.tsx", "sheet-24.tsx", "sheet-32.tsx"})
+        ASSERT_EQ(tiled("tiled", "--export-tileset tsx " + q(dir / tsx) + " " + q(dir / "tiled/" + tsx)), 0) << tsx;
+    ASSERT_EQ(tool("sheet " + q(dir / "sheet.png") + " --terrains " + q(dir / "tiled/sheet.tsx") + " -o " +
+                   q(dir / "back.dat")), 0);
+    EXPECT_TRUE(bytes_of(dir / "back.dat") == bytes_of(mixed));
 }
 
 // Tiled keeps properties by name, so it writes them sorted; everything else keeps its order.

@@ -15,9 +15,11 @@
 #include <png.h>
 
 #include "formats/datafile/reader.h"
+#include "formats/datafile/writer.h"
 #include "formats/image/png_file.h"
 #include "formats/tiled/tsx_file.h"
 #include "map/map_file.h"
+#include "tests/support/mixed_terrains.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tool_run.h"
 #include "tests/support/tool_test.h"
@@ -112,6 +114,29 @@ TEST_F(TilemapTool, ExtractThenSheetThenExtractGivesTheSameBytes) {
     ASSERT_TRUE(read_png(png1, 480, 256, img, error));
     EXPECT_TRUE(img.indexed);
     EXPECT_TRUE(img.see_through[0]);  // paint programs show colour 0 as transparent
+}
+
+// Sets of other tile sizes go to tilesets of their own, which the one beside the image lists.
+TEST_F(TilemapTool, TerrainSetsOfSeveralTileSizesComeBackInTheirOrder) {
+    TileArt art;
+    std::string error;
+    ASSERT_TRUE(read_tile_art_datafile(data, art, error)) << error;
+    const std::vector<uint8_t> bytes = datafile_bytes(with_mixed_tile_sizes(art));
+    const std::string mixed = dir / "mixed.dat", png = dir / "sheet.png", back = dir / "back.dat";
+    std::ofstream(mixed, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_EQ(run_tool("sheet --extract " + q(mixed) + " -o " + q(png)).status, 0);
+    for (const char* tsx : {"sheet.tsx", "sheet-24.tsx", "sheet-32.tsx"})
+        EXPECT_TRUE(std::filesystem::exists(dir / tsx)) << tsx;
+    std::filesystem::copy_file(png, dir / "lone.png");
+    for (const std::string& args : {"sheet " + q(png), "sheet " + q(dir / "lone.png") + " --terrains " + q(dir / "sheet.tsx")}) {
+        const ToolRun r = run_tool(args + " -o " + q(back));
+        ASSERT_EQ(r.status, 0) << args << ": " << r.err;
+        EXPECT_TRUE(file_text(back) == file_text(mixed)) << args;
+    }
+    // A later extract of sets of one size leaves the tilesets of others behind, unlisted.
+    ASSERT_EQ(run_tool("sheet --extract " + q(data) + " -o " + q(png)).status, 0);
+    ASSERT_EQ(run_tool("sheet " + q(png) + " -o " + q(back)).status, 0);
+    EXPECT_TRUE(file_text(back) == file_text(data));
 }
 
 TEST_F(TilemapTool, TerrainsComeFromTheTsxBesideTheImageOrTheOneNamedOrNone) {

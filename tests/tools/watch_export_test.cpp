@@ -20,6 +20,8 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tool_run.h"
 
+namespace fs = std::filesystem;
+
 extern char** environ;
 
 namespace {
@@ -58,8 +60,12 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(save_map(numbered_map(4, 3, 0), map.c_str()));
+        watch(map);
+    }
+    // Starts `export --watch NAME` and waits for its first export.
+    void watch(const std::string& name) {
         const std::string command = "exec '" + std::string(TILEMAP_TOOL_PATH) +
-                                    "' export --watch " + q(map) + " -o " + q(out) +
+                                    "' export --watch " + q(name) + " -o " + q(out) +
                                     " --data " + q(data) + " >" + q(said) + " 2>" +
                                     q(complaints);
         const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
@@ -128,6 +134,57 @@ TEST_F(WatchExport, AKillLeavesTheLastExportWhole) {
     const int status = stop(SIGKILL);
     EXPECT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_TRUE(exported(numbered_map(600, 400, 3)) || exported(numbered_map(4, 3, 0)));
+}
+
+// The map reached through a link in another folder: the editor's save renames the new file
+// into the link's target folder.
+class WatchThroughLink : public WatchExport {
+protected:
+    const std::string links = dir / "links", link = links + "/m.map";
+    void SetUp() override {
+        fs::create_directory(dir / "real");
+        fs::create_directory(links);
+        ASSERT_TRUE(save_map(numbered_map(4, 3, 0), (dir / "real/m.map").c_str()));
+        fs::create_symlink("../real/m.map", link);
+        watch(link);
+    }
+};
+
+TEST_F(WatchThroughLink, ASaveIntoTheLinksTargetFolderIsExported) {
+    for (int save = 1; save <= 2; ++save) {
+        const TileMap next = numbered_map(3 + save, 2, save * 5);
+        ASSERT_TRUE(save_map(next, link.c_str()));
+        ASSERT_TRUE(eventually([&] { return lines_in(said) == size_t(1 + save); })) << file_text(complaints);
+        EXPECT_TRUE(exported(next)) << save;
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(file_text(complaints), "");
+}
+
+// Re-pointed either way `ln -sf` does it: the map it now names is exported, and its saves.
+TEST_F(WatchThroughLink, ALinkMadeToPointElsewhereIsFollowed) {
+    size_t exports = 1;
+    for (const bool by_rename : {true, false}) {
+        SCOPED_TRACE(by_rename ? "renamed over" : "removed and made again");
+        const std::string folder = dir / (by_rename ? "one" : "two");
+        fs::create_directory(folder);
+        const TileMap there = numbered_map(3, 3, by_rename ? 50 : 60), saved = numbered_map(2, 5, by_rename ? 70 : 80);
+        ASSERT_TRUE(save_map(there, (folder + "/m.map").c_str()));
+        if (by_rename) {
+            fs::create_symlink(folder + "/m.map", links + "/new");
+            fs::rename(links + "/new", link);
+        } else {
+            fs::remove(link);
+            fs::create_symlink(folder + "/m.map", link);
+        }
+        ASSERT_TRUE(eventually([&] { return lines_in(said) == exports + 1; })) << file_text(complaints);
+        EXPECT_TRUE(exported(there));
+        ASSERT_TRUE(save_map(saved, link.c_str()));
+        ASSERT_TRUE(eventually([&] { return lines_in(said) == exports + 2; })) << file_text(complaints);
+        EXPECT_TRUE(exported(saved));
+        exports += 2;
+    }
+    EXPECT_EQ(file_text(complaints), "");
 }
 
 }  // namespace

@@ -70,8 +70,12 @@ int make_datafile(const std::string& image_path, const std::string& out,
     TileArt sheet;
     if (!tile_art_from_image(std::move(image), transparent, exact, image_path, sheet, error))
         return report(image_path, error);
-    if (reads_tsx && !read_tsx_terrains(tsx, sheet.terrains, error))
+    std::vector<std::string> other_sizes;
+    if (reads_tsx && !read_tsx_terrains(tsx, sheet.terrains, error, &other_sizes))
         return report(tsx, error);
+    for (const std::string& other : other_sizes)
+        files.reads(other, "the tileset file " + quoted_name(other) + " of the terrains");
+    if (int refused = files.refuse_clashes()) return refused;
     return write_checked_datafile(out, sheet, error) ? kExitOk : report(out, error);
 }
 
@@ -87,14 +91,25 @@ int extract(const std::string& datafile, const std::string& out) {
     if (!takes_files_beside(out, error))
         return report(out, "cannot take the tileset file beside it (" + error + ")");
     if (!read_tile_art_datafile(datafile, sheet, error)) return report(datafile, error);
-    const std::string text = sheet_tsx_text(file_name_of(without_extension(out)), file_name_of(out),
-                                            tsx_tile_size(sheet.terrains), sheet.terrains);
-    // The image and the tileset file that names it are one unit, the tileset file last.
+    // The tileset file at the first set's tile size names those of the others.
+    std::vector<std::pair<std::string, int>> tilesets;
+    for (int size : other_tile_sizes(sheet.terrains)) {
+        const std::string path = other_size_tsx(tsx, size);
+        tilesets.push_back({path, size});
+        files.writes(path, "the tileset file " + quoted_name(path));
+    }
+    tilesets.push_back({tsx, tsx_tile_size(sheet.terrains)});
+    if (int refused = files.refuse_clashes()) return refused;
+    // The image and the tileset files that name it are one unit, the tileset files last.
     AtomicFileSet unit;
     if (!add_png_file(unit, out, tile_art_png(sheet), error)) return report(out, error);
-    if (!unit.add(tsx, [&](int fd) { return write_all(fd, text.data(), text.size()); }, error) ||
-        !unit.commit(error))
-        return report(tsx, error);
+    for (const auto& [path, size] : tilesets) {
+        const std::string text = sheet_tsx_text(file_name_of(without_extension(path)), file_name_of(out), size,
+                                                sheet.terrains);
+        if (!unit.add(path, [&](int fd) { return write_all(fd, text.data(), text.size()); }, error))
+            return report(path, error);
+    }
+    if (!unit.commit(error)) return report(tsx, error);
     return kExitOk;
 }
 

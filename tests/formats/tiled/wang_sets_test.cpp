@@ -6,8 +6,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <random>
 
 #include "formats/tiled/tsx_file.h"
+#include "map/tile_sheet.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -138,6 +142,112 @@ TEST(TsxFile, TheSheetsTsxReadsBackItsSetsAndAFileThatIsNotATilesetIsRefused) {
     EXPECT_FALSE(read_tsx_terrains(path, back, error));
     EXPECT_FALSE(read_tsx_terrains(dir.path() + "/none.tsx", back, error));
     EXPECT_EQ(error, "No such file or directory");
+}
+
+// The sheet's .tsx files as the extract writes them: that of the first set's size, then one
+// for each other size.
+void write_sheet_tsx_files(const std::string& tsx, const TerrainSets& sets) {
+    std::ofstream(tsx) << sheet_tsx_text("sheet", "sheet.png", tsx_tile_size(sets), sets);
+    for (int size : other_tile_sizes(sets))
+        std::ofstream(other_size_tsx(tsx, size)) << sheet_tsx_text("sheet", "sheet.png", size, sets);
+}
+
+// Sets of random tile sizes in random order, each tile of a size in one set only.
+TerrainSets random_sets(std::mt19937& rng) {
+    const int sizes[] = {8, 16, 20, 24, 32, 256};
+    std::map<int, int32_t> next_tile;
+    TerrainSets sets(1 + rng() % 6);
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        TerrainSet& s = sets[i];
+        s.name = "set " + std::to_string(i);
+        s.tile_size = sizes[rng() % 6];
+        s.terrains.resize(1 + rng() % 3);
+        for (Terrain& t : s.terrains) t.name = "t", t.probability = float(rng() % 3) / 2;
+        for (int n = int(rng() % 3); n > 0 && next_tile[s.tile_size] < tiles_in_sheet(s.tile_size); --n) {
+            TerrainTile t;
+            t.tile = next_tile[s.tile_size]++;
+            for (uint8_t& c : t.corners) c = uint8_t(rng() % (s.terrains.size() + 1));
+            t.probability = rng() % 2 ? 1 : 0.75f;
+            s.tiles.push_back(t);
+        }
+    }
+    return sets;
+}
+
+TEST(TsxFile, SetsOfAnyTileSizesComeBackInTheirOrder) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        ScratchDir dir("tsx_sizes_test");
+        const std::string tsx = dir / "sheet.tsx";
+        const TerrainSets sets = random_sets(rng);
+        write_sheet_tsx_files(tsx, sets);
+        TerrainSets back;
+        std::string error;
+        ASSERT_TRUE(read_tsx_terrains(tsx, back, error)) << round << ": " << error;
+        EXPECT_TRUE(back == sets) << round;
+    }
+}
+
+TEST(TsxFile, PlacesOrderTheSetsAndTheirFaultsAreRefusedWithOneLine) {
+    ScratchDir dir("tsx_places_test");
+    const std::string tsx = dir / "sheet.tsx";
+    TerrainSets sets = meadow_sets();
+    sets[1].tile_size = 24;
+    TerrainSet third = sets[0];
+    third.name = "Third", third.tile = -1, third.terrains[0].tile = -1, third.terrains[1].tile = -1;
+    third.tiles = {{400, {1, 1, 1, 1}, 1}};
+    sets.push_back(third);  // 16, 24, 16
+    write_sheet_tsx_files(tsx, sets);
+    const std::string good = read_file(tsx), good24 = read_file(dir / "sheet-24.tsx");
+    TerrainSets at20 = {sets[1]};
+    at20[0].tile_size = 20;
+    const std::string wrong24 = sheet_tsx_text("sheet", "sheet.png", 20, at20);
+    struct Case {
+        const char* name;
+        std::string from, to;  // in sheet.tsx
+        std::string reason;    // "" for a good read, whose order is `order`
+        std::vector<std::string> order;
+        bool wrong24 = false;  // sheet-24.tsx at another tile size
+    } cases[] = {
+        {"as written", "", "", "", {"Meadow", "Shore", "Third"}},
+        {"a set without a place goes last", "<property name=\"place\" type=\"int\" value=\"0\" />", "", "",
+         {"Shore", "Third", "Meadow"}},
+        {"a shared place keeps the order read", "value=\"2\"", "value=\"0\"", "", {"Meadow", "Third", "Shore"}},
+        {"a place that is no number", "value=\"2\"", "value=\"2nd\"", "wang set \"Third\" has the place \"2nd\", not a whole number", {}},
+        {"a tile size listed twice", "value=\"24\"", "value=\"24,24\"",
+         "its property \"other tile sizes\" is \"24,24\", not other tile sizes of 1..256 between commas", {}},
+        {"its own tile size listed", "value=\"24\"", "value=\"16\"",
+         "its property \"other tile sizes\" is \"16\", not other tile sizes of 1..256 between commas", {}},
+        {"a tile size past the sheet", "value=\"24\"", "value=\"24,300\"",
+         "its property \"other tile sizes\" is \"24,300\", not other tile sizes of 1..256 between commas", {}},
+        {"a listed file missing", "value=\"24\"", "value=\"24,32\"",
+         "its tileset of tile size 32, sheet-32.tsx: No such file or directory", {}},
+        {"a listed file of another size", "", "", "its tileset of tile size 24, sheet-24.tsx, has tiles of 20", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = good;
+        if (!c.from.empty()) {
+            const size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, c.from.size(), c.to);
+        }
+        write_file(tsx, text);
+        write_file(dir / "sheet-24.tsx", c.wrong24 ? wrong24 : good24);
+        TerrainSets back = meadow_sets();
+        const TerrainSets before = back;
+        std::string error;
+        const bool ok = read_tsx_terrains(tsx, back, error);
+        EXPECT_EQ(ok, c.reason.empty()) << error;
+        if (!ok) {
+            EXPECT_EQ(error, c.reason);
+            EXPECT_TRUE(back == before);
+            continue;
+        }
+        std::vector<std::string> names;
+        for (const TerrainSet& s : back) names.push_back(s.name);
+        EXPECT_EQ(names, c.order);
+    }
 }
 
 }  // namespace

@@ -3,15 +3,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -23,6 +27,9 @@ namespace {
 
 constexpr size_t kTempSuffixMax = 26;    // ".tmp-", a pid and "-N" at their widest: 5 + 10 + 1 + 10
 constexpr size_t kCopyChunk = 1 << 16;
+constexpr std::string_view kJournalHead = ".tilemap-unit-";  // then PID "-" N
+constexpr std::string_view kJournalMagic = "tilemap unit 1";
+constexpr size_t kJournalMax = 1 << 20;   // far beyond the names of any unit we write
 
 class Fd {
 public:
@@ -116,6 +123,13 @@ pid_t temp_owner(std::string_view entry, std::string_view head) {
     return pid <= unsigned(INT_MAX) ? pid_t(pid) : 0;
 }
 
+bool process_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+bool regular_at(int dir, const std::string& name) {
+    struct stat st;
+    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
 // Removes the temporary files that killed saves of the same name left behind.
 void remove_stale_temps(int dir, const std::string& stem) {
     int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -129,10 +143,8 @@ void remove_stale_temps(int dir, const std::string& stem) {
     while (const dirent* e = ::readdir(listing)) {
         const pid_t pid = temp_owner(e->d_name, head);
         if (pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // its save may still be running
-        struct stat st;
-        if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            ::unlinkat(dir, e->d_name, 0);
+        if (!process_gone(pid)) continue;  // its save may still be running
+        if (regular_at(dir, e->d_name)) ::unlinkat(dir, e->d_name, 0);
     }
     ::closedir(listing);
 }
@@ -187,13 +199,145 @@ int copy_all(int from, int to) {
     }
 }
 
+// ---- the journal of a unit of several files ----
+//
+// ".tilemap-unit-PID-N" in the folder of the unit's first file: kJournalMagic, then for each
+// file its folder ("." for the journal's own, else an absolute path), temporary name and name,
+// then "end"; each field ended by a NUL.
+
+struct JournalEntry {
+    std::string folder, temp, name;
+};
+
+bool plain_name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// The entries of a journal that process `owner` wrote, or nothing when `text` is not one: each
+// temporary name must be one that process gave its target.
+std::optional<std::vector<JournalEntry>> parse_journal(const std::string& text, pid_t owner) {
+    std::vector<std::string> fields;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\0', at);
+        if (end == std::string::npos) return std::nullopt;
+        fields.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (fields.size() < 5 || (fields.size() - 2) % 3 != 0 || fields.front() != kJournalMagic ||
+        fields.back() != "end")
+        return std::nullopt;
+    std::vector<JournalEntry> entries;
+    for (size_t i = 1; i + 1 < fields.size(); i += 3) {
+        JournalEntry e{fields[i], fields[i + 1], fields[i + 2]};
+        if (e.folder != "." && e.folder[0] != '/') return std::nullopt;
+        if (!plain_name(e.temp) || !plain_name(e.name)) return std::nullopt;
+        if (temp_owner(e.temp, temp_stem(e.name) + ".tmp-") != owner) return std::nullopt;
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+enum class RollForward { done, not_ours, later };
+
+// Finishes the renames of a committed unit. The whole is judged before anything moves: every
+// temporary file still there must be a regular file, and its target one or no file.
+RollForward roll_forward(int journal_dir, const std::vector<JournalEntry>& entries) {
+    std::vector<Fd> dirs(entries.size());
+    std::vector<bool> left(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const JournalEntry& e = entries[i];
+        dirs[i].reset(e.folder == "." ? ::openat(journal_dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                      : ::open(e.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dirs[i].get() < 0) {
+            if (errno == ENOENT) continue;  // the folder went, and its files with it
+            return RollForward::later;
+        }
+        struct stat st;
+        if (::fstatat(dirs[i].get(), e.temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return RollForward::later;
+            continue;  // renamed before the kill
+        }
+        if (!S_ISREG(st.st_mode)) return RollForward::not_ours;
+        if (::fstatat(dirs[i].get(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+            return RollForward::not_ours;
+        left[i] = true;
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (left[i] && ::renameat(dirs[i].get(), entries[i].temp.c_str(), dirs[i].get(),
+                                  entries[i].name.c_str()) != 0)
+            return RollForward::later;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (left[i]) ::fsync(dirs[i].get());
+    return RollForward::done;
+}
+
+// A journal that its process, gone, left: its unit finished, then the journal removed; one not
+// ours removed unfollowed. A journal still locked is being committed, and is left alone.
+void recover_journal(int dir, const std::string& name, pid_t owner) {
+    Fd fd(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st, now;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+    // Another recovery may have finished and removed it while this one waited.
+    if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != st.st_ino ||
+        now.st_dev != st.st_dev)
+        return;
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; text.size() <= kJournalMax && (n = ::read(fd.get(), chunk, sizeof chunk)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return;
+        text.append(chunk, size_t(n));
+    }
+    const auto entries = text.size() <= kJournalMax ? parse_journal(text, owner) : std::nullopt;
+    if (entries && roll_forward(dir, *entries) == RollForward::later) return;
+    ::unlinkat(dir, name.c_str(), 0);
+    ::fsync(dir);
+}
+
+// The journals' own temporary files, "JOURNAL.tmp-PID-N", of processes gone.
+bool stale_journal_temp(const std::string& entry) {
+    const size_t tmp = entry.find(".tmp-");
+    if (tmp == std::string::npos) return false;
+    const std::string journal = entry.substr(0, tmp);
+    if (temp_owner(journal, kJournalHead) <= 0) return false;
+    const pid_t pid = temp_owner(entry, journal + ".tmp-");
+    return pid > 0 && pid != ::getpid() && process_gone(pid);
+}
+
+// Once per process for each folder, before the first file is written there: the units that
+// processes killed after their commit point left in it are finished.
+void recover_units(int dir, const std::string& dir_name) {
+    static std::set<std::string> scanned;
+    if (!scanned.insert(dir_name).second) return;
+    int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(listing))
+        if (std::string_view(e->d_name).substr(0, kJournalHead.size()) == kJournalHead)
+            names.push_back(e->d_name);
+    ::closedir(listing);
+    for (const std::string& name : names) {
+        const pid_t owner = temp_owner(name, kJournalHead);
+        if (owner > 0 && (owner == ::getpid() || process_gone(owner)))
+            recover_journal(dir, name, owner);
+        else if (stale_journal_temp(name) && regular_at(dir, name))
+            ::unlinkat(dir, name.c_str(), 0);
+    }
+}
+
 }  // namespace
 
 // A file renamed into place, or the content for an inherited descriptor, held in memory until
 // the set is committed so that a failed set writes nothing there.
 struct AtomicFileSet::Pending {
     Fd dir;
-    std::string temp_name, name;
+    std::string folder, temp_name, name;
     std::optional<TempFile> temp;
     int descriptor = -1;
     Fd content;
@@ -244,6 +388,7 @@ bool AtomicFileSet::add(const std::string& path, const WriteBody& write, std::st
     const int dir = p->dir.get();
     if (dir < 0) return fail_errno(error, "cannot create a temporary file beside it", errno);
     if (name.empty()) return fail(error, "it is a directory");  // "folder/"
+    recover_units(dir, dir_name);
     // Judged before anything is created, so that a link to a device leaves its folder alone.
     struct stat old;
     bool exists = false;
@@ -266,25 +411,103 @@ bool AtomicFileSet::add(const std::string& path, const WriteBody& write, std::st
     if (::fsync(fd) != 0) return fail_errno(error, "cannot flush to disk", errno);
     if (int err = temp.close()) return fail_errno(error, "cannot close", err);
     if (check && !check(dir_name + "/" + temp_name, error)) return false;
+    p->folder = dir_name;
     p->temp_name = temp_name;
     p->name = name;
     pending_.push_back(std::move(p));
     return true;
 }
 
+namespace {
+
+bool same_folder(int a, int b) {
+    struct stat sa, sb;
+    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// The commit point of a unit of several files: its journal renamed into place. It is held
+// locked until removed, so that no other process finishes the unit while this one does.
+class Journal {
+public:
+    bool write(const std::vector<std::unique_ptr<AtomicFileSet::Pending>>& files, std::string& error) {
+        const AtomicFileSet::Pending* first = nullptr;
+        std::string text = std::string(kJournalMagic) + '\0';
+        std::vector<int> folders;
+        for (const auto& p : files) {
+            if (p->descriptor >= 0) continue;
+            if (!first) first = p.get();
+            std::string folder = ".";
+            if (!same_folder(p->dir.get(), first->dir.get())) {
+                char absolute[PATH_MAX];
+                if (!::realpath(p->folder.c_str(), absolute)) return fail_errno(error, kCannot, errno);
+                folder = absolute;
+            }
+            text += folder + '\0' + p->temp_name + '\0' + p->name + '\0';
+            if (std::none_of(folders.begin(), folders.end(), [&](int d) { return same_folder(d, p->dir.get()); }))
+                folders.push_back(p->dir.get());
+        }
+        text += std::string("end") + '\0';
+        dir_ = first->dir.get();
+        static unsigned counter = 0;
+        name_ = std::string(kJournalHead) + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+
+        IgnoredSignal no_sigxfsz(SIGXFSZ);
+        std::string temp_name;
+        const int fd = create_temp(dir_, name_, temp_name);
+        if (fd < 0) return fail_errno(error, kCannot, errno);
+        fd_.reset(fd);
+        TempFile temp(dir_, temp_name, -1);
+        if (::flock(fd, LOCK_EX) != 0) return fail_errno(error, kCannot, errno);
+        if (int err = write_all(fd, text.data(), text.size())) return fail_errno(error, kCannot, err);
+        if (::fsync(fd) != 0) return fail_errno(error, kCannot, errno);
+        for (int folder : folders) ::fsync(folder);  // the temporary files' names, before the journal's
+        if (::renameat(dir_, temp_name.c_str(), dir_, name_.c_str()) != 0)
+            return fail_errno(error, kCannot, errno);
+        temp.keep();
+        ::fsync(dir_);
+        return true;
+    }
+    // Once every file is in place and the renames are durable.
+    void remove() { ::unlinkat(dir_, name_.c_str(), 0); }
+
+private:
+    static constexpr const char* kCannot = "cannot write the list of the files replaced together";
+    int dir_ = -1;
+    std::string name_;
+    Fd fd_;
+};
+
+}  // namespace
+
 bool AtomicFileSet::commit(std::string& error) {
+    const bool journaled = std::count_if(pending_.begin(), pending_.end(),
+                                         [](const auto& p) { return p->descriptor < 0; }) > 1;
+    Journal journal;
+    if (journaled) {
+        // Inherited descriptors cannot be part of the unit: they take their content before it.
+        for (auto& p : pending_)
+            if (p->descriptor >= 0 && !commit_to_descriptor(*p, error)) return false;
+        if (!journal.write(pending_, error)) return false;
+    }
     for (auto& p : pending_) {
         if (p->descriptor >= 0) {
-            if (!commit_to_descriptor(*p, error)) return false;
+            if (!journaled && !commit_to_descriptor(*p, error)) return false;
             continue;
         }
-        if (::renameat(p->dir.get(), p->temp_name.c_str(), p->dir.get(), p->name.c_str()) != 0)
+        if (::renameat(p->dir.get(), p->temp_name.c_str(), p->dir.get(), p->name.c_str()) != 0) {
+            // Past the commit point the unit stands: the next write in its folder finishes it.
+            if (journaled)
+                for (auto& q : pending_)
+                    if (q->temp) q->temp->keep();
             return fail_errno(error, "cannot replace the file", errno);
+        }
         p->temp->keep();
     }
     // The data is already in place; this only makes the renames durable.
     for (auto& p : pending_)
         if (p->descriptor < 0) ::fsync(p->dir.get());
+    if (journaled) journal.remove();
     pending_.clear();
     return true;
 }

@@ -2,6 +2,13 @@
 // beside its target and is flushed to disk and checked; only when every one is complete are
 // they renamed into place, in the order they were added. A failure before that, or a set
 // dropped without commit(), removes the temporary files and leaves every old file as it was.
+//
+// A set of several files is one unit even when the process is killed between its renames: the
+// list of its temporary files and targets, a journal (".tilemap-unit-PID-N" in the first
+// file's folder), is renamed into place first, and that rename commits the unit. The first
+// write of a process into a folder finishes the units whose journals, there, processes gone
+// left (a journal still locked by its process is left alone) and removes the journals; one that
+// is damaged, or names anything but temporary files of its own process, is removed unfollowed.
 #pragma once
 
 #include <memory>
@@ -22,7 +29,8 @@ public:
     bool add(const std::string& path, const WriteBody& write, std::string& error,
              const CheckTemp& check = nullptr);
     // Puts every added file in place, the last added last: a map goes last, so that it never
-    // names images older than itself.
+    // names images older than itself. In a set of several files, outputs that are inherited
+    // descriptors are written before the files are renamed.
     bool commit(std::string& error);
 
     struct Pending;

@@ -80,12 +80,12 @@ void write_body(const TileMap& map, ChunkWriter& out) {
 
 }  // namespace
 
-bool write_map(const TileMap& map, const std::string& path, std::string& error) {
+bool add_map(AtomicFileSet& unit, const TileMap& map, const std::string& path, std::string& error) {
     if (path.empty()) return fail(error, "no file name given");
     if (map.tiles.size() != size_t(cell_count(map)) || cell_count(map) < 1)
         return fail(error, "the map is inconsistent (" + std::to_string(map.tiles.size()) +
                                " cells stored, " + std::to_string(cell_count(map)) + " expected)");
-    return write_file_atomically(path, [&](int fd) {
+    return unit.add(path, [&](int fd) {
         ChunkWriter out(fd);
         write_body(map, out);
         const int error = out.flush();
@@ -93,6 +93,11 @@ bool write_map(const TileMap& map, const std::string& path, std::string& error) 
         const std::string section = object_section(map);
         return write_all(fd, section.data(), section.size());
     }, error);
+}
+
+bool write_map(const TileMap& map, const std::string& path, std::string& error) {
+    AtomicFileSet one;
+    return add_map(one, map, path, error) && one.commit(error);
 }
 
 // ---- reading ----

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "base/atomic_file_set.h"
 #include "map/tile_map.h"
 
 // The tile picker divides by tile_size - 5, so smaller sizes break it.
@@ -25,5 +26,7 @@ bool load_map(const char* name, TileMap& out, std::string* failure = nullptr);
 
 // The cores of the two above: no printing; on failure `error` gets the reason.
 bool write_map(const TileMap& map, const std::string& path, std::string& error);
+// write_map's file, added to `unit` to be replaced with the files beside it.
+bool add_map(AtomicFileSet& unit, const TileMap& map, const std::string& path, std::string& error);
 // `out` is replaced only on success.
 bool read_map(const std::string& path, TileMap& out, std::string& error);

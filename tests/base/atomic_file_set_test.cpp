@@ -4,14 +4,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <string>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/in_child.h"
 #include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +33,20 @@ WriteBody full_disk() {
         const int written = write_all(fd, "part", 4);
         return written ? written : ENOSPC;
     };
+}
+
+bool has_journal(const std::string& dir) {
+    for (const std::string& name : names_in(dir))
+        if (name.rfind(".tilemap-unit-", 0) == 0 && name.find(".tmp-") == std::string::npos) return true;
+    return false;
+}
+
+// A pid that no process has: a child that has ended and been reaped.
+pid_t dead_pid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
 }
 
 class AtomicSet : public testing::Test {
@@ -153,6 +173,151 @@ TEST_F(AtomicSet, OnlyRegularFilesAndNewNamesTakeFilesBeside) {
         std::string error;
         EXPECT_EQ(takes_files_beside(c.name, error), *c.reason == '\0');
         EXPECT_EQ(error, c.reason);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kUnit[] = {"a", "b", "c"};
+
+std::string unit_state(const std::string& dir) {
+    std::string state;
+    for (const char* name : kUnit) state += read_file(dir + "/" + name) + ";";
+    return state;
+}
+
+// A child writing the unit's new content is killed before its Nth fsync, rename or unlink, for
+// every N until one run goes through. The next write in the folder finds all of the old files
+// or all of the new, the new exactly when the journal's rename had happened; and the unit
+// written again leaves nothing beside its files.
+TEST_F(AtomicSet, AUnitKilledAtAnyStepIsWhollyOldOrWhollyNewOnceTheNextWriteRecovers) {
+    const std::string all_old = "old a;old b;old c;", all_new = "new a;new b;new c;";
+    int kills = 0, committed = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("killed before call " + std::to_string(step));
+        ASSERT_LT(step, 100) << "the unit's write never went through";
+        const std::string dir = path("step-" + std::to_string(step));
+        fs::create_directory(dir);
+        for (const char* name : kUnit) write_file(dir + "/" + name, std::string("old ") + name);
+        const int status = in_child([&] {
+            ::setenv("TILEMAP_KILL_AT_CALL", std::to_string(step).c_str(), 1);
+            AtomicFileSet unit;
+            std::string error;
+            for (const char* name : kUnit)
+                if (!unit.add(dir + "/" + name, text(std::string("new ") + name), error)) return 1;
+            return unit.commit(error) ? 0 : 1;
+        });
+        if (status == 0) {
+            EXPECT_EQ(unit_state(dir), all_new);
+            EXPECT_EQ(names_in(dir), (std::set<std::string>{"a", "b", "c"}));
+            break;
+        }
+        ASSERT_EQ(status, 128 + SIGKILL);
+        ++kills;
+        const bool journaled = has_journal(dir);
+        committed += journaled;
+
+        std::string error;
+        {
+            AtomicFileSet next;  // another file's write in the folder, dropped
+            ASSERT_TRUE(next.add(dir + "/other", text("other"), error)) << error;
+        }
+        EXPECT_EQ(unit_state(dir), journaled ? all_new : all_old);
+        EXPECT_FALSE(has_journal(dir));
+
+        AtomicFileSet again;
+        for (const char* name : kUnit)
+            ASSERT_TRUE(again.add(dir + "/" + name, text(std::string("new ") + name), error)) << error;
+        ASSERT_TRUE(again.commit(error)) << error;
+        EXPECT_EQ(names_in(dir), (std::set<std::string>{"a", "b", "c"}));
+    }
+    std::cout << kills << " kills, " << committed << " after the commit point\n";
+    // Before each rename of the files and the journal's removal, and before their syncs.
+    EXPECT_GE(committed, 4);
+    EXPECT_GE(kills - committed, 4);  // before each file's sync and the journal's rename
+}
+
+// Journals left by a process gone, in a folder beside "a": what is not a journal of ours, or
+// names anything but that process's temporary files there, is removed and never followed.
+TEST_F(AtomicSet, DamagedOrForeignJournalsAreRemovedUnfollowed) {
+    const std::string dead = std::to_string(dead_pid());
+    const std::string temp = "a.tmp-" + dead + "-1";
+    auto journal = [](std::initializer_list<std::string> fields) {
+        std::string text;
+        for (const std::string& f : fields) text += f + '\0';
+        return text;
+    };
+    const std::string magic = "tilemap unit 1";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool followed;
+    } cases[] = {
+        {"a journal of ours", journal({magic, ".", temp, "a", "end"}), true},
+        {"garbage", "\x7f\x01garbage", false},
+        {"empty", "", false},
+        {"no end", journal({magic, ".", temp, "a"}), false},
+        {"another magic", journal({"tilemap unit 9", ".", temp, "a", "end"}), false},
+        {"another process's temporary file", journal({magic, ".", "a.tmp-1-1", "a", "end"}), false},
+        {"a temporary file of another name", journal({magic, ".", temp, "b", "end"}), false},
+        {"a target outside", journal({magic, ".", "..", "a", "end"}), false},
+        {"a path for a name", journal({magic, ".", "sub/" + temp, "a", "end"}), false},
+        {"a relative folder", journal({magic, "sub", temp, "a", "end"}), false},
+        {"a target that is a folder", journal({magic, ".", "d.tmp-" + dead + "-1", "d", "end"}), false},
+        {"a temporary file that is a link", journal({magic, ".", "l.tmp-" + dead + "-1", "l", "end"}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = path(std::string("case ") + c.name);
+        fs::create_directories(dir + "/sub");
+        fs::create_directory(dir + "/d");
+        write_file(dir + "/a", "old a");
+        write_file(dir + "/" + temp, "planted");
+        write_file(dir + "/sub/" + temp, "planted");
+        write_file(dir + "/d.tmp-" + dead + "-1", "planted");
+        fs::create_symlink("a", dir + "/l.tmp-" + dead + "-1");
+        const std::string name = ".tilemap-unit-" + dead + "-1";
+        write_file(dir + "/" + name, c.text);
+        write_file(dir + "/" + name + ".tmp-" + dead + "-1", "its temporary file");
+        std::string error;
+        AtomicFileSet next;
+        ASSERT_TRUE(next.add(dir + "/other", text("other"), error)) << error;
+        EXPECT_EQ(read_file(dir + "/a"), c.followed ? "planted" : "old a");
+        EXPECT_EQ(read_file(path("a")), "old a");
+        EXPECT_FALSE(fs::exists(dir + "/" + name));
+        EXPECT_FALSE(fs::exists(dir + "/" + name + ".tmp-" + dead + "-1"));
+        EXPECT_TRUE(fs::is_directory(dir + "/d"));
+        EXPECT_EQ(read_file(dir + "/sub/" + temp), "planted");
+    }
+}
+
+// A journal whose process may be alive, or that is locked, is being committed: left alone.
+TEST_F(AtomicSet, JournalsOfLiveProcessesAreLeftAlone) {
+    const std::string dead = std::to_string(dead_pid());
+    const struct {
+        std::string owner;
+        bool locked;
+    } cases[] = {{"1", false}, {dead, true}};  // init runs
+    for (const auto& [owner, locked] : cases) {
+        SCOPED_TRACE(owner);
+        const std::string dir = path("owner-" + owner);
+        fs::create_directory(dir);
+        write_file(dir + "/a", "old a");
+        const std::string temp = "a.tmp-" + owner + "-1", name = ".tilemap-unit-" + owner + "-1";
+        write_file(dir + "/" + temp, "new a");
+        write_file(dir + "/" + name, std::string("tilemap unit 1\0.\0", 17) + temp + '\0' + "a" + '\0' + "end" + '\0');
+        const int held = ::open((dir + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        if (locked) {
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        }
+        std::string error;
+        AtomicFileSet next;
+        ASSERT_TRUE(next.add(dir + "/other", text("other"), error)) << error;
+        ::close(held);
+        EXPECT_EQ(read_file(dir + "/a"), "old a");
+        EXPECT_TRUE(fs::exists(dir + "/" + name));
     }
 }
 

@@ -1,6 +1,7 @@
 // tilemap-tool import --make-data: maps of any tilesets over a new sheet of the tiles they use.
 #define ALLEGRO_NO_MAGIC_MAIN
 #include <allegro.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -13,12 +14,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "formats/datafile/reader.h"
 #include "formats/tiled/wang_sets.h"
 #include "map/map_file.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -40,6 +45,17 @@ ToolRun tool(const std::string& args) {
     const int ws = std::system(cmd.c_str());
     std::ifstream in(capture / "err", std::ios::binary);
     return {WIFEXITED(ws) ? WEXITSTATUS(ws) : -1, std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
+// The tool exec'd by the shell after `before`, so that a kill ends the tool itself: its exit
+// status, or 128 + the signal; `err` gets what it printed on stderr.
+int tool_after(const std::string& before, const std::string& args, std::string& err) {
+    ScratchDir capture;
+    const std::string cmd = before + "; exec '" + TILEMAP_TOOL_PATH + "' " + args + " 2>'" +
+                            (capture / "err") + "' >/dev/null";
+    const int ws = std::system(cmd.c_str());
+    err = read_file(capture / "err");
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : WIFSIGNALED(ws) ? 128 + WTERMSIG(ws) : -1;
 }
 
 std::string q(const std::string& s) { return "'" + s + "'"; }
@@ -121,6 +137,12 @@ std::string tileset_a(int firstgid) {
            "<tile id=\"4\"><properties><property name=\"kind\" value=\"rock\"/></properties></tile>"
            "<tile id=\"2\"><animation><frame tileid=\"2\" duration=\"100\"/></animation></tile>"
            "</tileset>\n";
+}
+
+bool has_journal(const std::string& dir) {
+    for (const std::string& name : names_in(dir))
+        if (name.rfind(".tilemap-unit-", 0) == 0 && name.find(".tmp-") == std::string::npos) return true;
+    return false;
 }
 
 class ImportMakeData : public ::testing::Test {
@@ -407,6 +429,110 @@ TEST_F(ImportMakeData, TooManyColoursAreQuantisedUnlessExact) {
         EXPECT_EQ(exact.status, 1);
         EXPECT_NE(exact.err.find("256 colours; at most 251 fit"), std::string::npos) << exact.err;
     }
+}
+
+// Two imports of the maps a.tmx and b.tmx into out/, "old" and "new": other tiles, so that
+// every file of the one differs from the other's.
+class ImportUnit : public ImportMakeData {
+protected:
+    static std::string tileset(int firstgid) {  // tileset a with nothing dropped
+        return "<tileset firstgid=\"" + std::to_string(firstgid) +
+               "\" name=\"a\" tilewidth=\"8\" tileheight=\"8\" spacing=\"2\" margin=\"1\" "
+               "tilecount=\"6\" columns=\"3\"><image source=\"a.png\" width=\"30\" height=\"20\"/>"
+               "</tileset>\n";
+    }
+    void SetUp() override {
+        ImportMakeData::SetUp();
+        for (const char* v : {"old", "new"}) {
+            fs::create_directory(dir / v);
+            fs::copy_file(dir / "a.png", dir / v + "/a.png");
+        }
+        write_text(dir / "old/a.tmx", tmx(2, 1, kTs, tileset(1), {{1, 2}}));
+        write_text(dir / "old/b.tmx", tmx(1, 1, kTs, tileset(1), {{3}}));
+        write_text(dir / "new/a.tmx", tmx(3, 1, kTs, tileset(1), {{5, 4, 6}}));
+        write_text(dir / "new/b.tmx", tmx(2, 1, kTs, tileset(1), {{6, 1}}));
+    }
+    std::string import(const std::string& v) const {
+        return "import " + q(dir / v + "/a.tmx") + " " + q(dir / v + "/b.tmx") + " -o " +
+               q(out + "/") + " --make-data " + q(out + "/data.dat");
+    }
+    std::vector<std::string> state() const {
+        return {read_file(out + "/data.dat"), read_file(out + "/a.map"), read_file(out + "/b.map")};
+    }
+    // Which import each file of the state comes from: "old", "new" or "neither".
+    std::string from(const std::vector<std::string>& old_state, const std::vector<std::string>& new_state) const {
+        const std::vector<std::string> now = state();
+        std::string said;
+        for (size_t i = 0; i < now.size(); ++i)
+            said += std::string(said.empty() ? "" : " ") +
+                    (now[i] == old_state[i] ? "old" : now[i] == new_state[i] ? "new" : "neither");
+        return said;
+    }
+    // The state each import leaves, the old one last.
+    void run_both(std::vector<std::string>& old_state, std::vector<std::string>& new_state) {
+        ASSERT_EQ(tool(import("new")).status, 0);
+        new_state = state();
+        ASSERT_EQ(tool(import("old")).status, 0);
+        old_state = state();
+        for (size_t i = 0; i < old_state.size(); ++i) ASSERT_NE(old_state[i], new_state[i]) << i;
+    }
+    const std::string out = dir / "out";
+    const std::set<std::string> files = {"a.map", "b.map", "data.dat"};
+};
+
+// The new import is killed before its Nth fsync, rename or unlink, for every N until one goes
+// through. The next write into the folder (here another import beside; a user re-runs the
+// import) finds the old datafile and maps or the new ones, the new exactly when the kill came
+// past the commit point; an import run again leaves nothing beside its files.
+TEST_F(ImportUnit, AnImportKilledAtAnyStepIsWhollyOldOrWhollyNewOnceTheNextWriteRecovers) {
+    std::vector<std::string> old_state, new_state;
+    ASSERT_NO_FATAL_FAILURE(run_both(old_state, new_state));
+    const std::string killer = std::string("export LD_PRELOAD='") + KILL_AT_CALL_PATH +
+                               "' ASAN_OPTIONS=verify_asan_link_order=0 TILEMAP_KILL_AT_CALL=";
+    int kills = 0, committed = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("killed before call " + std::to_string(step));
+        ASSERT_LT(step, 200) << "the import never went through";
+        std::string err;
+        const int status = tool_after(killer + std::to_string(step), import("new"), err);
+        if (status == 0) {
+            EXPECT_EQ(from(old_state, new_state), "new new new");
+            EXPECT_EQ(names_in(out), files);
+            break;
+        }
+        ASSERT_EQ(status, 128 + SIGKILL) << err;
+        ++kills;
+        const bool journaled = has_journal(out);
+        committed += journaled;
+        const ToolRun beside = tool("import " + q(dir / "old/a.tmx") + " -o " + q(out + "/beside.map") +
+                                    " --make-data " + q(out + "/beside.dat"));
+        ASSERT_EQ(beside.status, 0) << beside.err;
+        EXPECT_EQ(from(old_state, new_state), journaled ? "new new new" : "old old old");
+        fs::remove(out + "/beside.map");
+        fs::remove(out + "/beside.dat");
+
+        ASSERT_EQ(tool(import("old")).status, 0);
+        EXPECT_EQ(from(old_state, new_state), "old old old");
+        EXPECT_EQ(names_in(out), files);
+    }
+    std::cout << kills << " kills, " << committed << " after the commit point\n";
+    EXPECT_GE(committed, 4);  // before each map's rename, the datafile's and the journal's removal
+    EXPECT_GE(kills - committed, 4);  // before each file's sync and the journal's rename
+}
+
+// A file size limit that the new datafile passes and its big map does not.
+TEST_F(ImportUnit, AFullDiskPartWayLeavesTheOldDatafileAndMapsAndSaysWhy) {
+    std::vector<std::string> old_state, new_state;
+    std::vector<uint32_t> wide(200 * 200, 1);
+    write_text(dir / "new/b.tmx", tmx(200, 200, kTs, tileset(1), {wide}));
+    ASSERT_NO_FATAL_FAILURE(run_both(old_state, new_state));
+    const size_t blocks = new_state[0].size() / 512 + 1;  // of the shell's ulimit -f
+    ASSERT_GT(new_state[2].size(), blocks * 512);
+    std::string err;
+    EXPECT_EQ(tool_after("ulimit -f " + std::to_string(blocks), import("new"), err), 1);
+    EXPECT_EQ(err, "tilemap-tool: " + out + "/b.map: cannot write (File too large)\n");
+    EXPECT_EQ(from(old_state, new_state), "old old old");
+    EXPECT_EQ(names_in(out), files);
 }
 
 }  // namespace

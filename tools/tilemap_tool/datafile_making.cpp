@@ -37,9 +37,15 @@ bool tile_art_from_image(SourceImage image, const std::optional<Rgb8>& transpare
     return import_tile_art(image, transparent, out, error);
 }
 
-bool write_checked_datafile(const std::string& out, const TileArt& sheet, std::string& error) {
+bool add_checked_datafile(AtomicFileSet& unit, const std::string& out, const TileArt& sheet,
+                          std::string& error) {
     const std::vector<uint8_t> bytes = datafile_bytes(sheet);
-    return write_file_atomically(
+    return unit.add(
         out, [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); }, error,
         [&](const std::string& temp, std::string& why) { return loads_back(temp, sheet, why); });
+}
+
+bool write_checked_datafile(const std::string& out, const TileArt& sheet, std::string& error) {
+    AtomicFileSet one;
+    return add_checked_datafile(one, out, sheet, error) && one.commit(error);
 }

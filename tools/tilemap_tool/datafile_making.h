@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/atomic_file_set.h"
 #include "formats/datafile/tile_art.h"
 #include "formats/image/source_image.h"
 
@@ -14,3 +15,6 @@ bool tile_art_from_image(SourceImage image, const std::optional<Rgb8>& transpare
                          const std::string& what, TileArt& out, std::string& error);
 // The datafile of `sheet` into `out`, replacing it only when Allegro loads back exactly it.
 bool write_checked_datafile(const std::string& out, const TileArt& sheet, std::string& error);
+// The same datafile added to `unit`, checked before it is added.
+bool add_checked_datafile(AtomicFileSet& unit, const std::string& out, const TileArt& sheet,
+                          std::string& error);

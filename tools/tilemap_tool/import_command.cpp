@@ -186,9 +186,12 @@ int import_project(const ImportOptions& o) {
 
     if (into_folder && !is_folder(o.out) && ::mkdir(o.out.c_str(), 0777) != 0)
         return report(o.out, std::string("cannot make the folder (") + std::strerror(errno) + ")");
-    if (!write_checked_datafile(o.make_data, sheet, error)) return report(o.make_data, error);
+    // One unit: never the new sheet under old maps, whose indices name other tiles on it.
+    AtomicFileSet unit;
+    if (!add_checked_datafile(unit, o.make_data, sheet, error)) return report(o.make_data, error);
     for (const ProjectMap& m : maps)
-        if (!write_map(m.map, m.out, error)) return report(m.out, error);
+        if (!add_map(unit, m.map, m.out, error)) return report(m.out, error);
+    if (!unit.commit(error)) return report(o.make_data, error);
     return kExitOk;
 }
 

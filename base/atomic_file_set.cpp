@@ -130,15 +130,19 @@ bool regular_at(int dir, const std::string& name) {
     return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
+// A listing of the folder `dir` opens, or null.
+DIR* open_listing(int dir) {
+    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) ::close(fd);
+    return listing;
+}
+
 // Removes the temporary files that killed saves of the same name left behind.
 void remove_stale_temps(int dir, const std::string& stem) {
-    int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* listing = ::fdopendir(fd);
-    if (!listing) {
-        ::close(fd);
-        return;
-    }
+    DIR* listing = open_listing(dir);
+    if (!listing) return;
     const std::string head = stem + ".tmp-";
     while (const dirent* e = ::readdir(listing)) {
         const pid_t pid = temp_owner(e->d_name, head);
@@ -310,13 +314,8 @@ bool stale_journal_temp(const std::string& entry) {
 void recover_units(int dir, const std::string& dir_name) {
     static std::set<std::string> scanned;
     if (!scanned.insert(dir_name).second) return;
-    int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* listing = ::fdopendir(fd);
-    if (!listing) {
-        ::close(fd);
-        return;
-    }
+    DIR* listing = open_listing(dir);
+    if (!listing) return;
     std::vector<std::string> names;
     while (const dirent* e = ::readdir(listing))
         if (std::string_view(e->d_name).substr(0, kJournalHead.size()) == kJournalHead)

@@ -206,12 +206,25 @@ int copy_all(int from, int to) {
 // ---- the journal of a unit of several files ----
 //
 // ".tilemap-unit-PID-N" in the folder of the unit's first file: kJournalMagic, then for each
-// file its folder ("." for the journal's own, else an absolute path), temporary name and name,
-// then "end"; each field ended by a NUL.
+// file its folder ("." for the journal's own, else an absolute path), temporary name, name,
+// the temporary file's identity and the target's as the commit found it, then "end"; each
+// field ended by a NUL. Only a temporary file of that identity is renamed, and only over a
+// target still as it was: a file changed since the kill keeps its change.
 
 struct JournalEntry {
-    std::string folder, temp, name;
+    std::string folder, temp, name, temp_id, target_id;
 };
+
+// "DEV:INO" of a temporary file; "-" for no file, else "DEV:INO:SIZE:SEC:NSEC" of a target.
+std::string temp_identity(const struct stat& st) {
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+std::string target_identity(int dir, const std::string& name) {
+    struct stat st;
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return "-";
+    return temp_identity(st) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + ":" + std::to_string(st.st_mtim.tv_nsec);
+}
 
 bool plain_name(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
@@ -227,12 +240,12 @@ std::optional<std::vector<JournalEntry>> parse_journal(const std::string& text, 
         fields.push_back(text.substr(at, end - at));
         at = end + 1;
     }
-    if (fields.size() < 5 || (fields.size() - 2) % 3 != 0 || fields.front() != kJournalMagic ||
+    if (fields.size() < 7 || (fields.size() - 2) % 5 != 0 || fields.front() != kJournalMagic ||
         fields.back() != "end")
         return std::nullopt;
     std::vector<JournalEntry> entries;
-    for (size_t i = 1; i + 1 < fields.size(); i += 3) {
-        JournalEntry e{fields[i], fields[i + 1], fields[i + 2]};
+    for (size_t i = 1; i + 1 < fields.size(); i += 5) {
+        JournalEntry e{fields[i], fields[i + 1], fields[i + 2], fields[i + 3], fields[i + 4]};
         if (e.folder != "." && e.folder[0] != '/') return std::nullopt;
         if (!plain_name(e.temp) || !plain_name(e.name)) return std::nullopt;
         if (temp_owner(e.temp, temp_stem(e.name) + ".tmp-") != owner) return std::nullopt;
@@ -244,7 +257,9 @@ std::optional<std::vector<JournalEntry>> parse_journal(const std::string& text, 
 enum class RollForward { done, not_ours, later };
 
 // Finishes the renames of a committed unit. The whole is judged before anything moves: every
-// temporary file still there must be a regular file, and its target one or no file.
+// temporary file still there must be ours, the very file the journal names, and its target
+// one or no file. A target changed since the commit keeps its change; its new content is
+// dropped.
 RollForward roll_forward(int journal_dir, const std::vector<JournalEntry>& entries) {
     std::vector<Fd> dirs(entries.size());
     std::vector<bool> left(entries.size());
@@ -261,26 +276,33 @@ RollForward roll_forward(int journal_dir, const std::vector<JournalEntry>& entri
             if (errno != ENOENT) return RollForward::later;
             continue;  // renamed before the kill
         }
-        if (!S_ISREG(st.st_mode)) return RollForward::not_ours;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || temp_identity(st) != e.temp_id)
+            return RollForward::not_ours;
         if (::fstatat(dirs[i].get(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
             return RollForward::not_ours;
         left[i] = true;
     }
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (left[i] && ::renameat(dirs[i].get(), entries[i].temp.c_str(), dirs[i].get(),
-                                  entries[i].name.c_str()) != 0)
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!left[i]) continue;
+        const JournalEntry& e = entries[i];
+        const bool unchanged = target_identity(dirs[i].get(), e.name) == e.target_id;
+        if (!unchanged ? ::unlinkat(dirs[i].get(), e.temp.c_str(), 0) != 0 && errno != ENOENT
+                       : ::renameat(dirs[i].get(), e.temp.c_str(), dirs[i].get(), e.name.c_str()) != 0)
             return RollForward::later;
+    }
     for (size_t i = 0; i < entries.size(); ++i)
         if (left[i]) ::fsync(dirs[i].get());
     return RollForward::done;
 }
 
-// A journal that its process, gone, left: its unit finished, then the journal removed; one not
-// ours removed unfollowed. A journal still locked is being committed, and is left alone.
+// A journal that its process, gone, left: its unit finished, then the journal removed; one
+// damaged, or naming files not of its unit, removed unfollowed. A journal still locked is
+// being committed, and one of another user is theirs: both are left alone.
 void recover_journal(int dir, const std::string& name, pid_t owner) {
     Fd fd(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st, now;
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
     // Another recovery may have finished and removed it while this one waited.
     if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != st.st_ino ||
@@ -442,7 +464,11 @@ public:
                 if (!::realpath(p->folder.c_str(), absolute)) return fail_errno(error, kCannot, errno);
                 folder = absolute;
             }
-            text += folder + '\0' + p->temp_name + '\0' + p->name + '\0';
+            struct stat temp;
+            if (::fstatat(p->dir.get(), p->temp_name.c_str(), &temp, AT_SYMLINK_NOFOLLOW) != 0)
+                return fail_errno(error, kCannot, errno);
+            text += folder + '\0' + p->temp_name + '\0' + p->name + '\0' + temp_identity(temp) + '\0' +
+                    target_identity(p->dir.get(), p->name) + '\0';
             if (std::none_of(folders.begin(), folders.end(), [&](int d) { return same_folder(d, p->dir.get()); }))
                 folders.push_back(p->dir.get());
         }

@@ -18,7 +18,6 @@ struct FileIdentity {
     bool operator<(const FileIdentity& o) const {
         return std::tie(there, dev, ino, path) < std::tie(o.there, o.dev, o.ino, o.path);
     }
-    bool operator==(const FileIdentity& o) const { return !(*this < o) && !(o < *this); }
 };
 
 // The file a read of `input` opens, links followed; none when it is not there.

@@ -32,9 +32,10 @@ public:
     // skipped, so that its caller can refuse it.
     bool next_line(std::string& line, size_t max);
 
-private:
-    // White space of the classic locale.
+    // White space of the classic locale, as between the cells' numbers.
     static bool is_space(char c) { return c == ' ' || (unsigned char)(c - '\t') <= '\r' - '\t'; }
+
+private:
     // Near a chunk's end, and whatever else is rare: refills, long runs of zeros, junk, overflow.
     Got next_slowly(long long lo, long long hi, long long& value);
     bool fill(size_t want);  // at least `want` bytes from p_ on, unless the file ends first

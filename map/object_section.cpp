@@ -112,8 +112,7 @@ private:
     int taken_ = 0;
 };
 
-// White space of the classic locale, as between the cells' numbers.
-bool is_space(char c) { return c == ' ' || (unsigned char)(c - '\t') <= '\r' - '\t'; }
+constexpr auto is_space = NumberReader::is_space;
 
 bool blank(const std::string& line) {
     return std::all_of(line.begin(), line.end(), is_space);

@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/in_child.h"
@@ -239,8 +242,21 @@ TEST_F(AtomicSet, AUnitKilledAtAnyStepIsWhollyOldOrWhollyNewOnceTheNextWriteReco
     EXPECT_GE(kills - committed, 4);  // before each file's sync and the journal's rename
 }
 
-// Journals left by a process gone, in a folder beside "a": what is not a journal of ours, or
-// names anything but that process's temporary files there, is removed and never followed.
+// A file's identity as a journal gives it: DEV:INO, and for a target SIZE:SEC:NSEC too.
+std::string identity(const std::string& path, bool whole) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return "-";
+    std::string id = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    if (whole)
+        id += ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + ":" +
+              std::to_string(st.st_mtim.tv_nsec);
+    return id;
+}
+
+// Journals left by a process gone, in a folder beside "a": one is followed only when it is
+// whole, names temporary files of its own process there by name and identity, and finds each
+// target as the commit left it (a file changed since keeps its change); the rest are removed
+// and never followed.
 TEST_F(AtomicSet, DamagedOrForeignJournalsAreRemovedUnfollowed) {
     const std::string dead = std::to_string(dead_pid());
     const std::string temp = "a.tmp-" + dead + "-1";
@@ -255,18 +271,23 @@ TEST_F(AtomicSet, DamagedOrForeignJournalsAreRemovedUnfollowed) {
         std::string text;
         bool followed;
     } cases[] = {
-        {"a journal of ours", journal({magic, ".", temp, "a", "end"}), true},
+        {"a journal of ours", journal({magic, ".", temp, "a", "@temp", "@a", "end"}), true},
+        {"a journal of ours naming a new target", journal({magic, ".", "new.tmp-" + dead + "-1", "new", "@new", "-", "end"}), true},
         {"garbage", "\x7f\x01garbage", false},
         {"empty", "", false},
-        {"no end", journal({magic, ".", temp, "a"}), false},
-        {"another magic", journal({"tilemap unit 9", ".", temp, "a", "end"}), false},
-        {"another process's temporary file", journal({magic, ".", "a.tmp-1-1", "a", "end"}), false},
-        {"a temporary file of another name", journal({magic, ".", temp, "b", "end"}), false},
-        {"a target outside", journal({magic, ".", "..", "a", "end"}), false},
-        {"a path for a name", journal({magic, ".", "sub/" + temp, "a", "end"}), false},
-        {"a relative folder", journal({magic, "sub", temp, "a", "end"}), false},
-        {"a target that is a folder", journal({magic, ".", "d.tmp-" + dead + "-1", "d", "end"}), false},
-        {"a temporary file that is a link", journal({magic, ".", "l.tmp-" + dead + "-1", "l", "end"}), false},
+        {"no end", journal({magic, ".", temp, "a", "@temp", "@a"}), false},
+        {"another magic", journal({"tilemap unit 9", ".", temp, "a", "@temp", "@a", "end"}), false},
+        {"the old layout", journal({magic, ".", temp, "a", "end"}), false},
+        {"another process's temporary file", journal({magic, ".", "a.tmp-1-1", "a", "@temp", "@a", "end"}), false},
+        {"a temporary file of another name", journal({magic, ".", temp, "b", "@temp", "-", "end"}), false},
+        {"another temporary file by its name", journal({magic, ".", temp, "a", "1:2", "@a", "end"}), false},
+        {"a target changed since", journal({magic, ".", temp, "a", "@temp", "1:2:3:4:5", "end"}), false},
+        {"a target made since", journal({magic, ".", temp, "a", "@temp", "-", "end"}), false},
+        {"a target outside", journal({magic, ".", "..", "a", "@temp", "@a", "end"}), false},
+        {"a path for a name", journal({magic, ".", "sub/" + temp, "a", "@temp", "@a", "end"}), false},
+        {"a relative folder", journal({magic, "sub", temp, "a", "@temp", "@a", "end"}), false},
+        {"a target that is a folder", journal({magic, ".", "d.tmp-" + dead + "-1", "d", "@temp", "-", "end"}), false},
+        {"a temporary file that is a link", journal({magic, ".", "l.tmp-" + dead + "-1", "l", "@temp", "-", "end"}), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,15 +297,25 @@ TEST_F(AtomicSet, DamagedOrForeignJournalsAreRemovedUnfollowed) {
         write_file(dir + "/a", "old a");
         write_file(dir + "/" + temp, "planted");
         write_file(dir + "/sub/" + temp, "planted");
+        write_file(dir + "/new.tmp-" + dead + "-1", "planted");
         write_file(dir + "/d.tmp-" + dead + "-1", "planted");
         fs::create_symlink("a", dir + "/l.tmp-" + dead + "-1");
         const std::string name = ".tilemap-unit-" + dead + "-1";
-        write_file(dir + "/" + name, c.text);
+        // The identities the journal gives: the planted file's, and a's as it is now.
+        std::string journal_text = c.text;
+        for (const auto& [mark, file, whole] : {std::tuple{"@temp", temp, false}, {"@new", "new.tmp-" + dead + "-1", false}, {"@a", std::string("a"), true}})
+            for (size_t at; (at = journal_text.find(mark)) != std::string::npos;)
+                journal_text.replace(at, std::strlen(mark), identity(dir + "/" + file, whole));
+        write_file(dir + "/" + name, journal_text);
         write_file(dir + "/" + name + ".tmp-" + dead + "-1", "its temporary file");
         std::string error;
         AtomicFileSet next;
         ASSERT_TRUE(next.add(dir + "/other", text("other"), error)) << error;
-        EXPECT_EQ(read_file(dir + "/a"), c.followed ? "planted" : "old a");
+        const bool new_target = std::string(c.name).find("new target") != std::string::npos;
+        EXPECT_EQ(read_file(dir + "/a"), c.followed && !new_target ? "planted" : "old a");
+        if (new_target) {
+            EXPECT_EQ(read_file(dir + "/new"), "planted");
+        }
         EXPECT_EQ(read_file(path("a")), "old a");
         EXPECT_FALSE(fs::exists(dir + "/" + name));
         EXPECT_FALSE(fs::exists(dir + "/" + name + ".tmp-" + dead + "-1"));
@@ -293,21 +324,31 @@ TEST_F(AtomicSet, DamagedOrForeignJournalsAreRemovedUnfollowed) {
     }
 }
 
-// A journal whose process may be alive, or that is locked, is being committed: left alone.
+// A journal whose process may be alive, or that is locked, is being committed, and one of
+// another user is theirs: left alone.
 TEST_F(AtomicSet, JournalsOfLiveProcessesAreLeftAlone) {
     const std::string dead = std::to_string(dead_pid());
     const struct {
         std::string owner;
-        bool locked;
-    } cases[] = {{"1", false}, {dead, true}};  // init runs
-    for (const auto& [owner, locked] : cases) {
-        SCOPED_TRACE(owner);
-        const std::string dir = path("owner-" + owner);
+        bool locked, another_user;
+    } cases[] = {{"1", false, false}, {dead, true, false}, {dead, false, true}};  // init runs
+    for (const auto& [owner, locked, another_user] : cases) {
+        SCOPED_TRACE(owner + (locked ? " locked" : "") + (another_user ? " of another user" : ""));
+        if (another_user && ::geteuid() != 0) {
+            std::cout << "not tried: a journal of another user, which only root can make\n";
+            continue;
+        }
+        const std::string dir = path("owner-" + owner + (locked ? "-locked" : "") + (another_user ? "-user" : ""));
         fs::create_directory(dir);
         write_file(dir + "/a", "old a");
         const std::string temp = "a.tmp-" + owner + "-1", name = ".tilemap-unit-" + owner + "-1";
         write_file(dir + "/" + temp, "new a");
-        write_file(dir + "/" + name, std::string("tilemap unit 1\0.\0", 17) + temp + '\0' + "a" + '\0' + "end" + '\0');
+        write_file(dir + "/" + name, std::string("tilemap unit 1\0.\0", 17) + temp + '\0' + "a" + '\0' +
+                                         identity(dir + "/" + temp, false) + '\0' +
+                                         identity(dir + "/a", true) + '\0' + "end" + '\0');
+        if (another_user) {
+            ASSERT_EQ(::chown((dir + "/" + name).c_str(), 65534, 65534), 0);
+        }
         const int held = ::open((dir + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
         if (locked) {
             ASSERT_EQ(::flock(held, LOCK_EX), 0);

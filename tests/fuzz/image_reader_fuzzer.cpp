@@ -48,6 +48,8 @@ void in_child() {
 BITMAP* watched(const char* loader, const char* file, RGB* pal) {
     using Load = BITMAP* (*)(const char*, RGB*);
     const auto load = reinterpret_cast<Load>(::dlsym(RTLD_NEXT, loader));
+    // Else every death would pass for the loader's, and the loaders would go unfuzzed.
+    require(load != nullptr, std::string("Allegro's ") + loader + " is not found");
     in_allegro = 1;
     BITMAP* bmp = load(file, pal);
     in_allegro = 0;

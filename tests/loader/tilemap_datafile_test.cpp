@@ -118,7 +118,10 @@ TEST(TmLoadDatafileAllegro, NeedsAllegroStartedAtDepth8) {
                   set_color_depth(16);
                   char why[128] = "";
                   if (tm_load_datafile(data.c_str(), why, sizeof why)) return complain("loaded at 16");
-                  return std::string(why).find("8-bit") != std::string::npos ? 0 : complain(why);
+                  return std::string(why) == "the colour depth is 16; the sheet is loaded at 8 "
+                                             "(set_color_depth(8) first)"
+                             ? 0
+                             : complain(why);
               }),
               0);
 }

@@ -147,4 +147,22 @@ TEST_F(OwnFiles, NoTwoOutputsOfACommandAreOneFile) {
     expect_refused("export {D}/level.map --data {D}/data.dat -o {D}/z.tmx", "z-sheet.png");
 }
 
+// In a folder of exports, the images of a map of another tile size, judged when it is read,
+// are not the exports of the maps before it: that map alone is refused.
+TEST_F(OwnFiles, AFolderExportsImagesOfAnotherTileSizeAreNotItsExports) {
+    TileMap wide;
+    ASSERT_TRUE(wide.set_size(1, 2, 2));
+    wide.tile_size = 32;
+    std::string error;
+    ASSERT_TRUE(write_map(wide, dir / "wide.map", error)) << error;
+    fs::create_symlink(dir / "out/level.tmx", dir / "out/sheet-32.png");
+    const ToolRun r = run_tool("export " + q(dir / "level.map") + " " + q(dir / "wide.map") + " -o " +
+                               q(dir / "out/") + " --format tmx --data " + q(dir / "data.dat"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(one_line(r.err)) << r.err;
+    EXPECT_NE(r.err.find("sheet-32.png: is the same file as the export"), std::string::npos) << r.err;
+    EXPECT_EQ(file_text(dir / "out/level.tmx").substr(0, 5), "<?xml");
+    EXPECT_FALSE(fs::exists(dir / "out/wide.tmx"));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <map>
 #include <set>
 
 #include "base/atomic_file_set.h"
@@ -93,13 +94,14 @@ int export_once(const ExportRun& run) {
 
 int export_into_folder(const std::vector<std::string>& maps, const ExportRun& run) {
     // Images at other tile sizes than the first map's are judged when their map is read.
-    CommandFiles files = export_inputs(maps, run);
+    CommandFiles judged = export_inputs(maps, run);
     for (const std::string& name : maps) {
         const std::string out = folder_output(name, run);
-        files.writes(out, "the export " + quoted_name(out));
+        judged.writes(out, "the export " + quoted_name(out));
     }
-    if (run.settings.format != ExportFormat::png) add_images(files, folder_images(run.out, 0, 0));
-    if (int refused = files.refuse_clashes()) return refused;
+    if (run.settings.format != ExportFormat::png) add_images(judged, folder_images(run.out, 0, 0));
+    if (int refused = judged.refuse_clashes()) return refused;
+    std::map<int, int> sized;  // the status each other tile size's images were judged with
     TileArt sheet;
     std::string error;
     if (!read_tile_art_datafile(run.data, sheet, error)) return report(run.data, error);
@@ -115,10 +117,15 @@ int export_into_folder(const std::vector<std::string>& maps, const ExportRun& ru
         if (!first_tile_size) first_tile_size = map.tile_size;
         const TilesetImages images = folder_images(run.out, map.tile_size, first_tile_size);
         if (map.tile_size != first_tile_size && run.settings.format != ExportFormat::png) {
-            CommandFiles sized = export_inputs(maps, run);
-            add_images(sized, images);
-            if (int refused = sized.refuse_clashes()) {
-                status = refused;
+            auto [judgement, first] = sized.try_emplace(map.tile_size, kExitOk);
+            if (first) {
+                CommandFiles with_these = judged;
+                add_images(with_these, images);
+                judgement->second = with_these.refuse_clashes();
+                if (judgement->second == kExitOk) judged = std::move(with_these);
+            }
+            if (judgement->second != kExitOk) {
+                status = judgement->second;
                 continue;
             }
         }

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/fd.h"
 #include "base/link_chain.h"
 #include "base/path_name.h"
 #include "base/refusal.h"
@@ -30,24 +31,6 @@ constexpr size_t kCopyChunk = 1 << 16;
 constexpr std::string_view kJournalHead = ".tilemap-unit-";  // then PID "-" N
 constexpr std::string_view kJournalMagic = "tilemap unit 1";
 constexpr size_t kJournalMax = 1 << 20;   // far beyond the names of any unit we write
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 // Closes the descriptor and removes the temporary file unless released.
 class TempFile {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/fd.h"
 #include "base/link_chain.h"
 #include "base/one_line.h"
 #include "base/path_name.h"
@@ -26,22 +27,6 @@ constexpr uint32_t kLinkMade = IN_CREATE | IN_MOVED_TO;
 constexpr uint32_t kLinkGone = IN_DELETE | IN_MOVED_FROM;
 constexpr uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED;
 constexpr uint32_t kWatched = kSaveEvents | kLinkMade | kLinkGone | IN_DELETE_SELF | IN_MOVE_SELF;
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(-1); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd) {
-        if (fd_ >= 0) close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 // A name the map is reached through: a link of its chain, or the file the chain ends at.
 struct Name {

@@ -340,6 +340,7 @@ void recover_units(int dir, const std::string& dir_name) {
 // A file renamed into place, or the content for an inherited descriptor, held in memory until
 // the set is committed so that a failed set writes nothing there.
 struct AtomicFileSet::Pending {
+    std::string path;  // as added
     Fd dir;
     std::string folder, temp_name, name;
     std::optional<TempFile> temp;
@@ -378,6 +379,7 @@ bool AtomicFileSet::add(const std::string& path, const WriteBody& write, std::st
     if (path.empty()) return fail(error, "no file name given");
     IgnoredSignal no_sigxfsz(SIGXFSZ);
     auto p = std::make_unique<Pending>();
+    p->path = path;
     std::string target;
     if (!follow_links(path, target, p->descriptor, error)) return false;
     if (p->descriptor >= 0) {
@@ -495,10 +497,14 @@ bool AtomicFileSet::commit(std::string& error) {
     if (journaled) {
         // Inherited descriptors cannot be part of the unit: they take their content before it.
         for (auto& p : pending_)
-            if (p->descriptor >= 0 && !commit_to_descriptor(*p, error)) return false;
-        if (!journal.write(pending_, error)) return false;
+            if (p->descriptor >= 0 && !commit_to_descriptor(*p, error)) return failed_ = p->path, false;
+        if (!journal.write(pending_, error)) {  // in the folder of the first file renamed
+            failed_ = (*std::find_if(pending_.begin(), pending_.end(), [](const auto& p) { return p->descriptor < 0; }))->path;
+            return false;
+        }
     }
     for (auto& p : pending_) {
+        failed_ = p->path;
         if (p->descriptor >= 0) {
             if (!journaled && !commit_to_descriptor(*p, error)) return false;
             continue;
@@ -517,6 +523,7 @@ bool AtomicFileSet::commit(std::string& error) {
         if (p->descriptor < 0) ::fsync(p->dir.get());
     if (journaled) journal.remove();
     pending_.clear();
+    failed_.clear();
     return true;
 }
 

@@ -32,11 +32,14 @@ public:
     // names images older than itself. In a set of several files, outputs that are inherited
     // descriptors are written before the files are renamed.
     bool commit(std::string& error);
+    // The file, as it was added, that a failed commit() stopped at.
+    const std::string& failed() const { return failed_; }
 
     struct Pending;
 
 private:
     std::vector<std::unique_ptr<Pending>> pending_;
+    std::string failed_;
 };
 
 // True when `path` may be replaced by rename and take files beside it: a regular file, or a

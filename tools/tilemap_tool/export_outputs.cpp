@@ -11,6 +11,6 @@ bool write_outputs(const std::vector<OutputFile>& files, ExportFailure& failure)
         return false;  // the unit, dropped, removes what it wrote
     }
     std::string error;
-    if (!unit.commit(error)) return failure = {files.empty() ? "" : files.back().path, error}, false;
+    if (!unit.commit(error)) return failure = {unit.failed(), error}, false;
     return true;
 }

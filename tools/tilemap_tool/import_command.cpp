@@ -191,7 +191,7 @@ int import_project(const ImportOptions& o) {
     if (!add_checked_datafile(unit, o.make_data, sheet, error)) return report(o.make_data, error);
     for (const ProjectMap& m : maps)
         if (!add_map(unit, m.map, m.out, error)) return report(m.out, error);
-    if (!unit.commit(error)) return report(o.make_data, error);
+    if (!unit.commit(error)) return report(unit.failed(), error);
     return kExitOk;
 }
 

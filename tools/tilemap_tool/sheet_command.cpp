@@ -109,7 +109,7 @@ int extract(const std::string& datafile, const std::string& out) {
         if (!unit.add(path, [&](int fd) { return write_all(fd, text.data(), text.size()); }, error))
             return report(path, error);
     }
-    if (!unit.commit(error)) return report(tsx, error);
+    if (!unit.commit(error)) return report(unit.failed(), error);
     return kExitOk;
 }
 

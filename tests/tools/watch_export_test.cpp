@@ -187,4 +187,24 @@ TEST_F(WatchThroughLink, ALinkMadeToPointElsewhereIsFollowed) {
     EXPECT_EQ(file_text(complaints), "");
 }
 
+// The folder the link led through goes away with the re-pointing, seen in one batch (the
+// watch held stopped meanwhile): the watch follows the link on.
+TEST_F(WatchThroughLink, TheFolderALinkNoLongerLeadsThroughMayGo) {
+    const std::string folder = dir / "elsewhere";
+    fs::create_directory(folder);
+    const TileMap there = numbered_map(3, 2, 90), saved = numbered_map(2, 2, 95);
+    ASSERT_TRUE(save_map(there, (folder + "/m.map").c_str()));
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    fs::create_symlink(folder + "/m.map", links + "/new");
+    fs::rename(links + "/new", link);
+    fs::remove_all(dir / "real");
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    ASSERT_TRUE(eventually([&] { return lines_in(said) == 2; })) << file_text(complaints);
+    EXPECT_TRUE(exported(there));
+    ASSERT_TRUE(save_map(saved, link.c_str()));
+    ASSERT_TRUE(eventually([&] { return lines_in(said) == 3; })) << file_text(complaints);
+    EXPECT_TRUE(exported(saved));
+    EXPECT_EQ(file_text(complaints), "");
+}
+
 }  // namespace

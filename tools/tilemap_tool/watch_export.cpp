@@ -8,6 +8,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -143,8 +144,14 @@ int export_on_every_save(const ExportRun& run) {
         }
         if (fds[0].revents) return kExitOk;
         const Events e = read_events(saves.get(), chain);
-        if (e.gone) return report(e.gone->folder, "the folder went away; no longer watching");
-        if (!e.saved && !e.renamed) continue;
+        if (e.gone) {
+            // A folder the link no longer leads through may go; the map's own may not.
+            const std::string gone = e.gone->folder;
+            const std::vector<Name> now = names_of(run.map);
+            if (std::any_of(now.begin(), now.end(), [&](const Name& n) { return n.folder == gone; }))
+                return report(gone, "the folder went away; no longer watching");
+        }
+        if (!e.saved && !e.renamed && !e.gone) continue;
         if (int failed = follow_names(run.map, chain, saves, changed)) return failed;
         if (e.saved || (changed && chain.size() > 1)) export_and_say(run);  // or a link made anew
     }

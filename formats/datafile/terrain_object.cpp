@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/refusal.h"
+
 namespace {
 
 constexpr uint16_t kVersion = 1;
@@ -70,11 +72,6 @@ private:
 
 constexpr std::size_t kTerrainBytes = 1 + 1 + 4 + 4;  // the least a terrain takes
 constexpr std::size_t kTileBytes = 4 + 4 + 4;
-
-bool fail(std::string& reason, const std::string& why) {
-    reason = why;
-    return false;
-}
 
 }  // namespace
 

@@ -199,13 +199,13 @@ struct JournalEntry {
 };
 
 // "DEV:INO" of a temporary file; "-" for no file, else "DEV:INO:SIZE:SEC:NSEC" of a target.
-std::string temp_identity(const struct stat& st) {
+std::string file_identity(const struct stat& st) {
     return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 std::string target_identity(int dir, const std::string& name) {
     struct stat st;
     if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return "-";
-    return temp_identity(st) + ":" + std::to_string(st.st_size) + ":" +
+    return file_identity(st) + ":" + std::to_string(st.st_size) + ":" +
            std::to_string(st.st_mtim.tv_sec) + ":" + std::to_string(st.st_mtim.tv_nsec);
 }
 
@@ -259,7 +259,7 @@ RollForward roll_forward(int journal_dir, const std::vector<JournalEntry>& entri
             if (errno != ENOENT) return RollForward::later;
             continue;  // renamed before the kill
         }
-        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || temp_identity(st) != e.temp_id)
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || file_identity(st) != e.temp_id)
             return RollForward::not_ours;
         if (::fstatat(dirs[i].get(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
             return RollForward::not_ours;
@@ -452,7 +452,7 @@ public:
             struct stat temp;
             if (::fstatat(p->dir.get(), p->temp_name.c_str(), &temp, AT_SYMLINK_NOFOLLOW) != 0)
                 return fail_errno(error, kCannot, errno);
-            text += folder + '\0' + p->temp_name + '\0' + p->name + '\0' + temp_identity(temp) + '\0' +
+            text += folder + '\0' + p->temp_name + '\0' + p->name + '\0' + file_identity(temp) + '\0' +
                     target_identity(p->dir.get(), p->name) + '\0';
             if (std::none_of(folders.begin(), folders.end(), [&](int d) { return same_folder(d, p->dir.get()); }))
                 folders.push_back(p->dir.get());
@@ -491,15 +491,15 @@ private:
 }  // namespace
 
 bool AtomicFileSet::commit(std::string& error) {
-    const bool journaled = std::count_if(pending_.begin(), pending_.end(),
-                                         [](const auto& p) { return p->descriptor < 0; }) > 1;
+    const auto renamed = [](const auto& p) { return p->descriptor < 0; };
+    const bool journaled = std::count_if(pending_.begin(), pending_.end(), renamed) > 1;
     Journal journal;
     if (journaled) {
         // Inherited descriptors cannot be part of the unit: they take their content before it.
         for (auto& p : pending_)
             if (p->descriptor >= 0 && !commit_to_descriptor(*p, error)) return failed_ = p->path, false;
         if (!journal.write(pending_, error)) {  // in the folder of the first file renamed
-            failed_ = (*std::find_if(pending_.begin(), pending_.end(), [](const auto& p) { return p->descriptor < 0; }))->path;
+            failed_ = (*std::find_if(pending_.begin(), pending_.end(), renamed))->path;
             return false;
         }
     }

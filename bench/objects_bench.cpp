@@ -30,10 +30,10 @@ constexpr int64_t kAll = 65536;
 constexpr int kSide = 2048;
 
 // `count` objects with a name, a class and two properties, spread over `extent` pixels.
-std::vector<ObjectGroup> scattered(int64_t count, double extent) {
+std::vector<Layer> scattered(int64_t count, double extent) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> at(0, extent);
-    ObjectGroup g{"things", {}};
+    Layer g = object_layer("things");
     for (int64_t i = 0; i < count; ++i) {
         MapObject o;
         o.id = int32_t(i + 1);
@@ -52,7 +52,7 @@ std::string scratch_parent() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm"
 TileMap map_with(int64_t objects) {
     TileMap map;
     map.set_size(1, 4, 4);
-    map.object_groups = scattered(objects, 64);
+    for (Layer& l : scattered(objects, 64)) map.stack.push_back(std::move(l));
     return map;
 }
 
@@ -86,8 +86,8 @@ void BM_FrameWithObjects(benchmark::State& st) {
     map.set_size(4, kSide, kSide);
     std::mt19937 rng(12);
     for (Tile& t : map.tiles) t.index = int16_t(rng() % tiles_in_sheet(16));
-    map.object_groups = scattered(st.range(0), double(kSide) * map.tile_size);
-    if (map.object_groups[0].objects.empty()) map.object_groups.clear();
+    Layer things = std::move(scattered(st.range(0), double(kSide) * map.tile_size)[0]);
+    if (!things.objects.empty()) map.stack.push_back(std::move(things));
     start_with_map(s.history, std::move(map));
     s.sx = s.sy = kSide * 8;  // the middle of the map
     time_frames(st, s);

@@ -12,10 +12,10 @@ size_t property_bytes(const Properties& list) {
 }
 
 // Strings held inline are counted twice, which errs on the safe side.
-size_t object_bytes(const std::vector<ObjectGroup>& groups, const Properties& properties) {
-    size_t n = groups.capacity() * sizeof(ObjectGroup) + property_bytes(properties);
-    for (const ObjectGroup& g : groups) {
-        n += g.objects.capacity() * sizeof(MapObject);
+size_t object_bytes(const std::vector<Layer>& stack, const Properties& properties) {
+    size_t n = stack.capacity() * sizeof(Layer) + property_bytes(properties);
+    for (const Layer& g : stack) {
+        n += g.name.capacity() + g.objects.capacity() * sizeof(MapObject);
         for (const MapObject& o : g.objects) n += o.name.capacity() + o.type.capacity() + property_bytes(o.properties);
     }
     return n;
@@ -23,8 +23,8 @@ size_t object_bytes(const std::vector<ObjectGroup>& groups, const Properties& pr
 
 size_t step_bytes(const Step& s) {
     size_t n = sizeof(Step) + s.cells.capacity() * sizeof(CellSwap) + s.runs.capacity() * sizeof(ElementRun);
-    if (s.map) n += s.map->tiles.capacity() * sizeof(Tile) + object_bytes(s.map->object_groups, s.map->properties);
-    if (s.objects) n += object_bytes(s.objects->groups, s.objects->properties);
+    if (s.map) n += s.map->tiles.capacity() * sizeof(Tile) + object_bytes(s.map->stack, s.map->properties);
+    if (s.objects) n += object_bytes(s.objects->stack, s.objects->properties);
     return n;
 }
 
@@ -48,7 +48,7 @@ void swap_sides(Step& s, TileMap& map, size_t& bytes) {
         for (CellSwap& c : s.cells)
             if (c.element < map.tiles.size()) std::swap(map.tiles[c.element], c.other);
     if (s.objects) {
-        std::swap(map.object_groups, s.objects->groups);
+        std::swap(map.stack, s.objects->stack);
         std::swap(map.properties, s.objects->properties);
     }
     bytes += step_bytes(s);
@@ -73,13 +73,13 @@ void net_changes(std::vector<CellSwap>& cells, const TileMap& map) {
 void History::note(const TileMap& map, uint32_t element) { open_.push_back({element, map.tiles[element]}); }
 
 void History::note_objects(const TileMap& map) {
-    if (!open_objects_) open_objects_ = ObjectSide{map.object_groups, map.properties};
+    if (!open_objects_) open_objects_ = ObjectSide{map.stack, map.properties};
 }
 
 void History::commit(const TileMap& map) {
     if (stroke_) net_changes(open_, map);
     stroke_ = false;
-    if (open_objects_ && open_objects_->groups == map.object_groups && open_objects_->properties == map.properties)
+    if (open_objects_ && open_objects_->stack == map.stack && open_objects_->properties == map.properties)
         open_objects_.reset();
     if (open_.empty() && !open_objects_) return;
     Step s;

@@ -24,9 +24,9 @@ struct ElementRun {
     uint32_t first, count;
 };
 
-// The objects and properties of a map, as a step keeps them.
+// The stack (without the cells) and properties of a map, as a step keeps them.
 struct ObjectSide {
-    std::vector<ObjectGroup> groups;
+    std::vector<Layer> stack;
     Properties properties;
 };
 

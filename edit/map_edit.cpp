@@ -138,7 +138,7 @@ bool resize_map(History& h, int layers, int width, int height) {
 namespace {
 
 MapObject* object_with_id(int32_t id) {
-    for (ObjectGroup& g : tile_map.object_groups)
+    for (Layer& g : tile_map.stack)
         for (MapObject& o : g.objects)
             if (o.id == id) return &o;
     return nullptr;
@@ -159,23 +159,24 @@ int32_t place_object(History& h, MapObject o) {
     if (o.id == 0) return 0;
     h.commit(tile_map);
     h.note_objects(tile_map);
-    if (tile_map.object_groups.empty()) tile_map.object_groups.push_back({kFirstGroupName, {}});
-    tile_map.object_groups.front().objects.push_back(std::move(o));
+    Layer* first = nullptr;
+    for_each_object_layer(tile_map, [&](Layer& l) { first = first ? first : &l; });
+    if (!first) first = &tile_map.stack.emplace_back(object_layer(kFirstGroupName));
+    const int32_t id = o.id;
+    first->objects.push_back(std::move(o));
     ++changes;
     h.commit(tile_map);
-    return tile_map.object_groups.front().objects.back().id;
+    return id;
 }
 
-// An emptied group goes: none is kept empty.
 void delete_object(History& h, int32_t id) {
-    for (size_t i = 0; i < tile_map.object_groups.size(); ++i) {
-        std::vector<MapObject>& objects = tile_map.object_groups[i].objects;
+    for (size_t i = 0; i < tile_map.stack.size(); ++i) {
+        std::vector<MapObject>& objects = tile_map.stack[i].objects;
         for (size_t j = 0; j < objects.size(); ++j) {
             if (objects[j].id != id) continue;
             h.commit(tile_map);
             h.note_objects(tile_map);
             objects.erase(objects.begin() + std::ptrdiff_t(j));
-            if (objects.empty()) tile_map.object_groups.erase(tile_map.object_groups.begin() + std::ptrdiff_t(i));
             ++changes;
             h.commit(tile_map);
             return;

@@ -26,8 +26,9 @@ bool hits(const MapObject& o, double x, double y) {
 
 // The topmost object under (x, y): the last one drawn.
 const MapObject* object_at(double x, double y) {
-    for (auto g = tile_map.object_groups.rbegin(); g != tile_map.object_groups.rend(); ++g)
-        for (auto o = g->objects.rbegin(); o != g->objects.rend(); ++o)
+    for (auto g = tile_map.stack.rbegin(); g != tile_map.stack.rend(); ++g)
+        if (g->visible)
+            for (auto o = g->objects.rbegin(); o != g->objects.rend(); ++o)
             if (hits(*o, x, y)) return &*o;
     return nullptr;
 }

@@ -36,7 +36,7 @@ tm_property_type c_type(PropertyType t) {
 
 size_t property_total(const TileMap& m) {
     size_t n = m.properties.size();
-    for (const ObjectGroup& g : m.object_groups)
+    for (const Layer& g : m.stack)
         for (const MapObject& o : g.objects) n += o.properties.size();
     return n;
 }
@@ -56,11 +56,12 @@ void lay_out(LoadedMap& l) {
         l.cells.push_back({t.index, uint8_t(t.flags[0]), uint8_t(t.flags[1])});
     l.properties.reserve(property_total(m));
     size_t object_total = 0;
-    for (const ObjectGroup& g : m.object_groups) object_total += g.objects.size();
+    for (const Layer& g : m.stack) object_total += g.objects.size();
     l.objects.reserve(object_total);
-    l.groups.reserve(m.object_groups.size());
+    l.groups.reserve(m.stack.size());
     const tm_property* map_properties = add_properties(l.properties, m.properties);
-    for (const ObjectGroup& g : m.object_groups) {
+    for (const Layer& g : m.stack) {
+        if (g.kind != LayerKind::Objects) continue;
         const tm_object* first = l.objects.data() + l.objects.size();
         for (const MapObject& o : g.objects)
             l.objects.push_back({o.id, o.name.c_str(), o.type.c_str(), o.x, o.y, o.width, o.height,

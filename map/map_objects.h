@@ -1,4 +1,4 @@
-// What a game needs of a map beyond its cells: groups of placed objects (spawn points, doors,
+// What a game needs of a map beyond its cells: placed objects (spawn points, doors,
 // triggers, items) and typed properties on objects and on the map itself.
 #pragma once
 
@@ -28,15 +28,10 @@ struct MapObject {
     Properties properties;
 };
 
-struct ObjectGroup {
-    std::string name;
-    std::vector<MapObject> objects;
-};
-
 // Limits of everything that comes in: files, imports, the editor's dialog.
 constexpr std::size_t kMaxObjects = 65536;          // in the whole map
 constexpr std::size_t kMaxProperties = 64;          // of one object, or of the map
-constexpr std::size_t kMaxNameBytes = 255;          // names, classes, group and property names
+constexpr std::size_t kMaxNameBytes = 255;          // names, classes, layer and property names
 constexpr std::size_t kMaxValueBytes = 4096;        // a property's value
 
 inline bool operator==(const Property& a, const Property& b) {
@@ -45,7 +40,4 @@ inline bool operator==(const Property& a, const Property& b) {
 inline bool operator==(const MapObject& a, const MapObject& b) {
     return a.id == b.id && a.name == b.name && a.type == b.type && a.x == b.x && a.y == b.y &&
            a.width == b.width && a.height == b.height && a.properties == b.properties;
-}
-inline bool operator==(const ObjectGroup& a, const ObjectGroup& b) {
-    return a.name == b.name && a.objects == b.objects;
 }

@@ -148,8 +148,8 @@ bool check_map_objects(TileMap& map, std::string& error) {
                                std::to_string(kMaxObjects));
     std::vector<int32_t> ids;
     ids.reserve(object_count(map));
-    for (ObjectGroup& g : map.object_groups) {
-        if (!check_name(g.name, "group name", error)) return false;
+    for (Layer& g : map.stack) {
+        if (!check_name(g.name, g.kind == LayerKind::Objects ? "group name" : "layer name", error)) return false;
         for (MapObject& o : g.objects) {
             const std::string owner = "object " + std::to_string(o.id);
             if (o.id <= 0) return fail(error, "an object has id " + std::to_string(o.id) + ", not above 0");
@@ -162,20 +162,17 @@ bool check_map_objects(TileMap& map, std::string& error) {
     std::sort(ids.begin(), ids.end());
     const auto twice = std::adjacent_find(ids.begin(), ids.end());
     if (twice != ids.end()) return fail(error, "two objects have id " + std::to_string(*twice));
-    auto& groups = map.object_groups;
-    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const ObjectGroup& g) { return g.objects.empty(); }),
-                 groups.end());
     return true;
 }
 
 int32_t next_object_id(const TileMap& map) {
     if (object_count(map) >= kMaxObjects) return 0;
     int32_t most = 0;
-    for (const ObjectGroup& g : map.object_groups)
+    for (const Layer& g : map.stack)
         for (const MapObject& o : g.objects) most = std::max(most, o.id);
     if (most < INT32_MAX) return most + 1;
     std::set<int32_t> used;  // the largest id is taken: the first free one
-    for (const ObjectGroup& g : map.object_groups)
+    for (const Layer& g : map.stack)
         for (const MapObject& o : g.objects) used.insert(o.id);
     int32_t id = 1;
     for (int32_t u : used) { if (u != id) break; ++id; }
@@ -184,6 +181,6 @@ int32_t next_object_id(const TileMap& map) {
 
 size_t object_count(const TileMap& map) {
     size_t n = 0;
-    for (const ObjectGroup& g : map.object_groups) n += g.objects.size();
+    for (const Layer& g : map.stack) n += g.objects.size();
     return n;
 }

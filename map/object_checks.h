@@ -24,7 +24,7 @@ bool check_name(std::string_view name, const char* what, std::string& error);
 // reason. Ints are 32-bit, floats finite, bools "true" or "false", colours "" or "#[aa]rrggbb".
 bool canonical_value(PropertyType type, std::string_view value, std::string& out, std::string& error);
 // Checks every name, value and limit of the map's objects and properties, puts each value in
-// its one form and drops empty groups. False with one line naming the first fault.
+// its one form. False with one line naming the first fault.
 bool check_map_objects(TileMap& map, std::string& error);
 // A fresh id: one above the largest in use, or 0 when the map holds kMaxObjects already.
 int32_t next_object_id(const TileMap& map);

@@ -161,18 +161,19 @@ public:
             f.word(record);
             if (record == "end" && f.done()) ended = true;
             else if (record == "map-property") {
-                if (!map_.object_groups.empty()) return refuse("a map property after the first group");
+                if (groups_ > 0) return refuse("a map property after the first group");
                 if (!property(f, map_.properties)) return false;
             } else if (record == "group") {
-                map_.object_groups.emplace_back();
-                if (!f.string(map_.object_groups.back().name)) return bad_field(f, "group name");
+                map_.stack.push_back(object_layer(""));
+                group_ = &map_.stack.back();
+                ++groups_;
+                if (!f.string(group_->name)) return bad_field(f, "group name");
                 if (!at_end(f)) return false;
             } else if (record == "object") {
                 if (!object(f)) return false;
             } else if (record == "property") {
-                if (map_.object_groups.empty() || map_.object_groups.back().objects.empty())
-                    return refuse("a property before any object");
-                if (!property(f, map_.object_groups.back().objects.back().properties)) return false;
+                if (!group_ || group_->objects.empty()) return refuse("a property before any object");
+                if (!property(f, group_->objects.back().properties)) return false;
             } else {
                 return refuse("unknown record " + quoted_excerpt(record));
             }
@@ -216,7 +217,7 @@ private:
     }
 
     bool object(Fields& f) {
-        if (map_.object_groups.empty()) return refuse("an object before any group");
+        if (!group_) return refuse("an object before any group");
         if (objects_ >= kMaxObjects) return refuse("more than " + std::to_string(kMaxObjects) + " objects");
         MapObject o;
         if (!f.id(o.id)) return bad_field(f, "id");
@@ -227,7 +228,7 @@ private:
         if (!f.string(o.name)) return bad_field(f, "name");
         if (!f.string(o.type)) return bad_field(f, "class");
         if (!at_end(f)) return false;
-        map_.object_groups.back().objects.push_back(std::move(o));
+        group_->objects.push_back(std::move(o));
         ++objects_;
         return true;
     }
@@ -238,19 +239,25 @@ private:
     std::string line_;
     int64_t number_ = 1;  // of the line read last; the header, read before, is line 1
     size_t objects_ = 0;
+    size_t groups_ = 0;
+    Layer* group_ = nullptr;  // the last group read, the top of the stack
 };
 
 }  // namespace
 
-bool has_object_section(const TileMap& map) { return !map.properties.empty() || object_count(map) > 0; }
+bool has_object_section(const TileMap& map) {
+    bool any = !map.properties.empty();
+    for_each_object_layer(map, [&](const Layer&) { any = true; });
+    return any;
+}
 
 std::string object_section(const TileMap& map) {
     std::string out = "\n";
     out += kObjectSectionHeader;
     out += '\n';
     put_properties(out, "map-property", map.properties);
-    for (const ObjectGroup& g : map.object_groups) {
-        if (g.objects.empty()) continue;
+    for (const Layer& g : map.stack) {
+        if (g.kind != LayerKind::Objects) continue;
         out += "group";
         put_string(out, g.name);
         out += '\n';

@@ -22,7 +22,7 @@ const Tile& TileMap::cell(int layer, int x, int y) const {
 
 bool operator==(const TileMap& a, const TileMap& b) {
     return a.width == b.width && a.height == b.height && a.layers == b.layers && a.tile_size == b.tile_size &&
-           a.tiles == b.tiles && a.object_groups == b.object_groups && a.properties == b.properties;
+           a.tiles == b.tiles && a.stack == b.stack && a.properties == b.properties;
 }
 
 bool size_fits(int64_t layers, int64_t width, int64_t height) {
@@ -33,6 +33,8 @@ bool size_fits(int64_t layers, int64_t width, int64_t height) {
 
 bool TileMap::set_size(int new_layers, int new_width, int new_height) {
     if (!size_fits(new_layers, new_width, new_height)) return false;
+    for (int k = layers; k < new_layers; ++k) stack.emplace_back();
+    for (int k = layers; k > new_layers; --k) stack.erase(stack.begin() + std::ptrdiff_t(stack_place(k - 1)));
     layers = int16_t(new_layers);
     width = new_width;
     height = new_height;
@@ -47,9 +49,23 @@ void TileMap::clear() {
                 Tile& t = tiles[std::size_t(cell_index(k, x, y))];
                 t.index = -1;
                 t.flags[0] = t.flags[1] = false;
+                t.flips = 0;
             }
 }
 
 int32_t TileMap::to_cell(int32_t scroll, int32_t pixel) const {
     return (scroll + pixel) / tile_size;
+}
+
+size_t TileMap::stack_place(int k) const {
+    for (size_t i = 0; i < stack.size(); ++i)
+        if (stack[i].kind == LayerKind::Tiles && k-- == 0) return i;
+    return stack.size();
+}
+
+int TileMap::tile_layer_number(size_t i) const {
+    if (i >= stack.size() || stack[i].kind != LayerKind::Tiles) return -1;
+    int k = 0;
+    for (size_t j = 0; j < i; ++j) k += stack[j].kind == LayerKind::Tiles;
+    return k;
 }

@@ -12,8 +12,8 @@ void ObjectIndex::refresh(const TileMap& map, uint64_t version) {
     count_ = count;
     buckets_.clear();
     large_.clear();
-    for (uint32_t g = 0; g < map.object_groups.size(); ++g) {
-        const std::vector<MapObject>& objects = map.object_groups[g].objects;
+    for (uint32_t g = 0; g < map.stack.size(); ++g) {
+        const std::vector<MapObject>& objects = map.stack[g].objects;
         for (uint32_t i = 0; i < objects.size(); ++i) {
             const MapObject& o = objects[i];
             if (o.width > kBucket || o.height > kBucket)
@@ -37,5 +37,5 @@ void ObjectIndex::near(double x0, double y0, double x1, double y1, std::vector<O
             }
     }
     std::sort(out.begin(), out.end(),
-              [](const ObjectRef& a, const ObjectRef& b) { return a.group != b.group ? a.group < b.group : a.object < b.object; });
+              [](const ObjectRef& a, const ObjectRef& b) { return a.layer != b.layer ? a.layer < b.layer : a.object < b.object; });
 }

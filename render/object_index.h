@@ -9,7 +9,7 @@
 #include "map/tile_map.h"
 
 struct ObjectRef {
-    uint32_t group, object;  // indices into the map's groups and that group's objects
+    uint32_t layer, object;  // indices into the map's stack and that layer's objects
 };
 
 class ObjectIndex {

@@ -8,6 +8,12 @@
 
 namespace {
 
+bool has_objects(const TileMap& map) {
+    for (const Layer& l : map.stack)
+        if (!l.objects.empty()) return true;
+    return false;
+}
+
 constexpr int kNameInset = 2;   // the name's distance from the outline
 constexpr int kMarkGap = 2;     // the selected object's second outline, this far outside
 constexpr int kCharW = 8, kCharH = 8;  // the built-in font's
@@ -34,7 +40,7 @@ void draw_one(BITMAP* target, const MapObject& o, int32_t sx, int32_t sy, bool s
 
 void draw_objects(BITMAP* target, const TileMap& map, const ObjectIndex& index, int32_t sx, int32_t sy,
                   int32_t view_w, int32_t view_h, int32_t selected_id) {
-    if (map.object_groups.empty()) return;
+    if (!has_objects(map)) return;
     static std::vector<ObjectRef> near;  // kept between frames: no allocation once grown
     // A name reaches right of its object: those left of the view by less than a long name's
     // width are candidates, and each is then kept only if its outline, cross or name shows.
@@ -42,8 +48,9 @@ void draw_objects(BITMAP* target, const TileMap& map, const ObjectIndex& index, 
     index.near(sx - kReach, sy - kReach, sx + view_w + 1, sy + view_h + 1, near);
     constexpr double kAround = kPointArm + kMarkGap;  // past a point's or outline's position
     for (const ObjectRef& r : near) {
-        if (r.group >= map.object_groups.size() || r.object >= map.object_groups[r.group].objects.size()) continue;
-        const MapObject& o = map.object_groups[r.group].objects[r.object];
+        if (r.layer >= map.stack.size() || r.object >= map.stack[r.layer].objects.size()) continue;
+        if (!map.stack[r.layer].visible) continue;
+        const MapObject& o = map.stack[r.layer].objects[r.object];
         const double name_right = o.x + kAround + kNameInset + double(kCharW) * double(o.name.size());
         const double right = std::max(o.x + o.width + kAround, name_right);
         const double bottom = std::max(o.y + o.height, o.y + kAround + kNameInset + kCharH) + kAround;

@@ -8,6 +8,7 @@
 #include "base/refusal.h"
 #include "base/size_text.h"
 #include "formats/tiled/export_names.h"
+#include "formats/tiled/gid_flips.h"
 #include "formats/tiled/layer_gids.h"
 #include "formats/tiled/map_from_tiled.h"
 #include "formats/tiled/named_files.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kFlipBits = kFlipHorizontal | kFlipVertical | kFlipDiagonal;
 constexpr int64_t kMostGids = int64_t(UINT32_MAX) + 1;
 constexpr uint32_t kFlatGids = 1u << 16;  // gids below it are found in a table, not a hash
 
@@ -91,14 +91,14 @@ public:
         out.resize(gids.size());
         for (size_t i = 0; i < gids.size(); ++i) {
             const uint32_t gid = gids[i];
-            const uint32_t bare = gid & ~(kFlipBits | kRotateHexagonal);
+            const uint32_t bare = gid & kGidTileBits;
             uint32_t* slot;
             if (gid == 0) {
                 out[i] = 0;
                 continue;
             }
-            if (bare < kFlatGids && !(gid & kRotateHexagonal))
-                slot = &flat_[size_t(bare) << 3 | gid >> 29];  // the flip bits are the top three
+            if (bare < kFlatGids && !(gid & kGidHexagonalTurn))
+                slot = &flat_[size_t(bare) << 3 | gid_flips(gid)];
             else
                 slot = &known_[gid];
             if (*slot == 0 && !new_gid(gid, layer, cell_place(i, width), *slot, error)) return false;
@@ -111,9 +111,9 @@ private:
     bool new_gid(uint32_t gid, const std::string& layer, const std::string& where, uint32_t& made,
                  std::string& error) {
         const std::string at = " (gid " + std::to_string(gid) + " at " + where + ")";
-        if (gid & kRotateHexagonal)
+        if (gid & kGidHexagonalTurn)
             return fail(error, "layer " + quoted_excerpt(layer) + " has a hexagonal rotation" + at);
-        const int64_t bare = gid & ~(kFlipBits | kRotateHexagonal);
+        const int64_t bare = gid & kGidTileBits;
         auto r = std::upper_bound(ranges_.begin(), ranges_.end(), bare,
                                   [](int64_t g, const GidRange& x) { return g < x.first; });
         if (r == ranges_.begin() || bare >= (r - 1)->end)
@@ -121,13 +121,11 @@ private:
                                    " at " + where + ", which is no tile of its tilesets");
         --r;
         if (r->source < 0) {
-            if (gid & kFlipBits) return fail(error, "layer " + quoted_excerpt(layer) + " has a flipped flag tile" + at);
+            if (gid & kGidFlipBits) return fail(error, "layer " + quoted_excerpt(layer) + " has a flipped flag tile" + at);
             made = flag_gid_;
             return true;
         }
-        const uint8_t orientation = uint8_t((gid & kFlipHorizontal ? kOrientHorizontal : 0) |
-                                            (gid & kFlipVertical ? kOrientVertical : 0) |
-                                            (gid & kFlipDiagonal ? kOrientDiagonal : 0));
+        const uint8_t orientation = gid_flips(gid);
         made = uint32_t(plan_.index_of(r->source, bare - r->first, orientation)) + 1;
         return true;
     }

@@ -31,9 +31,9 @@ void rgba_at(const SourceImage& image, const TileSource& s, int x, int y, uint8_
 // Where the tile's pixel (x, y) comes from: Tiled turns a tile by its diagonal flip first,
 // then flips it horizontally and vertically.
 void source_pixel(uint8_t orientation, int size, int x, int y, int& sx, int& sy) {
-    if (orientation & kOrientHorizontal) x = size - 1 - x;
-    if (orientation & kOrientVertical) y = size - 1 - y;
-    if (orientation & kOrientDiagonal) std::swap(x, y);
+    if (orientation & kFlipHorizontal) x = size - 1 - x;
+    if (orientation & kFlipVertical) y = size - 1 - y;
+    if (orientation & kFlipDiagonal) std::swap(x, y);
     sx = x, sy = y;
 }
 

@@ -11,11 +11,8 @@
 #include <vector>
 
 #include "map/terrain_set.h"
+#include "map/tile_flips.h"
 
-// Tiled's flip bits of a gid, kept as the three low bits of an orientation.
-constexpr uint32_t kFlipHorizontal = 0x80000000u, kFlipVertical = 0x40000000u,
-                   kFlipDiagonal = 0x20000000u, kRotateHexagonal = 0x10000000u;
-constexpr uint8_t kOrientHorizontal = 4, kOrientVertical = 2, kOrientDiagonal = 1;
 
 // A tileset's image and where its tiles lie on it.
 struct TileSource {
@@ -32,7 +29,7 @@ struct TileSource {
 struct PlannedTile {
     int source = 0;
     int64_t local = 0;
-    uint8_t orientation = 0;  // kOrient* bits
+    uint8_t orientation = 0;  // kFlip* bits
 };
 
 // What the editor has no place for, counted once a tileset.

@@ -12,6 +12,7 @@
 
 #include "formats/tiled/layer_encoding.h"
 #include "formats/tiled/tile_facts.h"
+#include "map/layer.h"
 #include "map/map_objects.h"
 #include "map/terrain_set.h"
 
@@ -59,7 +60,7 @@ struct TiledDocument {
     int64_t width = 0, height = 0, tile_width = 0, tile_height = 0;
     std::vector<TiledTileset> tilesets;
     std::vector<TiledLayer> layers;
-    std::vector<ObjectGroup> object_groups;  // as read; an object without an id has 0
+    std::vector<Layer> object_layers;  // as read; an object without an id has 0
     Properties properties;                   // the map's
 };
 

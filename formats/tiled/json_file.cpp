@@ -140,8 +140,8 @@ bool read_layer(const json& j, const std::vector<GidList>& lists, TiledDocument&
     const std::string what = "layer " + quoted_excerpt(layer.name);
     layer.kind = kind_of(layer.type);
     if (layer.kind == TiledLayerKind::objects) {
-        doc.object_groups.emplace_back();
-        return read_json_object_group(j, doc.object_groups.back(), error);
+        doc.object_layers.push_back(object_layer(""));
+        return read_json_object_group(j, doc.object_layers.back(), error);
     }
     if (layer.kind != TiledLayerKind::tiles) return true;
     if (!json_number(j, what, "width", layer.width, error) ||
@@ -197,7 +197,7 @@ void write_tiled_json(const TileMap& map, const TiledExportOptions& options, int
     json tilesets = json::array();
     for (const TiledTileset& t : plan.tilesets) tilesets.push_back(tileset_json(t));
     size_t groups = 0;
-    for (const ObjectGroup& group : map.object_groups) groups += !group.objects.empty();
+    for_each_object_layer(map, [&](const Layer& group) { groups += !group.objects.empty(); });
     const int64_t layer_count = int64_t(plan.layers.size() + groups);
     json doc = {{"compressionlevel", -1},
                 {"height", map.height},
@@ -223,11 +223,11 @@ void write_tiled_json(const TileMap& map, const TiledExportOptions& options, int
             if (id) out.put(',');
             put_layer(map, layer, ++id, options.encoding, gids, unmapped, out);
         }
-        for (const ObjectGroup& group : map.object_groups)
-            if (!group.objects.empty()) {
-                if (id) out.put(',');
-                out.put(dumped(json_object_group(group, ++id)));
-            }
+        for_each_object_layer(map, [&](const Layer& group) {
+            if (group.objects.empty()) return;
+            if (id) out.put(',');
+            out.put(dumped(json_object_group(group, ++id)));
+        });
         out.put(']');
     });
 }

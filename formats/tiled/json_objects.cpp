@@ -101,7 +101,7 @@ json json_properties(const Properties& properties) {
     return list;
 }
 
-json json_object_group(const ObjectGroup& group, int64_t layer_id) {
+json json_object_group(const Layer& group, int64_t layer_id) {
     json objects = json::array();
     for (const MapObject& o : group.objects) {
         json j = {{"height", o.height}, {"id", o.id},     {"name", o.name},   {"rotation", 0}, {"type", o.type},
@@ -139,7 +139,7 @@ bool read_json_properties(const json& object, const std::string& owner, Properti
     return true;
 }
 
-bool read_json_object_group(const json& layer, ObjectGroup& out, std::string& error) {
+bool read_json_object_group(const json& layer, Layer& out, std::string& error) {
     if (!json_text(layer, "a layer", "name", out.name, error)) return false;
     const json* objects = json_field(layer, "objects");
     if (!objects) return true;

@@ -7,14 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "map/layer.h"
 #include "map/map_objects.h"
 
 nlohmann::json json_properties(const Properties& properties);
-nlohmann::json json_object_group(const ObjectGroup& group, int64_t layer_id);
+nlohmann::json json_object_group(const Layer& group, int64_t layer_id);
 
 // The "properties" of `object`, added to `out`; what they cannot be is refused, naming `owner`.
 bool read_json_properties(const nlohmann::json& object, const std::string& owner, Properties& out,
                           std::string& error);
 // What the editor cannot hold (polygons, polylines, ellipses, text, tile objects, rotation,
 // templates) is refused, naming the object.
-bool read_json_object_group(const nlohmann::json& layer, ObjectGroup& out, std::string& error);
+bool read_json_object_group(const nlohmann::json& layer, Layer& out, std::string& error);

@@ -8,6 +8,7 @@
 #include "base/refusal.h"
 #include "base/size_text.h"
 #include "formats/tiled/export_names.h"
+#include "formats/tiled/gid_flips.h"
 #include "formats/tiled/layer_gids.h"
 #include "map/map_file.h"
 #include "map/object_checks.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kFlipBits = 0xF0000000u;  // horizontal, vertical, diagonal, hexagonal 120
 constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMostGids = int64_t(UINT32_MAX) + 1;  // keeps sums of counts far from overflow
 
@@ -132,9 +132,9 @@ bool unturned_gids(const TiledLayer& layer, const TiledDocument& doc, std::vecto
     if (!layer_gids(layer, doc, buffer, gids, error)) return false;
     uint32_t all = 0;  // one pass the compiler can widen; the place only when there is one
     for (uint32_t gid : *gids) all |= gid;
-    if (!(all & kFlipBits)) return true;
+    if (!(all & ~kGidTileBits)) return true;
     for (size_t i = 0; i < gids->size(); ++i)
-        if ((*gids)[i] & kFlipBits)
+        if ((*gids)[i] & ~kGidTileBits)
             return fail(error, "layer " + quoted_excerpt(layer.name) + " has flipped or rotated tiles (gid " +
                                    std::to_string((*gids)[i]) + " at " + cell_place(i, doc.width) + ")");
     return true;
@@ -184,9 +184,9 @@ bool add_map_layer(const TiledLayer& layer, const std::vector<uint32_t>& gids, c
 // Objects Tiled wrote without an id get fresh ones; then every limit is checked.
 bool objects_from_tiled(TileMap& map, std::string& error) {
     int32_t most = 0;
-    for (const ObjectGroup& g : map.object_groups)
+    for (const Layer& g : map.stack)
         for (const MapObject& o : g.objects) most = std::max(most, o.id);
-    for (ObjectGroup& g : map.object_groups)
+    for (Layer& g : map.stack)
         for (MapObject& o : g.objects) {
             if (o.id != 0) continue;
             if (most == INT32_MAX)
@@ -238,7 +238,7 @@ bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) 
     int64_t map_layers = 0;
     const std::string* map_layer_name = nullptr;  // the last map layer's
     for (const TiledLayer& layer : doc.layers) {
-        if (layer.kind == TiledLayerKind::objects) continue;  // in doc.object_groups
+        if (layer.kind == TiledLayerKind::objects) continue;  // in doc.object_layers
         const std::vector<uint32_t>* gids = nullptr;
         if (!unturned_gids(layer, doc, buffer, gids, error)) return false;
         const int flag = flag_of(layer, map_layer_name, *gids, ranges);
@@ -262,7 +262,8 @@ bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) 
     map.layers = int16_t(map_layers);
     map.tile_size = int16_t(doc.tile_width);
     map.tiles = std::move(tiles);
-    map.object_groups = doc.object_groups;
+    map.stack.assign(size_t(map_layers), Layer());
+    map.stack.insert(map.stack.end(), doc.object_layers.begin(), doc.object_layers.end());
     map.properties = doc.properties;
     if (!objects_from_tiled(map, error)) return false;
     out = std::move(map);

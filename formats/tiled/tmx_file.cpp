@@ -147,8 +147,8 @@ bool read_layer(pugi::xml_node node, TiledDocument& doc, TiledLayer& layer,
     if (std::strcmp(kind, "layer") == 0) return read_tile_layer(node, layer, tile_lists, error);
     if (std::strcmp(kind, "objectgroup") == 0) {
         layer.kind = TiledLayerKind::objects;
-        doc.object_groups.emplace_back();
-        return read_tmx_object_group(node, doc.object_groups.back(), error);
+        doc.object_layers.push_back(object_layer(""));
+        return read_tmx_object_group(node, doc.object_layers.back(), error);
     }
     if (std::strcmp(kind, "imagelayer") == 0)
         layer.kind = TiledLayerKind::image;
@@ -209,7 +209,9 @@ void write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& u
     set(root, "tilewidth", map.tile_size);
     set(root, "tileheight", map.tile_size);
     set(root, "infinite", int64_t{0});
-    const int64_t layer_count = int64_t(plan.layers.size() + map.object_groups.size());
+    size_t groups = 0;
+    for_each_object_layer(map, [&](const Layer&) { ++groups; });
+    const int64_t layer_count = int64_t(plan.layers.size() + groups);
     set(root, "nextlayerid", layer_count + 1);
     set(root, "nextobjectid", int64_t(std::max(next_object_id(map), 1)));
     add_tmx_properties(root, map.properties);
@@ -229,8 +231,9 @@ void write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& u
             set(data, "compression", compression_name(options.encoding));
     }
     int64_t id = int64_t(plan.layers.size());
-    for (const ObjectGroup& group : map.object_groups)
+    for_each_object_layer(map, [&](const Layer& group) {
         if (!group.objects.empty()) add_tmx_object_group(root, group, ++id);
+    });
 
     TextOutWriter writer(out);
     print(decl, 0, writer);

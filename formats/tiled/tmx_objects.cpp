@@ -67,7 +67,7 @@ void add_tmx_properties(pugi::xml_node parent, const Properties& properties) {
     }
 }
 
-void add_tmx_object_group(pugi::xml_node map, const ObjectGroup& group, int64_t layer_id) {
+void add_tmx_object_group(pugi::xml_node map, const Layer& group, int64_t layer_id) {
     pugi::xml_node node = map.append_child("objectgroup");
     node.append_attribute("id") = static_cast<long long>(layer_id);
     node.append_attribute("name") = group.name.c_str();
@@ -108,7 +108,7 @@ bool read_tmx_properties(pugi::xml_node parent, const std::string& owner, Proper
     return true;
 }
 
-bool read_tmx_object_group(pugi::xml_node node, ObjectGroup& out, std::string& error) {
+bool read_tmx_object_group(pugi::xml_node node, Layer& out, std::string& error) {
     out.name = node.attribute("name").value();
     for (pugi::xml_node child : node.children("object")) {
         if (out.objects.size() >= kMaxObjects)

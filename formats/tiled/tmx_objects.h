@@ -7,14 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "map/layer.h"
 #include "map/map_objects.h"
 
 // Nothing for an empty list.
 void add_tmx_properties(pugi::xml_node parent, const Properties& properties);
-void add_tmx_object_group(pugi::xml_node map, const ObjectGroup& group, int64_t layer_id);
+void add_tmx_object_group(pugi::xml_node map, const Layer& group, int64_t layer_id);
 
 // `parent`'s <properties>, added to `out`; what they cannot be is refused, naming `owner`.
 bool read_tmx_properties(pugi::xml_node parent, const std::string& owner, Properties& out, std::string& error);
 // What the editor cannot hold (polygons, polylines, ellipses, text, tile objects, rotation,
 // templates) is refused, naming the object.
-bool read_tmx_object_group(pugi::xml_node node, ObjectGroup& out, std::string& error);
+bool read_tmx_object_group(pugi::xml_node node, Layer& out, std::string& error);

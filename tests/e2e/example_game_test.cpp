@@ -94,9 +94,7 @@ TEST_F(ExampleGame, TheViewFollowsThePlayer) {
 TEST_F(ExampleGame, StartsAtTheSpawnObject) {
     ASSERT_TRUE(x.ok());
     TileMap map = open_map(30, 15);
-    ObjectGroup group{"start", {}};
-    group.objects.push_back({1, "spawn", "", 100, 50, 0, 0, {}});
-    map.object_groups.push_back(group);
+    map.stack.push_back(object_layer("start", {{1, "spawn", "", 100, 50, 0, 0, {}}}));
     const std::string path = save(map);
     const std::string said = play(path, [&] {
         EXPECT_EQ(x.wait_for([](const e2e::Shot& s) {

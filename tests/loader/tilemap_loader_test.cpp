@@ -15,6 +15,7 @@
 #include "map/map_file.h"
 #include "platform/display.h"
 #include "render/map_view.h"
+#include "tests/support/object_maps.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/test_display.h"
@@ -117,23 +118,23 @@ TEST_F(TilemapLoader, RefusesWhatTheEditorRefusesWithItsReason) {
     EXPECT_EQ(tm_find_object(nullptr, "spawn"), nullptr);
 }
 
-// Written by the editor with objects and properties (an empty group is not kept).
+// Written by the editor with objects and properties (an empty object layer is kept).
 TEST_F(TilemapLoader, ObjectsAndPropertiesAsTheMapHoldsThem) {
     TileMap map;
     map.properties = {{"music", PropertyType::File, "cave.ogg"}, {"gravity", PropertyType::Float, "9.8"}};
-    ObjectGroup things{"things", {}};
+    Layer things = object_layer("things");
     things.objects.push_back({1, "door", "exit", 32, 48, 16, 16, {{"to", PropertyType::String, "level2"}}});
     things.objects.push_back({2, "spawn", "", 40, 8, 0, 0, {}});
-    ObjectGroup more{"more", {}};
+    Layer more = object_layer("more");
     more.objects.push_back({3, "spawn", "late", 1, 2, 3, 4,
                             {{"hp", PropertyType::Int, "3"}, {"on", PropertyType::Bool, "true"},
                              {"tint", PropertyType::Color, "#ff00ff00"}}});
-    map.object_groups = {things, more, ObjectGroup{"empty", {}}};
+    set_object_layers(map, {things, more, object_layer("empty")});
     std::string error;
     ASSERT_TRUE(write_map(map, dir / "o.map", error)) << error;
     TileMap editor;
     ASSERT_TRUE(read_map(dir / "o.map", editor, error)) << error;
-    ASSERT_EQ(editor.object_groups.size(), 2u);
+    ASSERT_EQ(object_layers_of(editor).size(), 3u);
     const Loaded game(dir / "o.map");
     ASSERT_NE(game.map, nullptr);
     const tm_map& m = *game.map;
@@ -141,9 +142,10 @@ TEST_F(TilemapLoader, ObjectsAndPropertiesAsTheMapHoldsThem) {
     EXPECT_STREQ(m.properties[0].name, "music");
     EXPECT_EQ(m.properties[0].type, TM_FILE);
     EXPECT_STREQ(m.properties[1].value, "9.8");
-    ASSERT_EQ(m.object_group_count, 2);
-    for (int g = 0; g < 2; ++g) {
-        const ObjectGroup& want = map.object_groups[size_t(g)];
+    ASSERT_EQ(m.object_group_count, 3);
+    const std::vector<Layer> groups = object_layers_of(map);
+    for (int g = 0; g < 3; ++g) {
+        const Layer& want = groups[size_t(g)];
         const tm_object_group& got = m.object_groups[g];
         EXPECT_STREQ(got.name, want.name.c_str());
         ASSERT_EQ(got.object_count, int(want.objects.size()));
@@ -173,7 +175,7 @@ TEST_F(TilemapLoader, ObjectsAndPropertiesAsTheMapHoldsThem) {
 TEST_F(TilemapLoader, ObjectsOfAMapWithCrLfLineEnds) {
     TileMap map;
     map.properties = {{"music", PropertyType::File, "cave.ogg"}};
-    map.object_groups = {{"things", {{4, "spawn", "player", 40, 8, 0, 0, {{"hp", PropertyType::Int, "3"}}}}}};
+    set_object_layers(map, {object_layer("things", {{4, "spawn", "player", 40, 8, 0, 0, {{"hp", PropertyType::Int, "3"}}}})});
     std::string error;
     ASSERT_TRUE(write_map(map, dir / "lf.map", error)) << error;
     std::string crlf;

@@ -66,8 +66,9 @@ TEST_F(ObjectSectionTest, WithoutObjectsTheFileIsTheCellsAlone) {
     TileMap map = small_map();
     const std::string cells = saved(map);
     EXPECT_EQ(cells, "3\n2\n2\n8\n-1 0 0 -1 0 0 5 0 0 -1 0 0 -1 0 0 -1 0 0 -1 0 0 -1 0 0 -1 1 0 -1 0 0 -1 0 0 -1 0 0 ");
-    map.object_groups = {{"empty", {}}};  // an empty group is not kept
-    EXPECT_EQ(saved(map), cells);
+    set_object_layers(map, {object_layer("empty")});  // an empty object layer is kept
+    EXPECT_EQ(saved(map), cells + "\ntilemap-objects 1\ngroup \"empty\"\nend\n");
+    EXPECT_TRUE(same_map(round_trip(map), map));
     // With objects, the cells come first, as they always did, so earlier builds read them.
     const std::string with = saved(with_objects(small_map()));
     EXPECT_EQ(with.substr(0, cells.size()), cells);
@@ -116,10 +117,10 @@ TEST_F(ObjectSectionTest, LimitsJustUnderAndOver) {
         return check_map_objects(map, error) ? std::string() : error;
     };
     TileMap map = small_map();
-    map.object_groups = {{"g", {}}};
-    for (int32_t i = 1; i <= int32_t(kMaxObjects); ++i) map.object_groups[0].objects.push_back(object(i, 0, 0, 0, 0));
+    set_object_layers(map, {object_layer("g")});
+    for (int32_t i = 1; i <= int32_t(kMaxObjects); ++i) object_layer_at(map, 0).objects.push_back(object(i, 0, 0, 0, 0));
     EXPECT_EQ(check(map), "");
-    map.object_groups[0].objects.push_back(object(int32_t(kMaxObjects) + 1, 0, 0, 0, 0));
+    object_layer_at(map, 0).objects.push_back(object(int32_t(kMaxObjects) + 1, 0, 0, 0, 0));
     EXPECT_NE(check(map).find("65537 objects, over the limit of 65536"), std::string::npos);
     EXPECT_EQ(next_object_id(map), 0);
 
@@ -146,8 +147,8 @@ TEST_F(ObjectSectionTest, LimitsJustUnderAndOver) {
     };
     for (const auto& c : cases) {
         TileMap one = small_map();
-        one.object_groups = {{"g", {object(1, 0, 0, 0, 0)}}};
-        c.change(one.object_groups[0].objects[0]);
+        set_object_layers(one, {object_layer("g", {object(1, 0, 0, 0, 0)})});
+        c.change(object_layer_at(one, 0).objects[0]);
         const std::string got = check(one);
         if (!*c.reason) EXPECT_EQ(got, "");
         else EXPECT_NE(got.find(c.reason), std::string::npos) << got;

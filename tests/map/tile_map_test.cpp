@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "map/tile_map.h"
 
 TEST(TileMap, StartsAsFiftyByFiftyByTwoEmpty) {
@@ -89,4 +91,62 @@ TEST(TileMap, CellsOutsideTheMapReadEmptyAndSwallowWrites) {
         EXPECT_EQ(m.cell(o[0], o[1], o[2]).index, -1);
     }
     for (const Tile& t : m.tiles) EXPECT_EQ(t.index, -1);
+}
+
+// Tile layers come and go at the top of the stack; the other kinds keep their places.
+TEST(TileMap, SetSizeAddsAndDropsTileLayersAtTheTopOfTheStack) {
+    TileMap m;
+    m.stack.insert(m.stack.begin() + 1, object_layer("between"));
+    m.tile_layer(1).name = "upper";
+    ASSERT_TRUE(m.set_size(3, 50, 50));
+    ASSERT_EQ(m.stack.size(), 4u);
+    EXPECT_EQ(m.stack[1].name, "between");
+    EXPECT_EQ(m.tile_layer(1).name, "upper");
+    EXPECT_EQ(m.stack_place(2), 3u);
+    EXPECT_EQ(m.tile_layer_number(1), -1);
+    EXPECT_EQ(m.tile_layer_number(2), 1);
+    ASSERT_TRUE(m.set_size(1, 50, 50));
+    ASSERT_EQ(m.stack.size(), 2u);
+    EXPECT_EQ(m.stack[0].kind, LayerKind::Tiles);
+    EXPECT_EQ(m.stack[1].name, "between");
+    EXPECT_FALSE(m.set_size(0, 50, 50));
+    EXPECT_EQ(m.stack.size(), 2u);
+}
+
+// The flip tables against the pixels: every orientation, mirrored or turned as a picture,
+// is the orientation the tables give.
+TEST(TileFlips, TurnsAndMirrorsMatchTheDrawnPixels) {
+    constexpr int n = 3;
+    const auto picture = [](uint8_t f) {  // where each source pixel lands
+        std::vector<int> at(n * n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const TilePixel p = flipped_pixel(f, x, y, n);
+                at[size_t(p.y * n + p.x)] = y * n + x;
+            }
+        return at;
+    };
+    const auto transformed = [](const std::vector<int>& at, int how) {
+        std::vector<int> out(at.size());
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                int sx = x, sy = y;  // the pixel of `at` that lands on (x, y)
+                if (how == 0) sx = n - 1 - x;
+                if (how == 1) sy = n - 1 - y;
+                if (how == 2) sx = y, sy = n - 1 - x;  // clockwise
+                if (how == 3) sx = n - 1 - y, sy = x;  // anticlockwise
+                out[size_t(y * n + x)] = at[size_t(sy * n + sx)];
+            }
+        return out;
+    };
+    std::vector<std::vector<int>> all;
+    for (uint8_t f = 0; f < 8; ++f) all.push_back(picture(f));
+    for (uint8_t f = 0; f < 8; ++f) {
+        EXPECT_EQ(transformed(all[f], 0), all[mirrored_left_right(f)]) << int(f);
+        EXPECT_EQ(transformed(all[f], 1), all[mirrored_top_bottom(f)]) << int(f);
+        EXPECT_EQ(transformed(all[f], 2), all[turned_clockwise(f)]) << int(f);
+        EXPECT_EQ(transformed(all[f], 3), all[turned_anticlockwise(f)]) << int(f);
+        EXPECT_EQ(turned_anticlockwise(turned_clockwise(f)), f);
+        for (uint8_t g = 0; g < f; ++g) EXPECT_NE(all[f], all[g]);
+    }
 }

@@ -16,3 +16,9 @@ TileMap with_objects(TileMap map);
 // `map` with one object at every limit: the longest names, the most properties, the longest
 // values.
 TileMap with_longest_objects(TileMap map);
+// The map's object layers, bottom to top, as copies.
+std::vector<Layer> object_layers_of(const TileMap& map);
+// The map's object layer number `n` (0 the lowest).
+Layer& object_layer_at(TileMap& map, size_t n);
+// Replaces the map's object layers with `layers`, on top of its tile layers.
+void set_object_layers(TileMap& map, std::vector<Layer> layers);

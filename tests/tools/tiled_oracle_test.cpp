@@ -217,7 +217,7 @@ TEST_F(TiledOracle, TiledKeepsTheSheetsTilesetsOfSeveralTileSizes) {
 TileMap properties_by_name(TileMap map) {
     const auto by_name = [](const Property& a, const Property& b) { return a.name < b.name; };
     std::stable_sort(map.properties.begin(), map.properties.end(), by_name);
-    for (ObjectGroup& g : map.object_groups)
+    for (Layer& g : map.stack)
         for (MapObject& o : g.objects) std::stable_sort(o.properties.begin(), o.properties.end(), by_name);
     return map;
 }

@@ -266,6 +266,7 @@ TEST(TiledMap, ReadsWhatTiledWrites) {
         TileMap expected;
         expected.tiles = cells(c.cells);
         expected.layers = int16_t(c.layers);
+        expected.stack.resize(size_t(c.layers));
         expected.width = c.width;
         expected.height = int32_t(expected.tiles.size()) / c.width / c.layers;
         expected.tile_size = 16;

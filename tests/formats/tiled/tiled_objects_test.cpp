@@ -48,10 +48,10 @@ TEST(TiledObjects, EveryTypeAndHostileStringRoundTripsInBothFormats) {
 
 TEST(TiledObjects, WritesTiledsObjectGroupForm) {
     TileMap map = small_map();
-    map.object_groups = {{"spawns", {test_object(4, 16, 8, 0, 0), test_object(9, 0, 0, 32, 16)}}};
-    map.object_groups[0].objects[0].name = "start";
-    map.object_groups[0].objects[0].type = "player";
-    map.object_groups[0].objects[0].properties = {{"hp", PropertyType::Int, "3"}, {"who", PropertyType::String, "a\nb"}};
+    set_object_layers(map, {object_layer("spawns", {test_object(4, 16, 8, 0, 0), test_object(9, 0, 0, 32, 16)})});
+    object_layer_at(map, 0).objects[0].name = "start";
+    object_layer_at(map, 0).objects[0].type = "player";
+    object_layer_at(map, 0).objects[0].properties = {{"hp", PropertyType::Int, "3"}, {"who", PropertyType::String, "a\nb"}};
     map.properties = {{"gravity", PropertyType::Float, "0.5"}};
     const std::string tmx = exported(map, TiledFormat::tmx);
     for (const char* part : {"nextlayerid=\"5\" nextobjectid=\"10\">\n <properties>\n  <property name=\"gravity\" type=\"float\" value=\"0.5\" />",
@@ -81,8 +81,9 @@ line 2</property><property name="c" type="color" value="#FF0000"/></properties>
     TileMap map;
     std::string error;
     ASSERT_TRUE(read_tiled(tmx, TiledFormat::tmx, "", map, error)) << error;
-    ASSERT_EQ(map.object_groups.size(), 1u);  // the empty group is not kept
-    const auto& objects = map.object_groups[0].objects;
+    ASSERT_EQ(object_layers_of(map).size(), 2u);  // the empty group is kept, as Tiled keeps it
+    EXPECT_TRUE(object_layer_at(map, 1).objects.empty());
+    const auto& objects = object_layer_at(map, 0).objects;
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0].type, "c");
     EXPECT_EQ(objects[0].x, 1.5);

@@ -22,17 +22,32 @@ constexpr uint8_t turned_anticlockwise(uint8_t f) {
     return kTurned[f & kFlipBits];
 }
 
-// Where the pixel (x, y) of a tile of side n is drawn within its cell, for these flips.
+// Where the pixel (x, y) of a w x h picture lands when the picture is flipped by `f`; with the
+// anti-diagonal flip the picture becomes h x w.
 struct TilePixel {
     int x, y;
 };
-constexpr TilePixel flipped_pixel(uint8_t f, int x, int y, int n) {
+constexpr TilePixel flipped_place(uint8_t f, int x, int y, int w, int h) {
     if (f & kFlipDiagonal) {
         const int t = x;
-        x = y;
-        y = t;
+        x = y, y = t;
+        const int u = w;
+        w = h, h = u;
     }
-    if (f & kFlipHorizontal) x = n - 1 - x;
-    if (f & kFlipVertical) y = n - 1 - y;
+    if (f & kFlipHorizontal) x = w - 1 - x;
+    if (f & kFlipVertical) y = h - 1 - y;
     return {x, y};
+}
+constexpr TilePixel flipped_pixel(uint8_t f, int x, int y, int n) { return flipped_place(f, x, y, n, n); }
+
+// The flips of a cell flipped by `inner` and then, as a picture, by `outer`.
+constexpr uint8_t composed_flips(uint8_t outer, uint8_t inner) {
+    // Two pixels of a 3 x 3 tile tell all eight apart.
+    const TilePixel a = flipped_pixel(outer, flipped_pixel(inner, 0, 0, 3).x, flipped_pixel(inner, 0, 0, 3).y, 3);
+    const TilePixel b = flipped_pixel(outer, flipped_pixel(inner, 1, 0, 3).x, flipped_pixel(inner, 1, 0, 3).y, 3);
+    for (uint8_t g = 0; g < 8; ++g) {
+        const TilePixel p = flipped_pixel(g, 0, 0, 3), q = flipped_pixel(g, 1, 0, 3);
+        if (p.x == a.x && p.y == a.y && q.x == b.x && q.y == b.y) return g;
+    }
+    return 0;
 }

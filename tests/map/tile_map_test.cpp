@@ -113,6 +113,15 @@ TEST(TileMap, SetSizeAddsAndDropsTileLayersAtTheTopOfTheStack) {
     EXPECT_EQ(m.stack.size(), 2u);
 }
 
+// A 2 x 3 block turned a quarter is 3 x 2, each cell where the turned picture puts it.
+TEST(TileFlips, BlocksTurnAsAWhole) {
+    EXPECT_EQ(flipped_place(turned_clockwise(0), 0, 0, 2, 3).x, 2);  // top-left to top-right
+    EXPECT_EQ(flipped_place(turned_clockwise(0), 0, 0, 2, 3).y, 0);
+    EXPECT_EQ(flipped_place(turned_clockwise(0), 1, 2, 2, 3).x, 0);  // bottom-right to bottom-left
+    EXPECT_EQ(flipped_place(turned_clockwise(0), 1, 2, 2, 3).y, 1);
+    EXPECT_EQ(flipped_place(kFlipHorizontal, 0, 1, 2, 3).x, 1);
+}
+
 // The flip tables against the pixels: every orientation, mirrored or turned as a picture,
 // is the orientation the tables give.
 TEST(TileFlips, TurnsAndMirrorsMatchTheDrawnPixels) {
@@ -139,6 +148,15 @@ TEST(TileFlips, TurnsAndMirrorsMatchTheDrawnPixels) {
             }
         return out;
     };
+    const auto transformed_by = [](const std::vector<int>& at, uint8_t f) {
+        std::vector<int> out(at.size());
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const TilePixel p = flipped_pixel(f, x, y, n);
+                out[size_t(p.y * n + p.x)] = at[size_t(y * n + x)];
+            }
+        return out;
+    };
     std::vector<std::vector<int>> all;
     for (uint8_t f = 0; f < 8; ++f) all.push_back(picture(f));
     for (uint8_t f = 0; f < 8; ++f) {
@@ -147,6 +165,11 @@ TEST(TileFlips, TurnsAndMirrorsMatchTheDrawnPixels) {
         EXPECT_EQ(transformed(all[f], 2), all[turned_clockwise(f)]) << int(f);
         EXPECT_EQ(transformed(all[f], 3), all[turned_anticlockwise(f)]) << int(f);
         EXPECT_EQ(turned_anticlockwise(turned_clockwise(f)), f);
+        EXPECT_EQ(composed_flips(kFlipHorizontal, f), mirrored_left_right(f));
+        EXPECT_EQ(composed_flips(turned_clockwise(0), f), turned_clockwise(f));
+        EXPECT_EQ(composed_flips(f, 0), f);
+        for (uint8_t g = 0; g < 8; ++g)  // as pictures: g first, then f
+            EXPECT_EQ(picture(composed_flips(f, g)), transformed_by(all[g], f)) << int(f) << " " << int(g);
         for (uint8_t g = 0; g < f; ++g) EXPECT_NE(all[f], all[g]);
     }
 }

@@ -1,7 +1,8 @@
 // One editor frame and one overview frame on the largest map the editor takes, against the
 // same on a 50x50 map with as many layers, both with seeded random tiles in every cell: the
-// view draws as many tiles on both, so only the map's size differs. Then history steps on a
-// huge map. Run from the build folder, which holds "data.dat".
+// view draws as many tiles on both, so only the map's size differs. The view and a frame with
+// half the cells flipped against the same unflipped. Then history steps on a huge map. Run
+// from the build folder, which holds "data.dat".
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -16,6 +17,8 @@
 #include "edit/toolbar.h"
 #include "map/map_file.h"
 #include "map/tile_sheet.h"
+#include "platform/display.h"
+#include "render/map_view.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_display.h"
 #include "ui/minimaps.h"
@@ -44,6 +47,36 @@ void start(EditorState& s, const benchmark::State& st) {
 void BM_Frame(benchmark::State& st) {
     EditorState s;
     start(s, st);
+    time_frames(st, s);
+    reset_globals();
+}
+
+// Half the cells, at random, in one of the seven flipped orientations.
+void flip_half(TileMap& map) {
+    std::mt19937 rng(29);
+    for (Tile& t : map.tiles)
+        if (rng() % 2) t.flips = uint8_t(1 + rng() % 7);
+}
+
+// The view's tiles, every layer of a 50x50 map of four, scrolled so that the edges cut cells;
+// half of them flipped when range(0) is 1. Goal: flipped within 1.1 times unflipped.
+void BM_ViewTiles(benchmark::State& st) {
+    reset_globals();
+    startup();
+    random_map(4, 50, 50);
+    if (st.range(0)) flip_half(tile_map);
+    for (auto _ : st) {
+        clear_to_color(buffer, kBackground);
+        draw_layers(buffer, tile_map, tile_sheet(), 8, 8);
+    }
+    reset_globals();
+}
+
+// BM_Frame's 50x50 map of four layers, half its cells flipped: the view and the side minimap.
+void BM_FlippedFrame(benchmark::State& st) {
+    EditorState s;
+    start(s, st);
+    flip_half(tile_map);
     time_frames(st, s);
     reset_globals();
 }
@@ -138,6 +171,8 @@ void BM_UndoRedoFillHugeLayer(benchmark::State& st) {
 }  // namespace
 
 BENCHMARK(BM_Frame)->Args({50, 4})->Args({2048, 4})->ArgNames({"side", "layers"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewTiles)->Arg(0)->Arg(1)->ArgName("flipped")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlippedFrame)->Args({50, 4})->ArgNames({"side", "layers"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameOfShape)
     ->Args({64, 64})
     ->Args({16777216, 1})
@@ -162,6 +197,8 @@ BENCHMARK(BM_UndoRedoFillHugeLayer)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     return run_with_ratios(argc, argv,
                            {{"BM_Frame/side:2048/layers:4", "BM_Frame/side:50/layers:4", 1.2},
+                            {"BM_ViewTiles/flipped:1", "BM_ViewTiles/flipped:0", 1.1},
+                            {"BM_FlippedFrame/side:50/layers:4", "BM_Frame/side:50/layers:4", 1.1},
                             {"BM_FrameOfShape/width:16777216/height:1", "BM_FrameOfShape/width:64/height:64", 1.2},
                             {"BM_FrameOfShape/width:1/height:16777216", "BM_FrameOfShape/width:64/height:64", 1.2},
                             {"BM_OverviewOfShape/width:16777216/height:1", "BM_OverviewOfShape/width:64/height:64", 1.2},

@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "base/interface_colours.h"
-#include "base/sizes.h"
 
 namespace {
 
 constexpr int kHatchStep = 4;  // pixels between the hatch's diagonals
-constexpr int64_t kOffScreen = 1 << 20;  // far enough outside 320x240 to clip, inside int
+constexpr int64_t kOffScreen = 1 << 20;  // far enough outside the target to clip, inside int
 
 int clamp_px(int64_t v) { return int(std::clamp<int64_t>(v, -kOffScreen, kOffScreen)); }
 
@@ -39,7 +38,8 @@ void draw_corner_mark(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy
 void draw_solid_hatch(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy) {
     const int ts = map.tile_size;
     const int x0 = std::max(0, sx / ts), y0 = std::max(0, sy / ts);
-    const int x1 = std::min(map.width - 1, (sx + kScreenW) / ts), y1 = std::min(map.height - 1, (sy + kScreenH) / ts);
+    const int x1 = std::min(map.width - 1, (sx + target->w) / ts),
+              y1 = std::min(map.height - 1, (sy + target->h) / ts);
     for (int j = y0; j <= y1; ++j)
         for (int i = x0; i <= x1; ++i) {
             if (!solid_on_any_layer(map, i, j)) continue;

@@ -4,20 +4,22 @@
 
 #include "map/tile_sheet.h"
 #include "platform/display.h"
+#include "render/flipped_tile.h"
+#include "render/shown_layers.h"
 
 namespace {
 
-// The cells that can appear on screen, and where cell (x0, y0) lands.
+// The cells that can appear on the target, and where cell (x0, y0) lands.
 struct ViewWindow {
     int x0, y0, x1, y1, rx, ry, ts;
 
-    ViewWindow(const TileMap& map, int32_t sx, int32_t sy) : ts(map.tile_size) {
+    ViewWindow(const BITMAP* target, const TileMap& map, int32_t sx, int32_t sy) : ts(map.tile_size) {
         x0 = sx / ts;
         y0 = sy / ts;
         rx = sx - x0 * ts;
         ry = sy - y0 * ts;
-        x1 = std::min(map.width - 1, x0 + kScreenW / ts + 1);
-        y1 = std::min(map.height - 1, y0 + kScreenH / ts + 1);
+        x1 = std::min(map.width - 1, x0 + target->w / ts + 1);
+        y1 = std::min(map.height - 1, y0 + target->h / ts + 1);
     }
     int screen_x(int i) const { return (i - x0) * ts - rx; }
     int screen_y(int j) const { return (j - y0) * ts - ry; }
@@ -35,23 +37,21 @@ const Tile& at(const TileMap& map, int layer, int i, int j) {
 
 void draw_layer(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy, int layer) {
     if (layer < 0 || layer >= map.layers) return;
-    const ViewWindow win(map, sx, sy);
+    const ViewWindow win(target, map, sx, sy);
     for (int i = win.first_i(); i <= win.x1; ++i)
         for (int j = win.first_j(); j <= win.y1; ++j) {
-            const int index = at(map, layer, i, j).index;
-            if (!tile_on_sheet(index, kViewTileSize)) continue;
-            const SheetRect src = tile_source_rect(index, kViewTileSize);
-            masked_blit(sheet, target, src.left, src.top, win.screen_x(i), win.screen_y(j), kViewTileSize,
-                        kViewTileSize);
+            const Tile& t = at(map, layer, i, j);
+            if (!tile_on_sheet(t.index, kViewTileSize)) continue;
+            draw_flipped_tile(target, sheet, t.index, kViewTileSize, t.flips, win.screen_x(i), win.screen_y(j));
         }
 }
 
 void draw_layers(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy) {
-    for (int k = 0; k < map.layers; ++k) draw_layer(target, map, sheet, sx, sy, k);
+    for (const int k : shown_layers(map, true, 0)) draw_layer(target, map, sheet, sx, sy, k);
 }
 
 void draw_solid_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy) {
-    const ViewWindow win(map, sx, sy);
+    const ViewWindow win(target, map, sx, sy);
     for (int i = win.first_i(); i <= win.x1; ++i)
         for (int j = win.first_j(); j <= win.y1; ++j) {
             if (!at(map, 0, i, j).flags[0]) continue;
@@ -62,6 +62,6 @@ void draw_solid_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t 
 
 void draw_grid(BITMAP* target, const TileMap& map) {
     const int ts = map.tile_size;
-    for (int x = 0; x < kScreenW; x += ts) line(target, x, 0, x, kScreenH, kInk);
-    for (int y = 0; y < kScreenH; y += ts) line(target, 0, y, kScreenW, y, kInk);
+    for (int x = 0; x < target->w; x += ts) line(target, x, 0, x, target->h, kInk);
+    for (int y = 0; y < target->h; y += ts) line(target, 0, y, target->w, y, kInk);
 }

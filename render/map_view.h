@@ -1,4 +1,4 @@
-// Draws the visible part of a map into a 320x240 target: its tiles, solid markers and grid.
+// Draws the part of a map its target shows: its tiles, solid markers and grid.
 #pragma once
 
 #include <allegro.h>
@@ -7,7 +7,9 @@
 
 #include "map/tile_map.h"
 
+// One tile layer, hidden or not; each cell with its flips.
 void draw_layer(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy, int layer);
+// Every tile layer not hidden, bottom to top.
 void draw_layers(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy);
 void draw_solid_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy);
 void draw_grid(BITMAP* target, const TileMap& map);

@@ -1,9 +1,11 @@
 #include "render/minimap.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "map/tile_sheet.h"
 #include "platform/display.h"
+#include "render/shown_layers.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ struct SheetPlaces {
         : per_row(std::max(1, kSheetWidth / ts)),
           count(tiles_in_sheet(ts)),
           m(((uint64_t(1) << 24) + per_row - 1) / per_row) {}
-    bool on_sheet(int index) const { return index >= 0 && index < count; }
+    bool on_sheet(int index) const { return unsigned(index) < unsigned(count); }
     int row(int index) const { return int((uint64_t(index) * m) >> 24); }
 };
 
@@ -74,12 +76,20 @@ MiniMapLayout minimap_layout(const MiniMap& m, const TileMap& map) {
 
 namespace {
 
-// Each pixel shows the top layer whose tile is on the sheet and not transparent there: what
-// stretching every cell's tile onto the canvas, lowest layer first, and then the canvas over
-// the rectangle gave, computed for the pixels shown only. `colour(index, x, y)` is pixel
-// (x, y) of tile `index`, 0 for transparent or off the sheet.
+// The pixel of a tile of side n that flips f bring to (x, y) of its cell: flipped_pixel undone.
+TilePixel source_pixel(uint8_t f, int x, int y, int n) {
+    if (f & kFlipVertical) y = n - 1 - y;
+    if (f & kFlipHorizontal) x = n - 1 - x;
+    if (f & kFlipDiagonal) return {y, x};
+    return {x, y};
+}
+
+// Each pixel shows the top layer of `layers` (bottom to top) whose tile is on the sheet and not
+// transparent there: what stretching every cell's tile, flipped, onto the canvas, lowest layer
+// first, and then the canvas over the rectangle gave, computed for the pixels shown only.
+// `colour(tile, x, y)` is pixel (x, y) of the cell's picture, 0 for transparent or off the sheet.
 template <class Colour>
-void paint(BITMAP* target, const TileMap& map, const Axis& across, const Axis& down, int first, int last,
+void paint(BITMAP* target, const TileMap& map, const Axis& across, const Axis& down, const std::vector<int>& layers,
            const Colour& colour) {
     const int64_t layer_cells = int64_t(map.width) * map.height;
     int open[kMaxSpan];  // pixels of the row no layer has covered yet
@@ -90,12 +100,12 @@ void paint(BITMAP* target, const TileMap& map, const Axis& across, const Axis& d
         int n = across.end - across.begin;
         for (int i = 0; i < n; ++i) open[i] = i;
         // Layer by layer, so the loads of a row do not wait on one another.
-        for (int k = last; k >= first && n > 0; --k) {
-            const Tile* cells = row + k * layer_cells;
+        for (size_t l = layers.size(); l-- > 0 && n > 0;) {
+            const Tile* cells = row + layers[l] * layer_cells;
             int still = 0;
             for (int o = 0; o < n; ++o) {
                 const int i = open[o];
-                const int c = colour(cells[across.cell[i]].index, across.tile_pixel[i], tile_y);
+                const int c = colour(cells[across.cell[i]], across.tile_pixel[i], tile_y);
                 out[i] = (unsigned char)c;
                 open[still] = i;
                 still += c == kTransparent;
@@ -112,8 +122,7 @@ void draw_minimap(const MiniMap& m, BITMAP* target, const TileMap& map, BITMAP* 
                   int layer) {
     const int left = trunc_int(m.x), top = trunc_int(m.y);
     rectfill(target, left, top, trunc_int(double(m.x) + m.w), trunc_int(double(m.y) + m.h), kMinimapBacking);
-    int first = all_layers ? 0 : layer, last = all_layers ? map.layers - 1 : layer;
-    if (first < 0 || last >= map.layers) last = first - 1;  // no layer: the canvas colour
+    const std::vector<int> layers = shown_layers(map, all_layers, layer);  // none: the canvas colour
     const int w = trunc_int(m.w), h = trunc_int(m.h);
     if (w < 1 || h < 1) return;
     const int ts = map.tile_size;
@@ -121,41 +130,44 @@ void draw_minimap(const MiniMap& m, BITMAP* target, const TileMap& map, BITMAP* 
     const Axis across(left, w, target->cl, target->cr, c.cw, c.step_x, c.cols, ts);
     const Axis down(top, h, target->ct, target->cb, c.ch, c.step_y, c.rows, ts);
     const SheetPlaces places(ts);
+    const auto sheet_colour = [&](int index, TilePixel p) {
+        const int r = places.row(index);
+        return int(sheet->line[r * ts + p.y][(index - r * places.per_row) * ts + p.x]);
+    };
     if (c.cw == 1 && c.ch == 1) {
-        // One pixel a cell: every cell shows its tile's top-left pixel, looked up in a table
-        // rather than all over the sheet.
+        // One pixel a cell: every cell shows its picture's top-left pixel, for an unflipped
+        // tile looked up in a table rather than all over the sheet.
         unsigned char top_left[kMaxTiles] = {};
-        for (int index = 0; index < places.count && index < kMaxTiles; ++index) {
-            const int r = places.row(index);
-            top_left[index] = sheet->line[r * ts][(index - r * places.per_row) * ts];
-        }
-        paint(target, map, across, down, first, last, [&](int index, int, int) {
-            return places.on_sheet(index) ? top_left[index] : kTransparent;
+        for (int index = 0; index < places.count && index < kMaxTiles; ++index)
+            top_left[index] = (unsigned char)sheet_colour(index, {0, 0});
+        paint(target, map, across, down, layers, [&](const Tile& t, int, int) {
+            if (!places.on_sheet(t.index)) return int(kTransparent);
+            if (t.flips & kFlipBits) return sheet_colour(t.index, source_pixel(t.flips, 0, 0, ts));
+            return int(top_left[t.index]);
         });
         return;
     }
     if (c.cw == 1 && places.count <= across.end - across.begin) {
         // One pixel across a cell (a map far wider than high): a row's colours depend on the
-        // tile alone, looked up once a row for every tile rather than once a pixel.
+        // tile alone, for unflipped tiles looked up once a row for every tile rather than once
+        // a pixel.
         unsigned char row_colour[kMaxTiles];
         int table_y = -1;
-        paint(target, map, across, down, first, last, [&](int index, int, int tile_y) {
-            if (!places.on_sheet(index)) return int(kTransparent);
+        paint(target, map, across, down, layers, [&](const Tile& t, int, int tile_y) {
+            if (!places.on_sheet(t.index)) return int(kTransparent);
+            if (t.flips & kFlipBits) return sheet_colour(t.index, source_pixel(t.flips, 0, tile_y, ts));
             if (tile_y != table_y) {
                 table_y = tile_y;
-                for (int i = 0; i < places.count; ++i) {
-                    const int r = places.row(i);
-                    row_colour[i] = sheet->line[r * ts + tile_y][(i - r * places.per_row) * ts];
-                }
+                for (int i = 0; i < places.count; ++i) row_colour[i] = (unsigned char)sheet_colour(i, {0, tile_y});
             }
-            return int(row_colour[index]);
+            return int(row_colour[t.index]);
         });
         return;
     }
-    paint(target, map, across, down, first, last, [&](int index, int tile_x, int tile_y) {
-        if (!places.on_sheet(index)) return kTransparent;
-        const int r = places.row(index);
-        return int(sheet->line[r * ts + tile_y][(index - r * places.per_row) * ts + tile_x]);
+    paint(target, map, across, down, layers, [&](const Tile& t, int tile_x, int tile_y) {
+        if (!places.on_sheet(t.index)) return int(kTransparent);
+        if (t.flips & kFlipBits) return sheet_colour(t.index, source_pixel(t.flips, tile_x, tile_y, ts));
+        return sheet_colour(t.index, {tile_x, tile_y});
     });
 }
 

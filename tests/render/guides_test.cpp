@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "base/interface_colours.h"
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
@@ -44,6 +46,21 @@ TEST_F(Guides, HatchCoversSolidCellsOfEveryLayerOnly) {
             EXPECT_TRUE(x >= 16 && x < 32 && y >= 16 && y < 32) << x << "," << y;
         }
     EXPECT_EQ(inked, 64);  // every fourth pixel of the cell's 256
+}
+
+TEST_F(Guides, HatchReachesAsFarAsItsTarget) {
+    TileMap m;
+    m.cell(0, 24, 18).flags[0] = true;  // at (384, 288): past the screen, inside 400x300
+    for (const auto& size : {std::pair{320, 240}, std::pair{400, 300}}) {
+        BITMAP* target = create_bitmap_ex(8, size.first, size.second);
+        clear_to_color(target, kBackground);
+        draw_solid_hatch(target, m, 0, 0);
+        int inked = 0;
+        for (int y = 0; y < size.second; ++y)
+            for (int x = 0; x < size.first; ++x) inked += getpixel(target, x, y) == kInk;
+        EXPECT_EQ(inked, size.first > 384 ? 16 * 12 / 4 : 0) << size.first << "x" << size.second;
+        destroy_bitmap(target);
+    }
 }
 
 TEST_F(Guides, OutlinesAndMarksLieOnTheCellsEdges) {

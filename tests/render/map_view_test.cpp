@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "edit/map_edit.h"
+#include "map/tile_flips.h"
 #include "platform/display.h"
 #include "render/map_view.h"
 #include "tests/support/test_display.h"
@@ -103,4 +106,110 @@ TEST_F(MapView, GridIsFixedToTheScreen) {
     draw_grid(buffer, tile_map);
     for (int x = 0; x < 320; ++x) EXPECT_EQ(pixel(x, 1) == kInk, x % 32 == 0) << x;
     for (int y = 0; y < 240; ++y) EXPECT_EQ(pixel(1, y) == kInk, y % 32 == 0) << y;
+}
+
+namespace {
+
+// The buffer a view of one cell gives: background, and tile `index` with flips f placed pixel
+// by pixel at (x, y) where flipped_pixel puts each of its pixels.
+std::vector<int> one_tile_picture(int index, uint8_t f, int x, int y) {
+    std::vector<int> want(size_t(kScreenW) * kScreenH, kBackground);
+    for (int ty = 0; ty < 16; ++ty)
+        for (int tx = 0; tx < 16; ++tx) {
+            const TilePixel p = flipped_pixel(f, tx, ty, 16);
+            const int px = x + p.x, py = y + p.y, src = sheet_pixel(index, tx, ty);
+            if (px >= 0 && py >= 0 && px < kScreenW && py < kScreenH && src != kTransparent)
+                want[size_t(py) * kScreenW + px] = src;
+        }
+    return want;
+}
+
+int buffer_differs(const std::vector<int>& want) {
+    int differ = 0;
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x) differ += pixel(x, y) != want[size_t(y) * kScreenW + x];
+    return differ;
+}
+
+}  // namespace
+
+TEST_F(MapView, FlippedCellsDrawAsTiledDrawsThem) {
+    const int t = transparent_tile();
+    ASSERT_GE(t, 0);
+    // The tile shows each orientation differently, or the cases below would prove nothing.
+    for (uint8_t a = 0; a < 8; ++a)
+        for (uint8_t b = uint8_t(a + 1); b < 8; ++b)
+            ASSERT_NE(one_tile_picture(t, a, 0, 0), one_tile_picture(t, b, 0, 0)) << int(a) << " " << int(b);
+    struct Case { int sx, sy, ts, cell_x, cell_y, screen_x, screen_y; };
+    const Case cases[] = {
+        {0, 0, 16, 2, 1, 32, 16},      // inside
+        {5, 3, 16, 0, 0, -5, -3},      // cut by the left and top edges
+        {0, 0, 16, 19, 14, 304, 224},  // at the bottom-right corner
+        {8, 8, 16, 20, 15, 312, 232},  // cut by the right and bottom edges
+        {0, 0, 32, 2, 1, 64, 32},      // tile size 32: the 16-pixel image flipped in place
+        {0, 0, 6, 3, 2, 18, 12},       // tile size 6: the image reaches over its neighbours
+    };
+    for (const Case& c : cases)
+        for (uint8_t f = 0; f < 8; ++f) {
+            tile_map = TileMap();
+            tile_map.tile_size = int16_t(c.ts);
+            tile_map.cell(0, c.cell_x, c.cell_y) = Tile{int16_t(t), {false, false}, f};
+            clear_to_color(buffer, kBackground);
+            draw_layers(buffer, tile_map, tile_sheet(), c.sx, c.sy);
+            EXPECT_EQ(buffer_differs(one_tile_picture(t, f, c.screen_x, c.screen_y)), 0)
+                << "flips " << int(f) << " at " << c.screen_x << "," << c.screen_y << " ts " << c.ts;
+        }
+}
+
+TEST_F(MapView, HiddenLayersAreLeftOutOfEveryLayerButNotOfOne) {
+    const int t = transparent_tile();
+    tile_map.stack.insert(tile_map.stack.begin() + 1, object_layer("things"));
+    ASSERT_TRUE(tile_map.set_size(3, 50, 50));
+    tile_map.cell(0, 0, 0).index = 5;
+    tile_map.cell(1, 2, 0).index = int16_t(t);
+    tile_map.cell(2, 4, 0).index = 7;
+    const struct { bool shown[3]; bool all; int layer; std::vector<int> drawn; } cases[] = {
+        {{true, true, true}, true, 0, {0, 1, 2}},
+        {{true, false, true}, true, 0, {0, 2}},
+        {{false, false, false}, true, 0, {}},
+        {{true, false, true}, false, 1, {1}},  // the current layer, hidden, still shows
+        {{false, true, true}, false, 0, {0}},
+    };
+    for (const auto& c : cases) {
+        for (int k = 0; k < 3; ++k) tile_map.tile_layer(k).visible = c.shown[k];
+        clear_to_color(buffer, kBackground);
+        if (c.all)
+            draw_layers(buffer, tile_map, tile_sheet(), 0, 0);
+        else
+            draw_layer(buffer, tile_map, tile_sheet(), 0, 0, c.layer);
+        std::vector<int> want(size_t(kScreenW) * kScreenH, kBackground);
+        for (const int k : c.drawn) {
+            const std::vector<int> one = one_tile_picture(k == 0 ? 5 : k == 1 ? t : 7, 0, 32 * k, 0);
+            for (size_t p = 0; p < want.size(); ++p)
+                if (one[p] != kBackground) want[p] = one[p];
+        }
+        EXPECT_EQ(buffer_differs(want), 0) << (c.all ? "All" : "Current") << " " << c.drawn.size();
+    }
+}
+
+TEST_F(MapView, DrawsAsFarAsItsTargetReaches) {
+    const int t = 7;
+    for (int x = 0; x < 50; ++x)
+        for (int y = 0; y < 50; ++y) tile_map.cell(0, x, y).index = int16_t(t);
+    tile_map.tile_size = 32;
+    const struct { int w, h, sx, sy; } targets[] = {{320, 240, 0, 0}, {400, 300, 8, 4}, {100, 50, 3, 0}};
+    for (const auto& c : targets) {
+        BITMAP* target = create_bitmap_ex(8, c.w, c.h);
+        clear_to_color(target, kBackground);
+        draw_layers(target, tile_map, tile_sheet(), c.sx, c.sy);
+        draw_grid(target, tile_map);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int mx = x + c.sx, my = y + c.sy;
+                const int tile = mx % 32 < 16 && my % 32 < 16 ? sheet_pixel(t, mx % 32, my % 32) : kBackground;
+                const int want = x % 32 == 0 || y % 32 == 0 ? kInk : tile == kTransparent ? kBackground : tile;
+                ASSERT_EQ(getpixel(target, x, y), want) << c.w << "x" << c.h << " at " << x << "," << y;
+            }
+        destroy_bitmap(target);
+    }
 }

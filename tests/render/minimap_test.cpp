@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "edit/map_edit.h"
+#include "map/tile_flips.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
 #include "render/minimap.h"
@@ -269,6 +270,65 @@ TEST_F(MiniMapTest, PicturesMatchTheCanvasDrawingPixelForPixel) {
                                          << (m == &side_minimap ? " side" : " overview")
                                          << (all ? " All" : " Current");
                 }
+        }
+    destroy_bitmap(expected);
+}
+
+TEST_F(MiniMapTest, AFlippedCellShowsItsTileFlippedPixelByPixel) {
+    const int t = 40;
+    for (uint8_t f = 0; f < 8; ++f) {
+        new_map(1, 10, 10);  // 32x24 blocks: the canvas area is the rectangle's size
+        tile_map.cell(0, 1, 0) = Tile{int16_t(t), {false, false}, f};
+        clear_to_color(buffer, kUntouched);
+        draw_minimap(overview_map, buffer, tile_map, tile_sheet(), true, 0);
+        int flipped[16][16];  // [y][x]
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const TilePixel p = flipped_pixel(f, x, y, 16);
+                flipped[p.y][p.x] = sheet_pixel(t, x, y);
+            }
+        for (int dy = 0; dy < 24; ++dy)
+            for (int dx = 0; dx < 32; ++dx) {
+                const int s = flipped[dy * 16 / 24][dx * 16 / 32];
+                ASSERT_EQ(pixel(32 + dx, dy), s == kTransparent ? kBackground : s)
+                    << "flips " << int(f) << " at " << dx << "," << dy;
+            }
+    }
+}
+
+TEST_F(MiniMapTest, FlipsAndHiddenLayersMatchTheCanvasDrawing) {
+    // Layouts of each drawing path: a pixel a cell, a pixel across a cell, blocks.
+    const struct { int layers, w, h; std::vector<int> sizes; } maps[] = {
+        {2, 50, 50, {6, 16, 33}},
+        {1, 10, 10, {7, 16, 64}},
+        {3, 700, 3, {16, 33, 64}},
+        {2, 3, 700, {7, 16}},
+        {2, 1000, 1000, {16}},  // sampled
+    };
+    BITMAP* expected = create_bitmap_ex(8, kScreenW, kScreenH);
+    for (const auto& c : maps)
+        for (const int ts : c.sizes) {
+            new_map(c.layers, c.w, c.h, ts);
+            fill_random(tile_map, ts, unsigned(c.w * 31 + c.h + ts));
+            std::mt19937 rng{unsigned(ts)};
+            for (Tile& t : tile_map.tiles) t.flips = uint8_t(rng() % 8);
+            for (uint32_t hidden = 0; hidden < (1u << c.layers); hidden += 1 + (c.layers > 2)) {
+                for (int k = 0; k < c.layers; ++k) tile_map.tile_layer(k).visible = !(hidden >> k & 1);
+                for (MiniMap* m : {&side_minimap, &overview_map})
+                    for (const bool all : {true, false}) {
+                        const int layer = c.layers - 1;
+                        clear_to_color(expected, kUntouched);
+                        canvas_draw_minimap(*m, minimap_canvas, expected, tile_map, tile_sheet(), all, layer);
+                        clear_to_color(buffer, kUntouched);
+                        draw_minimap(*m, buffer, tile_map, tile_sheet(), all, layer);
+                        int differ = 0;
+                        for (int y = 0; y < kScreenH; ++y)
+                            for (int x = 0; x < kScreenW; ++x) differ += pixel(x, y) != getpixel(expected, x, y);
+                        EXPECT_EQ(differ, 0) << c.w << "x" << c.h << "x" << c.layers << " ts " << ts << " hidden "
+                                             << hidden << (m == &side_minimap ? " side" : " overview")
+                                             << (all ? " All" : " Current");
+                    }
+            }
         }
     destroy_bitmap(expected);
 }

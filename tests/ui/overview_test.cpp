@@ -107,3 +107,19 @@ TEST_F(Overview, DrawsAllLayersOrOnlyTheCurrentOne) {
         EXPECT_EQ(pixel(128, 96), c.shown ? sheet_pixel(t, 0, 0) : kBackground) << c.all << c.layer;
     }
 }
+
+TEST_F(Overview, LeavesAHiddenLayerOutOfAllLayersOnly) {
+    const int t = opaque_tile();
+    tile_map.cell(1, 20, 20).index = int16_t(t);  // as above
+    tile_map.tile_layer(1).visible = false;
+    const struct { bool all; int layer; bool shown; } cases[] = {
+        {true, 0, false}, {false, 1, true},
+    };
+    for (const auto& c : cases) {
+        script::reset();
+        script::hold({});
+        script::hold({KEY_ENTER});
+        run_overview(tile_map, &sx, &sy, c.all, c.layer);
+        EXPECT_EQ(pixel(128, 96), c.shown ? sheet_pixel(t, 0, 0) : kBackground) << c.all << c.layer;
+    }
+}

@@ -24,7 +24,7 @@ namespace {
 
 // Ends the life of the n objects at `p` and starts that of n objects of type To holding the
 // same bytes, as memmove does (it creates objects in its destination), so that no Tile is ever
-// read through a tm_cell nor the other way round. Compiled to nothing.
+// read through a tm_cell nor the other way round. Optimised, it compiles to nothing.
 template <class To>
 To* same_bytes_as(void* p, size_t n) {
     return std::launder(static_cast<To*>(std::memmove(p, p, n * sizeof(To))));

@@ -34,15 +34,22 @@ private:
     BITMAP* bitmap_ = nullptr;
 };
 
+// Swaps x and y of the scratch bitmap's pixels in place, by its lines (it is a memory bitmap)
+// at any colour depth.
+void transpose(BITMAP* b) {
+    const int bytes = (bitmap_color_depth(b) + 7) / 8;
+    for (int y = 1; y < kSide; ++y)
+        for (int x = 0; x < y; ++x) {
+            unsigned char* p = b->line[y] + x * bytes;
+            std::swap_ranges(p, p + bytes, b->line[x] + y * bytes);
+        }
+}
+
 // The anti-diagonal flip first (a transposed copy), then the mirrors, as Tiled draws them.
 void draw_flipped(BITMAP* target, BITMAP* sheet, BITMAP* scratch, SheetRect src, int x, int y,
                   uint8_t flips) {
-    if (flips & TM_FLIP_DIAGONAL) {
-        for (int j = 0; j < kSide; ++j)
-            for (int i = 0; i < kSide; ++i) putpixel(scratch, j, i, getpixel(sheet, src.left + i, src.top + j));
-    } else {
-        blit(sheet, scratch, src.left, src.top, 0, 0, kSide, kSide);
-    }
+    blit(sheet, scratch, src.left, src.top, 0, 0, kSide, kSide);
+    if (flips & TM_FLIP_DIAGONAL) transpose(scratch);
     switch (flips & (TM_FLIP_HORIZONTAL | TM_FLIP_VERTICAL)) {
     case 0: draw_sprite(target, scratch, x, y); break;
     case TM_FLIP_HORIZONTAL: draw_sprite_h_flip(target, scratch, x, y); break;

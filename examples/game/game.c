@@ -2,8 +2,9 @@
    datafile drawn as the editor shows them (its visible tile layers, flipped cells flipped), a
    player moved with the arrow keys who stops at solid cells (of any tile layer, hidden ones
    too: hiding is for drawing) and starts at the object named "spawn" (the top-left corner
-   when there is none), the view scrolled to keep the player in sight. Escape ends it and prints where the player stood; a map or
-   datafile that is refused ends it at once with one line saying why.
+   when there is none), the view scrolled to keep the player in sight. Escape ends it and
+   prints where the player stood; a map or datafile that is refused ends it at once with one
+   line saying why.
 
        tilemap-example level.map data.dat [--window]
 */

@@ -35,7 +35,7 @@ const T& pick(std::mt19937& rng, const std::vector<T>& from) {
 }
 
 // 1..4 tile layers and 0..3 object layers put among them, named (or not) and shown or hidden;
-// cells with flags and flips; objects with properties (of every type in with_objects).
+// cells with flags and flips; objects with string properties (with_objects has every type).
 TileMap random_model(std::mt19937& rng, int width, int height, int tile_size) {
     // Names hold no control characters, which the file refuses; values may.
     const std::vector<std::string> names = {"", "ground", "spawn", "a \"quoted\" \\back\\ \xc3\xa9\xe2\x82\xac"};

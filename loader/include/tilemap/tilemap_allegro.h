@@ -46,9 +46,8 @@ extern "C" {
    Free with unload_datafile. */
 DATAFILE* tm_load_datafile(const char* path, char* reason, size_t reason_size);
 
-/* Draws the visible tile layers of `map` (hidden ones are passed over, as the editor's eye
-   leaves them out), scrolled so that map pixel (scroll_x, scroll_y) lands at the target's
-   top-left. */
+/* Draws the visible tile layers of `map`, bottom to top (hidden ones are passed over),
+   scrolled so that map pixel (scroll_x, scroll_y) lands at the target's top-left. */
 void tm_draw(BITMAP* target, const tm_map* map, BITMAP* sheet, int scroll_x, int scroll_y);
 
 /* The same for layer number `layer` of the stack, drawn hidden or not; a layer without cells,

@@ -35,6 +35,12 @@ private:
 
 }  // namespace
 
+void print_ratio(const std::string& figure, const std::string& figure_value, const std::string& yardstick,
+                 const std::string& yardstick_value, double multiple, double goal) {
+    std::printf("\nratio: %s | %s | %s | %s | %.2fx | <= %.1fx\n", figure.c_str(), figure_value.c_str(),
+                yardstick.c_str(), yardstick_value.c_str(), multiple, goal);
+}
+
 int run_with_ratios(int argc, char** argv, const std::vector<Ratio>& ratios) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -46,8 +52,7 @@ int run_with_ratios(int argc, char** argv, const std::vector<Ratio>& ratios) {
         const auto figure = reporter.times.find(r.figure), yardstick = reporter.times.find(r.yardstick);
         if (figure == reporter.times.end() || yardstick == reporter.times.end() || yardstick->second.cpu <= 0)
             continue;
-        std::printf("\nratio: %s | %s | %s | %s | %.2fx | <= %.1fx\n", r.figure.c_str(),
-                    figure->second.text().c_str(), r.yardstick.c_str(), yardstick->second.text().c_str(),
+        print_ratio(r.figure, figure->second.text(), r.yardstick, yardstick->second.text(),
                     figure->second.cpu / yardstick->second.cpu, r.goal);
     }
     return 0;

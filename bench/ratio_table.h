@@ -13,3 +13,7 @@ struct Ratio {
 
 // Runs the benchmarks the command line selects; returns main's exit status.
 int run_with_ratios(int argc, char** argv, const std::vector<Ratio>& ratios);
+
+// One line of the same form for a figure measured otherwise (bytes, say), given as text.
+void print_ratio(const std::string& figure, const std::string& figure_value, const std::string& yardstick,
+                 const std::string& yardstick_value, double multiple, double goal);

@@ -1,8 +1,10 @@
-/* game.c -- the loader library in a small Allegro 4 game: a map and its datafile drawn as the
-   editor shows them, a player moved with the arrow keys who stops at solid cells and starts at
-   the object named "spawn" (the top-left corner when there is none), the view scrolled to
-   keep the player in sight. Escape ends it and prints where the player stood; a map or
-   datafile that is refused ends it at once with one line saying why.
+/* game.c -- the loader library (TM_VERSION 2) in a small Allegro 4 game: a map and its
+   datafile drawn as the editor shows them (its visible tile layers, flipped cells flipped), a
+   player moved with the arrow keys who stops at solid cells (of any tile layer, hidden ones
+   too: hiding is for drawing) and starts at the object named "spawn" (the top-left corner
+   when there is none), the view scrolled to keep the player in sight. Escape ends it and
+   prints where the player stood; a map or datafile that is refused ends it at once with one
+   line saying why.
 
        tilemap-example level.map data.dat [--window]
 */
@@ -12,6 +14,10 @@
 
 #include "tilemap/tilemap.h"
 #include "tilemap/tilemap_allegro.h"
+
+#if TM_VERSION != 2
+#error "game.c is written for version 2 of the loader's interface"
+#endif
 
 enum {
     SCREEN_W_PX = 320,
@@ -26,10 +32,12 @@ enum {
 static int blocked(const tm_map* map, int x, int y, int size) {
     const int ts = map->tile_size;
     if (x < 0 || y < 0 || x + size > map->width * ts || y + size > map->height * ts) return 1;
-    for (int k = 0; k < map->layers; ++k)
+    for (int i = 0; i < map->layer_count; ++i) {
+        if (map->layers[i].kind != TM_TILE_LAYER) continue;
         for (int cy = y / ts; cy <= (y + size - 1) / ts; ++cy)
             for (int cx = x / ts; cx <= (x + size - 1) / ts; ++cx)
-                if (tm_cell_at(map, k, cx, cy)->solid) return 1;
+                if (tm_cell_at(map, i, cx, cy)->solid) return 1;
+    }
     return 0;
 }
 

@@ -58,20 +58,25 @@ TileMap open_map(int width, int height) {
     return map;
 }
 
+// The wall on the only tile layer, or on the upper of two with an object layer in the stack.
 TEST_F(ExampleGame, StartsTopLeftAndASolidCellStopsIt) {
     ASSERT_TRUE(x.ok());
-    TileMap map = open_map(30, 15);
-    map.cell(0, 5, 0).flags[0] = true;  // a wall at x 80..95 of the first row
-    map.cell(0, 5, 0).index = 1;
-    const std::string said = play(save(map), [&] {
-        x.tap("Right", 1.5);
-        EXPECT_EQ(x.wait_for([](const e2e::Shot& s) {
-                      const auto c = corner(s);
-                      return c == std::make_pair(80 - kPlayerSize, 0) ? "" : "player elsewhere";
-                  }),
-                  "");
-    });
-    EXPECT_EQ(said, "player at 68 0\n");
+    for (const int layers : {1, 2}) {
+        TileMap map = open_map(30, 15);
+        map.set_size(layers, 30, 15);
+        map.stack.push_back(object_layer("things", {{1, "door", "", 200, 100, 16, 16, {}}}));
+        map.cell(layers - 1, 5, 0).flags[0] = true;  // a wall at x 80..95 of the first row
+        map.cell(layers - 1, 5, 0).index = 1;
+        const std::string said = play(save(map), [&] {
+            x.tap("Right", 1.5);
+            EXPECT_EQ(x.wait_for([](const e2e::Shot& s) {
+                          const auto c = corner(s);
+                          return c == std::make_pair(80 - kPlayerSize, 0) ? "" : "player elsewhere";
+                      }),
+                      "");
+        });
+        EXPECT_EQ(said, "player at 68 0\n") << layers << " tile layers";
+    }
 }
 
 TEST_F(ExampleGame, TheViewFollowsThePlayer) {

@@ -25,17 +25,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     require(map->width == editor.width && map->height == editor.height &&
-                map->layers == editor.layers && map->tile_size == editor.tile_size,
+                map->layer_count == int(editor.stack.size()) && map->tile_size == editor.tile_size,
             "the library's map has another size");
-    for (int k = 0; k < map->layers; ++k)
-        for (int y = 0; y < map->height; ++y)
+    for (int i = 0; i < map->layer_count; ++i) {
+        const int k = editor.tile_layer_number(size_t(i));
+        require((k >= 0) == (map->layers[i].cells != nullptr), "the library's layer has another kind");
+        for (int y = 0; k >= 0 && y < map->height; ++y)
             for (int x = 0; x < map->width; ++x) {
-                const tm_cell* c = tm_cell_at(map, k, x, y);
+                const tm_cell* c = tm_cell_at(map, i, x, y);
                 const Tile& t = editor.cell(k, x, y);
-                require(c && c->index == t.index && c->solid == t.flags[0] && c->flag1 == t.flags[1],
+                require(c && c->index == t.index && c->solid == t.flags[0] && c->flag1 == t.flags[1] &&
+                            c->flips == t.flips,
                         "the library's cell differs");
             }
-    require(!tm_cell_at(map, map->layers, 0, 0) && !tm_cell_at(map, 0, map->width, 0),
+    }
+    require(!tm_cell_at(map, map->layer_count, 0, 0) && !tm_cell_at(map, 0, map->width, 0),
             "a cell outside the map");
     tm_find_object(map, "spawn");
     tm_free(map);

@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     char why[128];
     tm_map* map = tm_load(argv[1], why, sizeof why);
     if (!map) { printf("refused: %s\n", why); return 1; }
-    printf("%dx%dx%d ts %d solid %d\n", map->width, map->height, map->layers, map->tile_size,
-           tm_cell_at(map, 0, 2, 1)->solid);
+    printf("%dx%dx%d ts %d solid %d version %d\n", map->width, map->height, map->layer_count,
+           map->tile_size, tm_cell_at(map, 0, 2, 1)->solid, TM_VERSION);
     tm_free(map);
     return 0;
 }
@@ -53,7 +53,7 @@ export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 # shellcheck disable=SC2046
 cc -o "$scratch/size" "$scratch/size.c" $(pkg-config --cflags --libs tilemap) \
   || fail "a C program does not build with pkg-config"
-[ "$("$scratch/size" "$scratch/level.map")" = "3x2x1 ts 16 solid 1" ] || fail "pkg-config program: wrong map"
+[ "$("$scratch/size" "$scratch/level.map")" = "3x2x1 ts 16 solid 1 version 2" ] || fail "pkg-config program: wrong map"
 "$scratch/size" "$scratch/bad.map" >/dev/null && fail "pkg-config program took a bad map"
 pkg-config --exists tilemap-allegro || fail "tilemap-allegro.pc does not resolve"
 

@@ -14,8 +14,10 @@
 
    Each cell whose index has a 16x16 image on the sheet (index i at column i mod 30, row
    i div 30) gets that image masked (colour 0 lets what is below show through), placed at
-   tile_size spacing; layers in order, 0 at the bottom. Only the cells that can show in
-   `target` are visited. Both bitmaps should have the same colour depth (8-bit for the
+   tile_size spacing, turned and mirrored by its flips as tilemap.h says (the mirrors by
+   Allegro's draw_sprite_h_flip, _v_flip and _vh_flip; the anti-diagonal flip from a transposed
+   copy of the image, made as the cell is drawn); layers bottom to top. Only the cells that can
+   show in `target` are visited. Both bitmaps should have the same colour depth (8-bit for the
    editor's sheet).
 
    Not drawn: the editor's own aids (grid, solid markers, cursor).
@@ -44,11 +46,12 @@ extern "C" {
    Free with unload_datafile. */
 DATAFILE* tm_load_datafile(const char* path, char* reason, size_t reason_size);
 
-/* Draws every layer of `map`, scrolled so that map pixel (scroll_x, scroll_y) lands at the
-   target's top-left. */
+/* Draws the visible tile layers of `map`, bottom to top (hidden ones are passed over),
+   scrolled so that map pixel (scroll_x, scroll_y) lands at the target's top-left. */
 void tm_draw(BITMAP* target, const tm_map* map, BITMAP* sheet, int scroll_x, int scroll_y);
 
-/* The same for one layer; a layer the map does not have draws nothing. */
+/* The same for layer number `layer` of the stack, drawn hidden or not; a layer without cells,
+   or one the map does not have, draws nothing. */
 void tm_draw_layer(BITMAP* target, const tm_map* map, BITMAP* sheet, int scroll_x, int scroll_y,
                    int layer);
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "formats/datafile/tile_art.h"
+#include "map/tile_art.h"
 
 // Object 0 must be an 8-bit bitmap of at least 480x256 (its top-left 480x256 is the sheet),
 // object 1 a 256-entry palette; its terrain sets come along.

@@ -6,6 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "formats/datafile/tile_art.h"
+#include "map/tile_art.h"
 
 std::vector<uint8_t> datafile_bytes(const TileArt& sheet);

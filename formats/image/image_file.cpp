@@ -15,9 +15,9 @@
 #include "base/refusal.h"
 #include "base/size_text.h"
 #include "base/whole_file.h"
-#include "formats/datafile/tile_art.h"
 #include "formats/image/image_extent.h"
 #include "formats/image/png_file.h"
+#include "map/tile_art.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/interface_colours.h"
-#include "formats/datafile/tile_art.h"
+#include "map/tile_art.h"
 #include "map/tile_map.h"
 
 constexpr int64_t kMaxPictureSide = 1000000;       // libpng's readers refuse more

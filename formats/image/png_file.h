@@ -6,8 +6,8 @@
 #include <string>
 
 #include "base/atomic_file_set.h"
-#include "formats/datafile/tile_art.h"
 #include "formats/image/source_image.h"
+#include "map/tile_art.h"
 
 // Reads any PNG; images larger than max_w x max_h are refused before their pixels are read.
 bool read_png(const std::string& path, int max_w, int max_h, SourceImage& out,

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "formats/datafile/tile_art.h"
 #include "formats/image/source_image.h"
+#include "map/tile_art.h"
 
 // The entries an image's colours may take: all but 0 and the interface colours.
 constexpr int kFreeSheetEntries =

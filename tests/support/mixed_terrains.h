@@ -3,7 +3,7 @@
 // among them.
 #pragma once
 
-#include "formats/datafile/tile_art.h"
+#include "map/tile_art.h"
 
 inline TileArt with_mixed_tile_sizes(TileArt art) {
     TerrainSet big;

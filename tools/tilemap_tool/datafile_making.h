@@ -6,8 +6,8 @@
 #include <string>
 
 #include "base/atomic_file_set.h"
-#include "formats/datafile/tile_art.h"
 #include "formats/image/source_image.h"
+#include "map/tile_art.h"
 
 // The sheet showing `image`. Unless `exact`, an image of more colours than fit is quantised,
 // with a warning line naming `what` and both counts.

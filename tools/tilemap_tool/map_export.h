@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/datafile/tile_art.h"
 #include "formats/image/map_picture.h"
 #include "formats/tiled/layer_encoding.h"
+#include "map/tile_art.h"
 #include "map/tile_map.h"
 #include "tools/tilemap_tool/export_outputs.h"
 

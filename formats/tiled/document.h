@@ -46,6 +46,8 @@ struct TiledLayer {
     TiledLayerKind kind = TiledLayerKind::tiles;
     std::string type;  // as written, for an unknown kind
     std::string name;
+    bool visible = true;
+    size_t objects = 0;             // an object layer's place in the document's object_layers
     int64_t width = 0, height = 0;  // 0 when not given
     bool chunked = false;
     // The data: `text` in `encoding`, or, when `gids` is set, numbers already.

@@ -1,6 +1,7 @@
 #include "formats/tiled/export_plan.h"
 
 #include "formats/tiled/export_names.h"
+#include "formats/tiled/gid_flips.h"
 #include "map/tile_sheet.h"
 
 namespace {
@@ -47,12 +48,18 @@ TiledExportPlan plan_tiled_export(const TileMap& map, const TiledExportOptions& 
     if (has_flags(map))
         plan.tilesets.push_back(tileset(kFlagsTilesetName, 1 + tiles_in_sheet(ts), ts, 1, 1,
                                         options.flag_image, ts, ts));
-    for (int k = 0; k < map.layers; ++k) {
-        const std::string name = "layer " + std::to_string(k);
-        plan.layers.push_back({name, true, k, -1});
+    for (size_t i = 0; i < map.stack.size(); ++i) {
+        const Layer& layer = map.stack[i];
+        const int k = map.tile_layer_number(i);
+        if (k < 0) {
+            plan.layers.push_back({layer.name, layer.visible, 0, -1, &layer});
+            continue;
+        }
+        const std::string name = layer.name.empty() ? unnamed_layer_name(k) : layer.name;
+        plan.layers.push_back({name, layer.visible, k, -1, nullptr});
         for (int f = 0; f < 2; ++f)
             if (layer_has_flag(map, k, f))
-                plan.layers.push_back({name + kFlagLayerSuffix[f], false, k, f});
+                plan.layers.push_back({name + kFlagLayerSuffix[f], false, k, f, nullptr});
     }
     return plan;
 }
@@ -76,7 +83,7 @@ void planned_gids(const TileMap& map, const TiledLayerPlan& layer, std::vector<u
     for (size_t i = 0; i < per_layer; ++i) {
         const int index = cells[i].index;
         const bool on_sheet = index >= 0 && index < on_sheet_end;
-        out[i] = on_sheet ? uint32_t(index + 1) : 0;
+        out[i] = on_sheet ? uint32_t(index + 1) | gid_flip_bits(cells[i].flips) : 0;
         past += !on_sheet && index != -1;
     }
     unmapped += past;

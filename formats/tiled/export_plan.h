@@ -25,16 +25,18 @@ struct TiledLayerPlan {
     bool visible = true;
     int map_layer = 0;
     int flag = -1;  // -1: the layer's tiles; 0 or 1: the cells with that flag
+    const Layer* objects = nullptr;  // an object layer of the stack, written as an object group
 };
 
 struct TiledExportPlan {
     std::vector<TiledTileset> tilesets;  // the sheet, then the flags tileset if any flag is set
+    // Bottom to top as the map's stack: each tile layer followed by its flag layers.
     std::vector<TiledLayerPlan> layers;
 };
 
 TiledExportPlan plan_tiled_export(const TileMap& map, const TiledExportOptions& options);
 
-// The gids of one planned layer, row-major. Tiles not on the sheet come out empty and are
-// counted in `unmapped`.
+// The gids of one planned tile layer, row-major, with the cells' flips. Tiles not on the
+// sheet come out empty and are counted in `unmapped`.
 void planned_gids(const TileMap& map, const TiledLayerPlan& layer, std::vector<uint32_t>& gids,
                   int64_t& unmapped);

@@ -139,7 +139,10 @@ bool read_layer(const json& j, const std::vector<GidList>& lists, TiledDocument&
         return false;
     const std::string what = "layer " + quoted_excerpt(layer.name);
     layer.kind = kind_of(layer.type);
+    const bool held = layer.kind == TiledLayerKind::tiles || layer.kind == TiledLayerKind::objects;
+    if (held && !json_flag(j, what, "visible", layer.visible, error)) return false;
     if (layer.kind == TiledLayerKind::objects) {
+        layer.objects = doc.object_layers.size();
         doc.object_layers.push_back(object_layer(""));
         return read_json_object_group(j, doc.object_layers.back(), error);
     }
@@ -196,14 +199,11 @@ void write_tiled_json(const TileMap& map, const TiledExportOptions& options, int
     const TiledExportPlan plan = plan_tiled_export(map, options);
     json tilesets = json::array();
     for (const TiledTileset& t : plan.tilesets) tilesets.push_back(tileset_json(t));
-    size_t groups = 0;
-    for_each_object_layer(map, [&](const Layer& group) { groups += !group.objects.empty(); });
-    const int64_t layer_count = int64_t(plan.layers.size() + groups);
     json doc = {{"compressionlevel", -1},
                 {"height", map.height},
                 {"infinite", false},
                 {"layers", nullptr},
-                {"nextlayerid", layer_count + 1},
+                {"nextlayerid", int64_t(plan.layers.size()) + 1},
                 {"nextobjectid", std::max(next_object_id(map), 1)},
                 {"orientation", "orthogonal"},
                 {"renderorder", "right-down"},
@@ -221,13 +221,11 @@ void write_tiled_json(const TileMap& map, const TiledExportOptions& options, int
         int64_t id = 0;
         for (const TiledLayerPlan& layer : plan.layers) {
             if (id) out.put(',');
-            put_layer(map, layer, ++id, options.encoding, gids, unmapped, out);
+            if (layer.objects)
+                out.put(dumped(json_object_group(*layer.objects, ++id)));
+            else
+                put_layer(map, layer, ++id, options.encoding, gids, unmapped, out);
         }
-        for_each_object_layer(map, [&](const Layer& group) {
-            if (group.objects.empty()) return;
-            if (id) out.put(',');
-            out.put(dumped(json_object_group(group, ++id)));
-        });
         out.put(']');
     });
 }

@@ -111,7 +111,7 @@ json json_object_group(const Layer& group, int64_t layer_id) {
         objects.push_back(std::move(j));
     }
     return {{"draworder", "topdown"}, {"id", layer_id}, {"name", group.name}, {"objects", std::move(objects)},
-            {"opacity", 1},          {"type", "objectgroup"}, {"visible", true}, {"x", 0}, {"y", 0}};
+            {"opacity", 1},          {"type", "objectgroup"}, {"visible", group.visible}, {"x", 0}, {"y", 0}};
 }
 
 bool read_json_properties(const json& object, const std::string& owner, Properties& out, std::string& error) {

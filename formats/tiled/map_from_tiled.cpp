@@ -126,20 +126,6 @@ bool find_tilesets(const TiledDocument& doc, int64_t tile_size, GidRanges& r, st
     return true;
 }
 
-// A layer's gids, none of them flipped or rotated.
-bool unturned_gids(const TiledLayer& layer, const TiledDocument& doc, std::vector<uint32_t>& buffer,
-                   const std::vector<uint32_t>*& gids, std::string& error) {
-    if (!layer_gids(layer, doc, buffer, gids, error)) return false;
-    uint32_t all = 0;  // one pass the compiler can widen; the place only when there is one
-    for (uint32_t gid : *gids) all |= gid;
-    if (!(all & ~kGidTileBits)) return true;
-    for (size_t i = 0; i < gids->size(); ++i)
-        if ((*gids)[i] & ~kGidTileBits)
-            return fail(error, "layer " + quoted_excerpt(layer.name) + " has flipped or rotated tiles (gid " +
-                                   std::to_string((*gids)[i]) + " at " + cell_place(i, doc.width) + ")");
-    return true;
-}
-
 // A flag layer follows its map layer, is named after it, and holds only the flag tile.
 int flag_of(const TiledLayer& layer, const std::string* map_layer_name,
             const std::vector<uint32_t>& gids, const GidRanges& r) {
@@ -155,30 +141,49 @@ int flag_of(const TiledLayer& layer, const std::string* map_layer_name,
     return other ? -1 : flag;
 }
 
+// Why the gid of cell `i` cannot be a map layer's cell.
+std::string refusal_of(const std::string& name, uint32_t gid, const GidRanges& r, size_t i, int64_t width) {
+    const int64_t bare = gid & kGidTileBits;
+    const std::string at = " (gid " + std::to_string(gid) + " at " + cell_place(i, width) + ")";
+    if (gid & kGidHexagonalTurn) return name + " has a hexagonal rotation" + at;
+    if (bare >= r.sheet_first && bare < r.sheet_end)
+        return name + " has tile " + std::to_string(bare - r.sheet_first) + at + ", past the " +
+               std::to_string(INT16_MAX) + " a map holds";
+    if (r.flag != 0 && bare == r.flag) {
+        if (gid & kGidFlipBits) return name + " has a flipped flag tile" + at;
+        return name + " has the flag tile (gid " + std::to_string(gid) +
+               ") but is not a flag layer named after the layer before it";
+    }
+    return name + " has gid " + std::to_string(bare) + " at " + cell_place(i, width) +
+           ", which is no tile of the sheet or flags tileset";
+}
+
+// The cells of a map layer: a sheet tile each, flipped as its gid says, or empty.
 bool add_map_layer(const TiledLayer& layer, const std::vector<uint32_t>& gids, const GidRanges& r,
                    int64_t width, std::vector<Tile>& tiles, std::string& error) {
-    const std::string name = "layer " + quoted_excerpt(layer.name);
     const size_t base = tiles.size();
     tiles.resize(base + gids.size());
+    const int64_t first = r.sheet_first, end = std::min(r.sheet_end, first + INT16_MAX + 1);
     for (size_t i = 0; i < gids.size(); ++i) {
-        const int64_t gid = gids[i];
-        if (gid == 0) continue;  // a fresh Tile is empty
-        if (gid >= r.sheet_first && gid < r.sheet_end) {
-            const int64_t index = gid - r.sheet_first;
-            if (index > INT16_MAX)
-                return fail(error, name + " has tile " + std::to_string(index) + " (gid " +
-                                       std::to_string(gid) + " at " + cell_place(i, width) +
-                                       "), past the " + std::to_string(INT16_MAX) + " a map holds");
-            tiles[base + i].index = int16_t(index);
-        } else if (gid == r.flag) {
-            return fail(error, name + " has the flag tile (gid " + std::to_string(gid) +
-                                   ") but is not a flag layer named after the layer before it");
-        } else {
-            return fail(error, name + " has gid " + std::to_string(gid) + " at " + cell_place(i, width) +
-                                   ", which is no tile of the sheet or flags tileset");
+        const uint32_t gid = gids[i];
+        const int64_t bare = gid & kGidTileBits;
+        if (bare == 0) continue;  // empty, whatever its bits say, as Tiled reads it
+        if (bare >= first && bare < end && !(gid & kGidHexagonalTurn)) {
+            tiles[base + i].index = int16_t(bare - first);
+            tiles[base + i].flips = gid_flips(gid);
+            continue;
         }
+        return fail(error, refusal_of("layer " + quoted_excerpt(layer.name), gid, r, i, width));
     }
     return true;
+}
+
+// The stack entry of map layer `k`: a name our export gives a layer it has none for is none.
+Layer tile_layer_entry(const TiledLayer& layer, int64_t k) {
+    Layer entry;
+    if (layer.name != unnamed_layer_name(k)) entry.name = layer.name;
+    entry.visible = layer.visible;
+    return entry;
 }
 
 // Objects Tiled wrote without an id get fresh ones; then every limit is checked.
@@ -235,12 +240,17 @@ bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) 
     for (const TiledLayer& layer : doc.layers) tile_layers += layer.kind == TiledLayerKind::tiles;
     tiles.reserve(std::min(tile_layers * per_layer, size_t(kMaxCells)));
     std::vector<uint32_t> buffer;
+    std::vector<Layer> stack;
     int64_t map_layers = 0;
     const std::string* map_layer_name = nullptr;  // the last map layer's
     for (const TiledLayer& layer : doc.layers) {
-        if (layer.kind == TiledLayerKind::objects) continue;  // in doc.object_layers
+        if (layer.kind == TiledLayerKind::objects) {
+            stack.push_back(doc.object_layers[layer.objects]);
+            stack.back().visible = layer.visible;
+            continue;
+        }
         const std::vector<uint32_t>* gids = nullptr;
-        if (!unturned_gids(layer, doc, buffer, gids, error)) return false;
+        if (!layer_gids(layer, doc, buffer, gids, error)) return false;
         const int flag = flag_of(layer, map_layer_name, *gids, ranges);
         if (flag >= 0) {
             Tile* cells = tiles.data() + tiles.size() - per_layer;
@@ -252,6 +262,7 @@ bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) 
         if (!size_fits(map_layers + 1, doc.width, doc.height))
             return fail(error, bad_size(map_layers + 1, doc.width, doc.height));
         if (!add_map_layer(layer, *gids, ranges, doc.width, tiles, error)) return false;
+        stack.push_back(tile_layer_entry(layer, map_layers));
         ++map_layers;
         map_layer_name = &layer.name;
     }
@@ -262,8 +273,7 @@ bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) 
     map.layers = int16_t(map_layers);
     map.tile_size = int16_t(doc.tile_width);
     map.tiles = std::move(tiles);
-    map.stack.assign(size_t(map_layers), Layer());
-    map.stack.insert(map.stack.end(), doc.object_layers.begin(), doc.object_layers.end());
+    map.stack = std::move(stack);
     map.properties = doc.properties;
     if (!objects_from_tiled(map, error)) return false;
     out = std::move(map);

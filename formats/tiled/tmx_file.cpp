@@ -144,9 +144,14 @@ bool read_layer(pugi::xml_node node, TiledDocument& doc, TiledLayer& layer,
                 std::deque<std::vector<uint32_t>>& tile_lists, std::string& error) {
     layer.name = node.attribute("name").value();
     const char* kind = node.name();
-    if (std::strcmp(kind, "layer") == 0) return read_tile_layer(node, layer, tile_lists, error);
-    if (std::strcmp(kind, "objectgroup") == 0) {
+    const bool tiles = std::strcmp(kind, "layer") == 0, objects = std::strcmp(kind, "objectgroup") == 0;
+    int64_t visible = 1;
+    if ((tiles || objects) && !xml_number(node, "visible", visible, error)) return false;
+    layer.visible = visible != 0;
+    if (tiles) return read_tile_layer(node, layer, tile_lists, error);
+    if (objects) {
         layer.kind = TiledLayerKind::objects;
+        layer.objects = doc.object_layers.size();
         doc.object_layers.push_back(object_layer(""));
         return read_tmx_object_group(node, doc.object_layers.back(), error);
     }
@@ -209,16 +214,17 @@ void write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& u
     set(root, "tilewidth", map.tile_size);
     set(root, "tileheight", map.tile_size);
     set(root, "infinite", int64_t{0});
-    size_t groups = 0;
-    for_each_object_layer(map, [&](const Layer&) { ++groups; });
-    const int64_t layer_count = int64_t(plan.layers.size() + groups);
-    set(root, "nextlayerid", layer_count + 1);
+    set(root, "nextlayerid", int64_t(plan.layers.size()) + 1);
     set(root, "nextobjectid", int64_t(std::max(next_object_id(map), 1)));
     add_tmx_properties(root, map.properties);
     for (const TiledTileset& t : plan.tilesets) add_tileset(root, t);
     // Layers hold no data in the tree; it is written as each is printed.
     for (size_t i = 0; i < plan.layers.size(); ++i) {
         const TiledLayerPlan& layer = plan.layers[i];
+        if (layer.objects) {
+            add_tmx_object_group(root, *layer.objects, int64_t(i) + 1);
+            continue;
+        }
         pugi::xml_node node = root.append_child("layer");
         set(node, "id", int64_t(i) + 1);
         set(node, "name", layer.name);
@@ -230,23 +236,20 @@ void write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& u
         if (*compression_name(options.encoding))
             set(data, "compression", compression_name(options.encoding));
     }
-    int64_t id = int64_t(plan.layers.size());
-    for_each_object_layer(map, [&](const Layer& group) {
-        if (!group.objects.empty()) add_tmx_object_group(root, group, ++id);
-    });
 
     TextOutWriter writer(out);
     print(decl, 0, writer);
     out.put(start_tag(root, 0));
     out.put('\n');
     std::vector<uint32_t> gids;
-    size_t layer = 0;
+    auto layer = plan.layers.begin();  // the plan of the next <layer>
     for (pugi::xml_node child : root.children()) {
         if (std::strcmp(child.name(), "layer") != 0) {
             print(child, 1, writer);
             continue;
         }
-        planned_gids(map, plan.layers[layer++], gids, unmapped);
+        while (layer->objects) ++layer;
+        planned_gids(map, *layer++, gids, unmapped);
         put_layer(child, gids, options.encoding, map.width, out);
     }
     out.put("</map>\n");

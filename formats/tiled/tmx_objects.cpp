@@ -71,6 +71,7 @@ void add_tmx_object_group(pugi::xml_node map, const Layer& group, int64_t layer_
     pugi::xml_node node = map.append_child("objectgroup");
     node.append_attribute("id") = static_cast<long long>(layer_id);
     node.append_attribute("name") = group.name.c_str();
+    if (!group.visible) node.append_attribute("visible") = 0;
     for (const MapObject& o : group.objects) {
         pugi::xml_node object = node.append_child("object");
         object.append_attribute("id") = o.id;

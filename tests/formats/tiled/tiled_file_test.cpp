@@ -216,6 +216,7 @@ TEST(TiledMap, ReadsWhatTiledWrites) {
         std::string text;
         int layers, width;
         const char* cells;
+        std::vector<const char*> names = {"Ground"};
     } cases[] = {
         {"a map made in Tiled", TiledFormat::tmx, kTmx, 1, 2, "0 1"},
         {"a map made in Tiled", TiledFormat::json, kJson, 1, 2, "0 1"},
@@ -257,7 +258,7 @@ TEST(TiledMap, ReadsWhatTiledWrites) {
         {"a flag-like name over sheet tiles is a map layer", TiledFormat::json,
          edited(kJson, "\"data\":[1,2]}]",
                 R"("data":[1,2]},{"type":"tilelayer","name":"Ground solid","data":[3,0]}])"),
-         2, 2, "0 1 2 -1"},
+         2, 2, "0 1 2 -1", {"Ground", "Ground solid"}},
     };
     for (const auto& c : cases) {
         TileMap map;
@@ -267,6 +268,7 @@ TEST(TiledMap, ReadsWhatTiledWrites) {
         expected.tiles = cells(c.cells);
         expected.layers = int16_t(c.layers);
         expected.stack.resize(size_t(c.layers));
+        for (size_t k = 0; k < c.names.size(); ++k) expected.stack[k].name = c.names[k];
         expected.width = c.width;
         expected.height = int32_t(expected.tiles.size()) / c.width / c.layers;
         expected.tile_size = 16;
@@ -326,6 +328,7 @@ TEST(TiledMap, TilesetsInFilesOfTheirOwn) {
             expected.set_size(1, 2, 1);
             expected.tile_size = 16;
             expected.tiles = cells("0 1");
+            expected.stack[0].name = "Ground";
             EXPECT_TRUE(same_map(map, expected));
         } else {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
@@ -342,10 +345,8 @@ TEST(TiledMap, RefusesWhatCannotBeHeld) {
         std::string text;
         const char* reason;
     } cases[] = {
-        {TiledFormat::tmx, edited(kTmx, "\n1,2\n", "2147483649,2"),
-         "flipped or rotated tiles (gid 2147483649 at x 0, y 0)"},
         {TiledFormat::json, edited(kJson, "[1,2]", "[1,268435458]"),
-         "flipped or rotated tiles (gid 268435458 at x 1, y 0)"},
+         "layer \"Ground\" has a hexagonal rotation (gid 268435458 at x 1, y 0)"},
         {TiledFormat::tmx, edited(kTmx, " <layer", kTmxTileset + " <layer"),
          "several tilesets (2)"},
         {TiledFormat::json,

@@ -1,8 +1,33 @@
 #include "formats/image/map_picture.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "base/size_text.h"
+#include "map/tile_flips.h"
+
+namespace {
+
+// The pixel of a tile of side n that flips f bring to (x, y) of its cell: flipped_pixel undone.
+constexpr TilePixel source_pixel(uint8_t f, int x, int y, int n) {
+    if (f & kFlipVertical) y = n - 1 - y;
+    if (f & kFlipHorizontal) x = n - 1 - x;
+    if (f & kFlipDiagonal) return {y, x};
+    return {x, y};
+}
+
+// `f(k)` for each tile layer k the picture of `layer` draws, bottom to top.
+template <typename F>
+void for_each_drawn_layer(const TileMap& map, int layer, F&& f) {
+    int k = -1;
+    for (const Layer& entry : map.stack) {
+        if (entry.kind != LayerKind::Tiles) continue;
+        ++k;
+        if (layer == kAllLayers ? entry.visible : k == layer) f(k);
+    }
+}
+
+}  // namespace
 
 bool picture_fits(const TileMap& map, std::string& error) {
     const int64_t w = int64_t(map.width) * map.tile_size, h = int64_t(map.height) * map.tile_size;
@@ -17,20 +42,28 @@ void picture_row(const TileMap& map, const TileArt& sheet, int layer, int y, uin
     const int ts = map.tile_size;
     const int cy = y / ts, ty = y % ts;
     std::memset(row, background, size_t(map.width) * ts);
-    const int first = layer == kAllLayers ? 0 : layer;
-    const int last = layer == kAllLayers ? map.layers - 1 : layer;
-    for (int k = first; k <= last; ++k) {
+    for_each_drawn_layer(map, layer, [&](int k) {
         const Tile* cells = &map.tiles[size_t(map.cell_index(k, 0, cy))];
         for (int cx = 0; cx < map.width; ++cx) {
             const int index = cells[cx].index;
             if (!tile_on_sheet(index, ts)) continue;
             const SheetRect r = tile_source_rect(index, ts);
-            const uint8_t* src = &sheet.pixels[size_t(r.top + ty) * kSheetWidth + r.left];
             uint8_t* dst = row + size_t(cx) * ts;
-            for (int i = 0; i < ts; ++i)
-                if (src[i] != 0) dst[i] = src[i];
+            const uint8_t flips = cells[cx].flips & kFlipBits;
+            if (!flips) {
+                const uint8_t* src = &sheet.pixels[size_t(r.top + ty) * kSheetWidth + r.left];
+                for (int i = 0; i < ts; ++i)
+                    if (src[i] != 0) dst[i] = src[i];
+                continue;
+            }
+            // The row drawn is a row or a column of the tile, walked one way or the other.
+            const TilePixel from = source_pixel(flips, 0, ty, ts), next = source_pixel(flips, 1, ty, ts);
+            const ptrdiff_t step = ptrdiff_t(next.y - from.y) * kSheetWidth + (next.x - from.x);
+            ptrdiff_t at = ptrdiff_t(r.top + from.y) * kSheetWidth + (r.left + from.x);
+            for (int i = 0; i < ts; ++i, at += step)
+                if (const uint8_t c = sheet.pixels[size_t(at)]) dst[i] = c;
         }
-    }
+    });
 }
 
 int64_t cells_past_sheet(const TileMap& map, int layer) {
@@ -42,5 +75,11 @@ int64_t cells_past_sheet(const TileMap& map, int layer) {
         const int index = map.tiles[i].index;
         count += index != -1 && !tile_on_sheet(index, map.tile_size);
     }
+    return count;
+}
+
+int64_t cells_drawn_past_sheet(const TileMap& map, int layer) {
+    int64_t count = 0;
+    for_each_drawn_layer(map, layer, [&](int k) { count += cells_past_sheet(map, k); });
     return count;
 }

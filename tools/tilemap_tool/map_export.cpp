@@ -62,7 +62,7 @@ bool picture_outputs(const TileMap& map, const TileArt& sheet, const std::string
     }
     std::string error;
     if (!picture_fits(map, error)) return failure = {out, error}, false;
-    warn_past_sheet(map, map_name, cells_past_sheet(map, s.layer), "drawn empty");
+    warn_past_sheet(map, map_name, cells_drawn_past_sheet(map, s.layer), "drawn empty");
     IndexedPng png;
     png.width = map.width * map.tile_size;
     png.height = map.height * map.tile_size;

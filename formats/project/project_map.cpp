@@ -80,7 +80,8 @@ bool gid_ranges(const TiledDocument& doc, const std::string& map_dir, SheetPlan&
     return true;
 }
 
-// Turns a map's gids into gids of the one sheet (sheet index + 1) and of the flags tileset.
+// Turns a map's gids into gids of the one sheet (sheet index + 1, flipped as they were) and of
+// the flags tileset.
 class GidTranslation {
 public:
     GidTranslation(const std::vector<GidRange>& ranges, SheetPlan& plan, uint32_t flag_gid)
@@ -90,50 +91,40 @@ public:
                    std::vector<uint32_t>& out, std::string& error) {
         out.resize(gids.size());
         for (size_t i = 0; i < gids.size(); ++i) {
-            const uint32_t gid = gids[i];
-            const uint32_t bare = gid & kGidTileBits;
-            uint32_t* slot;
-            if (gid == 0) {
+            const uint32_t gid = gids[i], bare = gid & kGidTileBits, flips = gid & kGidFlipBits;
+            if (bare == 0) {  // empty, whatever its bits say, as Tiled reads it
                 out[i] = 0;
                 continue;
             }
-            if (bare < kFlatGids && !(gid & kGidHexagonalTurn))
-                slot = &flat_[size_t(bare) << 3 | gid_flips(gid)];
-            else
-                slot = &known_[gid];
-            if (*slot == 0 && !new_gid(gid, layer, cell_place(i, width), *slot, error)) return false;
-            out[i] = *slot;
+            uint32_t& made = bare < kFlatGids ? flat_[bare] : known_[bare];
+            if (made == 0 && !new_tile(bare, layer, cell_place(i, width), made, error)) return false;
+            const bool flipped_flag = flips && made == flag_gid_;
+            if (flipped_flag || (gid & kGidHexagonalTurn))
+                return fail(error, "layer " + quoted_excerpt(layer) +
+                                       (flipped_flag ? " has a flipped flag tile" : " has a hexagonal rotation") +
+                                       " (gid " + std::to_string(gid) + " at " + cell_place(i, width) + ")");
+            out[i] = made | flips;
         }
         return true;
     }
 
 private:
-    bool new_gid(uint32_t gid, const std::string& layer, const std::string& where, uint32_t& made,
-                 std::string& error) {
-        const std::string at = " (gid " + std::to_string(gid) + " at " + where + ")";
-        if (gid & kGidHexagonalTurn)
-            return fail(error, "layer " + quoted_excerpt(layer) + " has a hexagonal rotation" + at);
-        const int64_t bare = gid & kGidTileBits;
-        auto r = std::upper_bound(ranges_.begin(), ranges_.end(), bare,
+    bool new_tile(uint32_t bare, const std::string& layer, const std::string& where, uint32_t& made,
+                  std::string& error) {
+        auto r = std::upper_bound(ranges_.begin(), ranges_.end(), int64_t(bare),
                                   [](int64_t g, const GidRange& x) { return g < x.first; });
         if (r == ranges_.begin() || bare >= (r - 1)->end)
             return fail(error, "layer " + quoted_excerpt(layer) + " has gid " + std::to_string(bare) +
                                    " at " + where + ", which is no tile of its tilesets");
         --r;
-        if (r->source < 0) {
-            if (gid & kGidFlipBits) return fail(error, "layer " + quoted_excerpt(layer) + " has a flipped flag tile" + at);
-            made = flag_gid_;
-            return true;
-        }
-        const uint8_t orientation = gid_flips(gid);
-        made = uint32_t(plan_.index_of(r->source, bare - r->first, orientation)) + 1;
+        made = r->source < 0 ? flag_gid_ : uint32_t(plan_.index_of(r->source, bare - r->first)) + 1;
         return true;
     }
 
     const std::vector<GidRange>& ranges_;
     SheetPlan& plan_;
     uint32_t flag_gid_;
-    std::vector<uint32_t> flat_ = std::vector<uint32_t>(size_t(kFlatGids) << 3);  // 0: not yet seen
+    std::vector<uint32_t> flat_ = std::vector<uint32_t>(kFlatGids);  // 0: not yet seen
     std::unordered_map<uint32_t, uint32_t> known_;  // gids beyond the table
 };
 
@@ -164,18 +155,23 @@ bool map_from_project(const TiledDocument& doc, const std::string& map_dir, Shee
     flags.tile_count = 1;
     flags.columns = 1;
     sheet_doc.tilesets = {sheet, flags};
+    sheet_doc.object_layers = doc.object_layers;
 
     GidTranslation translation(ranges, plan, uint32_t(flags.firstgid));
     std::deque<std::vector<uint32_t>> translated;
     std::vector<uint32_t> buffer;
     for (const TiledLayer& layer : doc.layers) {
+        if (layer.kind != TiledLayerKind::tiles) {  // an object layer: check_tiled_map refused the rest
+            sheet_doc.layers.push_back(layer);
+            continue;
+        }
         const std::vector<uint32_t>* gids = nullptr;
         if (!layer_gids(layer, doc, buffer, gids, error)) return false;
         translated.emplace_back();
         if (!translation.translate(*gids, layer.name, doc.width, translated.back(), error)) return false;
         if (plan.tiles().size() > size_t(capacity))
             return fail(error, "the maps use " + std::to_string(plan.tiles().size()) +
-                                   " tiles (each flipped or rotated use its own), more than the " +
+                                   " tiles, more than the " +
                                    std::to_string(capacity) + " the sheet holds at tile size " +
                                    std::to_string(ts));
         TiledLayer copy = layer;

@@ -7,7 +7,7 @@ TerrainSets project_terrains(SheetPlan& plan, int tile_size) {
     TerrainSets out;
     for (int source = 0; source < int(plan.sources().size()); ++source) {
         const TerrainSets sets = plan.sources()[size_t(source)].terrains;  // index_of may grow sources' tiles
-        const auto index = [&](int32_t local) { return local < 0 ? -1 : plan.index_of(source, local, 0); };
+        const auto index = [&](int32_t local) { return local < 0 ? -1 : plan.index_of(source, local); };
         for (TerrainSet set : sets) {
             set.tile_size = tile_size;
             set.tile = index(set.tile);

@@ -28,15 +28,6 @@ void rgba_at(const SourceImage& image, const TileSource& s, int x, int y, uint8_
         to[3] = 0;
 }
 
-// Where the tile's pixel (x, y) comes from: Tiled turns a tile by its diagonal flip first,
-// then flips it horizontally and vertically.
-void source_pixel(uint8_t orientation, int size, int x, int y, int& sx, int& sy) {
-    if (orientation & kFlipHorizontal) x = size - 1 - x;
-    if (orientation & kFlipVertical) y = size - 1 - y;
-    if (orientation & kFlipDiagonal) std::swap(x, y);
-    sx = x, sy = y;
-}
-
 }  // namespace
 
 bool sheet_canvas(const SheetPlan& plan, int tile_size, SourceImage& out, std::string& error) {
@@ -66,10 +57,8 @@ bool sheet_canvas(const SheetPlan& plan, int tile_size, SourceImage& out, std::s
         const SheetRect at = tile_source_rect(int(index), tile_size);
         for (int y = 0; y < tile_size; ++y)
             for (int x = 0; x < tile_size; ++x) {
-                int sx, sy;
-                source_pixel(tile.orientation, tile_size, x, y, sx, sy);
                 uint8_t* to = &canvas.pixels[(size_t(at.top + y) * kSheetWidth + size_t(at.left + x)) * kChannels];
-                rgba_at(image, s, int(left) + sx, int(top) + sy, to);
+                rgba_at(image, s, int(left) + x, int(top) + y, to);
             }
     }
     out = std::move(canvas);

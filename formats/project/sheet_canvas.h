@@ -1,5 +1,5 @@
-// The new sheet's pixels: each planned tile cut from its tileset's image, turned as it is
-// used, and laid at its index.
+// The new sheet's pixels: each planned tile cut from its tileset's image, as it lies there,
+// and laid at its index.
 #pragma once
 
 #include <string>

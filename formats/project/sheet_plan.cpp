@@ -14,12 +14,12 @@ int SheetPlan::source_of(const TileSource& source, const DroppedFacts& dropped) 
     return n;
 }
 
-int SheetPlan::index_of(int source, int64_t local, uint8_t orientation) {
-    // Locals stay below 2^32 (gids do), sources far below 2^29.
-    const uint64_t key = uint64_t(source) << 35 | uint64_t(local) << 3 | orientation;
+int SheetPlan::index_of(int source, int64_t local) {
+    // Locals stay below 2^32 (gids do), sources far below 2^32.
+    const uint64_t key = uint64_t(source) << 32 | uint64_t(local);
     auto [at, added] = index_.emplace(key, int(tiles_.size()));
     if (added) {
-        tiles_.push_back({source, local, orientation});
+        tiles_.push_back({source, local});
         solid_.push_back(sources_[size_t(source)].solid.count(local) > 0);
         any_solid_ = any_solid_ || solid_.back();
     }

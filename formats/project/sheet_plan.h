@@ -1,5 +1,5 @@
-// The tiles a set of Tiled maps use, in the order of their first use, each in the orientation
-// it is used in: index by index, what the new sheet holds.
+// The tiles a set of Tiled maps use, in the order of their first use, each once however it is
+// flipped (the cells keep the flips): index by index, what the new sheet holds.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "map/terrain_set.h"
-#include "map/tile_flips.h"
-
 
 // A tileset's image and where its tiles lie on it.
 struct TileSource {
@@ -29,7 +27,6 @@ struct TileSource {
 struct PlannedTile {
     int source = 0;
     int64_t local = 0;
-    uint8_t orientation = 0;  // kFlip* bits
 };
 
 // What the editor has no place for, counted once a tileset.
@@ -41,9 +38,8 @@ class SheetPlan {
 public:
     // The number of the source with this image and geometry, added when it is new.
     int source_of(const TileSource& source, const DroppedFacts& dropped);
-    // The sheet index of this tile in this orientation; a tile not used before is laid after
-    // the others.
-    int index_of(int source, int64_t local, uint8_t orientation);
+    // The sheet index of this tile; a tile not used before is laid after the others.
+    int index_of(int source, int64_t local);
 
     const std::vector<TileSource>& sources() const { return sources_; }
     const std::vector<PlannedTile>& tiles() const { return tiles_; }
@@ -55,7 +51,7 @@ private:
     using SourceKey = std::tuple<std::string, int64_t, int64_t, int64_t, int64_t>;
     std::map<SourceKey, int> source_number_;
     std::vector<TileSource> sources_;
-    std::unordered_map<uint64_t, int> index_;  // source, local and orientation packed
+    std::unordered_map<uint64_t, int> index_;  // source and local packed
     std::vector<PlannedTile> tiles_;
     std::vector<bool> solid_;
     bool any_solid_ = false;

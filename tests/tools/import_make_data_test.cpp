@@ -21,9 +21,11 @@
 #include <vector>
 
 #include "formats/datafile/reader.h"
+#include "formats/image/map_picture.h"
 #include "formats/tiled/wang_sets.h"
 #include "map/map_file.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/project_maps.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -201,7 +203,7 @@ void expect_sheet_shows(const TileArt& art, const std::vector<Laid>& laid) {
     }
 }
 
-TEST_F(ImportMakeData, LaysUsedTilesInOrderOfFirstUseWithTurnsBakedAndSolidCells) {
+TEST_F(ImportMakeData, LaysEachUsedTileOnceInOrderOfFirstUseWithFlippedAndSolidCells) {
     const std::string tilesets = tileset_a(1) + "<tileset firstgid=\"7\" source=\"art/b.tsx\"/>\n";
     write_text(dir / "level.tmx", tmx(3, 2, kTs, tilesets,
                                       {{5, 1, 5, 0, 7 | kH, 5 | kD},
@@ -214,31 +216,45 @@ TEST_F(ImportMakeData, LaysUsedTilesInOrderOfFirstUseWithTurnsBakedAndSolidCells
     const TileMap map = read(dir / "level.map");
     ASSERT_EQ(map.layers, 2);
     ASSERT_EQ(map.tile_size, kTs);
-    const int want[2][6] = {{0, 1, 0, -1, 2, 3}, {-1, -1, 4, 5, 6, -1}};
+    const int want[2][6] = {{0, 1, 0, -1, 2, 0}, {-1, -1, 3, 1, 4, -1}};
+    const uint8_t flips[2][6] = {{0, 0, 0, 0, kFlipHorizontal, kFlipDiagonal},
+                                 {0, 0, 0, kFlipVertical | kFlipHorizontal, 0, 0}};
     const bool solid[2][6] = {{false, true, false, false, false, false},
                               {false, false, false, true, true, false}};
+    const TileMap built = project_maps({dir / "level.tmx"})[0];
     for (int l = 0; l < 2; ++l)
         for (int c = 0; c < 6; ++c) {
             EXPECT_EQ(map.cell(l, c % 3, c / 3).index, want[l][c]) << l << " " << c;
             EXPECT_EQ(map.cell(l, c % 3, c / 3).flags[0], solid[l][c]) << l << " " << c;
+            EXPECT_EQ(built.cell(l, c % 3, c / 3), (Tile{int16_t(want[l][c]), {solid[l][c], false}, flips[l][c]}))
+                << l << " " << c;
         }
-    expect_sheet_shows(sheet(dir / "level.dat"), {{0, 4, 0}, {0, 0, 0}, {1, 0, kH}, {0, 4, kD},
-                                                  {0, 2, 0}, {0, 0, kV | kH}, {1, 1, 0}});
+    expect_sheet_shows(sheet(dir / "level.dat"), {{0, 4, 0}, {0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {1, 1, 0}});
 }
 
-TEST_F(ImportMakeData, EveryTurnOfATileIsBakedAsTiledDrawsIt) {
+// One place on the sheet for all eight turns; the picture of the cells shows each as Tiled
+// draws it.
+TEST_F(ImportMakeData, EveryTurnOfATileTakesOnePlaceAndDrawsAsTiledDrawsIt) {
     std::vector<uint32_t> gids;
-    std::vector<Laid> laid;
-    for (uint32_t f = 0; f < 8; ++f) {
-        const uint32_t flips = (f & 4 ? kH : 0) | (f & 2 ? kV : 0) | (f & 1 ? kD : 0);
-        gids.push_back(2 | flips);
-        laid.push_back({0, 1, flips});
-    }
+    for (uint32_t f = 0; f < 8; ++f) gids.push_back(2 | (f & 4 ? kH : 0) | (f & 2 ? kV : 0) | (f & 1 ? kD : 0));
     write_text(dir / "turns.tmx", tmx(8, 1, kTs, tileset_a(1), {gids}));
     const ToolRun r = tool("import " + q(dir / "turns.tmx") + " -o " + q(dir / "t.map") +
                            " --make-data " + q(dir / "t.dat"));
     ASSERT_EQ(r.status, 0) << r.err;
-    expect_sheet_shows(sheet(dir / "t.dat"), laid);
+    const TileArt art = sheet(dir / "t.dat");
+    expect_sheet_shows(art, {{0, 1, 0}});
+    const SheetRect next = tile_source_rect(1, kTs);
+    EXPECT_EQ(art.pixels[size_t(next.top) * kSheetWidth + size_t(next.left)], 0);  // nothing laid after it
+    const TileMap map = project_maps({dir / "turns.tmx"})[0];
+    std::vector<uint8_t> row(size_t(8 * kTs));
+    for (int y = 0; y < kTs; ++y) {
+        picture_row(map, art, kAllLayers, y, row.data());
+        for (int x = 0; x < 8 * kTs; ++x) {
+            const Rgba want = turned(0, 1, gids[size_t(x / kTs)], x % kTs, y);
+            ASSERT_EQ(art.palette[row[size_t(x)]], (Rgb6{to_6bit(want.r), to_6bit(want.g), to_6bit(want.b)}))
+                << "turn " << x / kTs << " at " << x % kTs << "," << y;
+        }
+    }
 }
 
 TEST_F(ImportMakeData, SeveralMapsShareOneSheetInOrderOfFirstUseAcrossThem) {
@@ -261,9 +277,36 @@ TEST_F(ImportMakeData, SeveralMapsShareOneSheetInOrderOfFirstUseAcrossThem) {
     EXPECT_EQ(one.cell(0, 1, 0).index, 1);
     EXPECT_EQ(two.cell(0, 0, 0).index, 1);
     EXPECT_EQ(two.cell(0, 1, 0).index, 2);
-    EXPECT_EQ(two.cell(0, 2, 0).index, 3);
+    EXPECT_EQ(two.cell(0, 2, 0).index, 0);
+    EXPECT_EQ(project_maps({dir / "one.tmx", dir / "two.json"})[1].cell(0, 2, 0).flips, kFlipHorizontal);
     EXPECT_TRUE(two.cell(0, 0, 0).flags[0]);
-    expect_sheet_shows(sheet(dir / "out/data.dat"), {{0, 1, 0}, {0, 0, 0}, {0, 3, 0}, {0, 1, kH}});
+    expect_sheet_shows(sheet(dir / "out/data.dat"), {{0, 1, 0}, {0, 0, 0}, {0, 3, 0}});
+}
+
+// A project's maps keep their layers' names, hidden layers and object layers at their places.
+TEST_F(ImportMakeData, LayerNamesHiddenLayersAndObjectLayersComeAlong) {
+    std::string map = tmx(2, 1, kTs, tileset_a(1), {{1, 2}, {3, 0}});
+    const std::string second = "<layer id=\"2\" name=\"l1\"";
+    map.replace(map.find(second), second.size(),
+                "<objectgroup id=\"3\" name=\"things\"><object id=\"1\" x=\"3\" y=\"4\"/></objectgroup>\n" +
+                    second + " visible=\"0\"");
+    write_text(dir / "level.tmx", map);
+    const ToolRun r = tool("import " + q(dir / "level.tmx") + " -o " + q(dir / "level.map") +
+                           " --make-data " + q(dir / "level.dat"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const TileMap built = project_maps({dir / "level.tmx"})[0];
+    ASSERT_EQ(built.stack.size(), 3u);
+    EXPECT_EQ(built.stack[0].name, "l0");
+    EXPECT_EQ(built.stack[1].kind, LayerKind::Objects);
+    EXPECT_EQ(built.stack[1].name, "things");
+    ASSERT_EQ(built.stack[1].objects.size(), 1u);
+    EXPECT_EQ(built.stack[1].objects[0].x, 3);
+    EXPECT_EQ(built.stack[2].name, "l1");
+    EXPECT_FALSE(built.stack[2].visible);
+    std::vector<Layer> written;  // the object layers of the map file the tool wrote
+    const TileMap file = read(dir / "level.map");
+    for_each_object_layer(file, [&](const Layer& l) { written.push_back(l); });
+    EXPECT_EQ(written, std::vector<Layer>{built.stack[1]});
 }
 
 // The corner wang sets of the tilesets become the datafile's terrains, over sheet indices: the
@@ -344,7 +387,14 @@ TEST_F(ImportMakeData, WhatCannotBeLaidIsRefusedOnOneLineAndNothingIsWritten) {
         {"too many", tmx(30, 1, 64, "<tileset firstgid=\"1\" name=\"w\" tilewidth=\"64\" tileheight=\"64\" "
                                     "tilecount=\"30\" columns=\"30\"><image source=\"wide.png\" width=\"1920\" height=\"64\"/></tileset>",
                          {thirty}),
-         "the maps use 30 tiles (each flipped or rotated use its own), more than the 28 the sheet holds at tile size 64"},
+         "the maps use 30 tiles, more than the 28 the sheet holds at tile size 64"},
+        {"hexagonal turn", tmx(1, 1, kTs, tileset_a(1), {{1 | 0x10000000u}}),
+         "layer \"l0\" has a hexagonal rotation (gid 268435457 at x 0, y 0)"},
+        {"flipped flag tile", tmx(1, 1, kTs, tileset_a(1) + "<tileset firstgid=\"7\" name=\"flags\" tilewidth=\"8\" "
+                                             "tileheight=\"8\" tilecount=\"1\" columns=\"1\"><image source=\"a.png\" "
+                                             "width=\"8\" height=\"8\"/></tileset>",
+                                  {{1}, {7 | kV}}),
+         "layer \"l1\" has a flipped flag tile (gid 1073741831 at x 0, y 0)"},
         {"no such tile", tmx(1, 1, kTs, tileset_a(1), {{7}}), "has gid 7 at x 0, y 0, which is no tile of its tilesets"},
         {"missing image", tmx(1, 1, kTs, "<tileset firstgid=\"1\" name=\"gone\" tilewidth=\"8\" tileheight=\"8\" "
                                          "tilecount=\"1\" columns=\"1\"><image source=\"gone.png\" width=\"8\" height=\"8\"/></tileset>",

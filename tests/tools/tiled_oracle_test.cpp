@@ -16,7 +16,10 @@
 
 #include "formats/datafile/reader.h"
 #include "formats/datafile/writer.h"
+#include "formats/image/map_picture.h"
 #include "formats/image/png_file.h"
+#include "formats/tiled/layer_data.h"
+#include "formats/tiled/tiled_file.h"
 #include "formats/tiled/wang_sets.h"
 #include "map/map_file.h"
 #include "tests/support/editor_fixture.h"
@@ -67,6 +70,15 @@ std::vector<int> indices_of(const std::string& png, const TileArt& sheet, int& w
         out.push_back(c[3] == 255 && it != index_of.end() ? it->second : -1);
     }
     return out;
+}
+
+// A picture's RGBA pixels as tmxrasterizer writes them.
+std::vector<uint8_t> rgba_pixels(const std::string& png) {
+    SourceImage img;
+    std::string error;
+    EXPECT_TRUE(read_png(png, 1 << 20, 1 << 20, img, error)) << png << ": " << error;
+    EXPECT_FALSE(img.indexed) << png;
+    return img.pixels;
 }
 
 // Seeded random tiles, some past the sheet, some empty, a few flags.
@@ -243,6 +255,75 @@ TEST_F(TiledOracle, TiledKeepsEveryObjectValueAndType) {
             ASSERT_TRUE(read_map(dir / "back.map", back, error)) << error;
             EXPECT_TRUE(same_map(properties_by_name(back), properties_by_name(m)));
         }
+}
+
+// A map made in Tiled with every turn of a few tiles, a hidden named layer and object layers
+// among the tile layers, imported and exported again (the import's TileMap itself, not what
+// the map file keeps of it), in every format and encoding: tmxrasterizer draws each export
+// as it draws the original, Tiled reads back every gid, name, visibility and place, and our
+// picture of the map is tmxrasterizer's.
+TEST_F(TiledOracle, TurnsNamesHiddenLayersAndObjectPlacesGoThroughImportAndExport) {
+    const std::string fixtures = std::string(TILEMAP_FIXTURES) + "/tiled/", fixture = fixtures + "turns.tmx";
+    TileMap map;
+    std::string error;
+    ASSERT_TRUE(read_tiled(bytes_of(fixture), TiledFormat::tmx, fixtures, map, error)) << error;
+    const struct {
+        LayerKind kind;
+        const char* name;
+        bool visible;
+    } stack[] = {{LayerKind::Tiles, "Ground", true}, {LayerKind::Objects, "Spawns", true},
+                 {LayerKind::Tiles, "Roofs", false}, {LayerKind::Tiles, "Props", true},
+                 {LayerKind::Objects, "Markers", true}};
+    ASSERT_EQ(map.stack.size(), std::size(stack));
+    for (size_t i = 0; i < map.stack.size(); ++i) {
+        EXPECT_EQ(map.stack[i].kind, stack[i].kind) << i;
+        EXPECT_EQ(map.stack[i].name, stack[i].name) << i;
+        EXPECT_EQ(map.stack[i].visible, stack[i].visible) << i;
+    }
+    for (int f = 0; f < 8; ++f) EXPECT_EQ(map.cell(0, f, 0), (Tile{5, {false, false}, uint8_t(f)})) << f;
+
+    // Our picture is of the tile layers: tmxrasterizer's of the original without its objects.
+    ASSERT_EQ(tiled("tmxrasterizer", "--no-smoothing --hide-layer Spawns --hide-layer Markers " + q(fixture) + " " +
+                                         q(dir / "tiles.png")), 0);
+    IndexedPng png;
+    png.width = map.width * map.tile_size, png.height = map.height * map.tile_size;
+    png.palette = &sheet.palette;
+    png.rows = [&](int y, uint8_t* row) { picture_row(map, sheet, kAllLayers, y, row); };
+    ASSERT_TRUE(write_png_file(dir / "ours.png", png, error)) << error;
+    int w = 0, h = 0;
+    EXPECT_EQ(indices_of(dir / "ours.png", sheet, w, h), indices_of(dir / "tiles.png", sheet, w, h));
+
+    ASSERT_EQ(tiled("tmxrasterizer", "--no-smoothing " + q(fixture) + " " + q(dir / "original.png")), 0);
+    const std::vector<uint8_t> original = rgba_pixels(dir / "original.png");
+
+    ASSERT_EQ(tool("sheet --extract " + q(kData) + " -o " + q(dir / "ours-sheet.png")), 0);
+    const struct {
+        TiledFormat ours;
+        LayerEncoding encoding;
+        const char* theirs;
+    } cases[] = {{TiledFormat::tmx, LayerEncoding::csv, "json"},        {TiledFormat::tmx, LayerEncoding::base64, "tmx"},
+                 {TiledFormat::tmx, LayerEncoding::base64_zlib, "json"}, {TiledFormat::tmx, LayerEncoding::base64_gzip, "tmx"},
+                 {TiledFormat::json, LayerEncoding::csv, "tmx"},        {TiledFormat::json, LayerEncoding::base64, "json"},
+                 {TiledFormat::json, LayerEncoding::base64_zlib, "tmx"}, {TiledFormat::json, LayerEncoding::base64_gzip, "json"}};
+    for (const auto& c : cases) {
+        const std::string ours = dir / (c.ours == TiledFormat::tmx ? "ours.tmx" : "ours.json");
+        const std::string converted = dir / (std::string("tiled.") + c.theirs);
+        SCOPED_TRACE(ours + " " + encoding_name(c.encoding) + " " + compression_name(c.encoding) + " -> " + c.theirs);
+        TiledExportOptions options;
+        options.sheet_image = "ours-sheet.png";
+        options.flag_image = "ours-flags.png";
+        options.encoding = c.encoding;
+        options.terrains = &sheet.terrains;
+        int64_t unmapped = 0;
+        std::ofstream(ours, std::ios::binary) << write_tiled(map, c.ours, options, unmapped);
+        ASSERT_EQ(tiled("tmxrasterizer", "--no-smoothing " + q(ours) + " " + q(dir / "drawn.png")), 0);
+        EXPECT_TRUE(rgba_pixels(dir / "drawn.png") == original);
+        ASSERT_EQ(tiled("tiled", std::string("--export-map ") + c.theirs + " " + q(ours) + " " + q(converted)), 0);
+        TileMap back;
+        ASSERT_TRUE(read_tiled(bytes_of(converted), *c.theirs == 't' ? TiledFormat::tmx : TiledFormat::json, dir.path(),
+                               back, error)) << error;
+        EXPECT_TRUE(same_map(back, map));
+    }
 }
 
 // A map made in Tiled (an external tileset, gzip data, layers of its own names) shows in

@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "app/editor.h"
+#include "app/help_lines.h"
 #include "base/one_line.h"
 #include "map/map_file.h"
 
 namespace {
 
 constexpr int kMaxFps = 1000;
+constexpr int kHelpWidth = 79;  // the keys' and buttons' list in a terminal
 
 constexpr const char* kUsage = "tilemap [--window [--scale N]] [--fps N] [--data FILE] [MAP]";
 
@@ -26,7 +28,7 @@ constexpr const char* kHelp =
     "  --fps N      at most N frames a second, 0 for no limit\n"
     "               (60 with --window, no limit on the full screen)\n"
     "  --data FILE  the datafile of tile sheet and palette (data.dat in the working folder)\n"
-    "  --guides     start with guides on (X turns them on and off): the cell under the pointer,\n"
+    "  --guides     start with guides on (Tab turns them off and on): the cell under the pointer,\n"
     "               a pending first corner, the paste block and solid cells are shown\n"
     "  --help       this text\n"
     "  --version    the version\n";
@@ -137,6 +139,8 @@ int run_tilemap(int argc, char** argv) {
     switch (parse_command_line(argc, argv, options, error)) {
     case CommandLine::help:
         std::fputs(kHelp, stdout);
+        std::fputs("\n", stdout);
+        for (const std::string& line : help_lines(kHelpWidth)) std::printf("%s\n", line.c_str());
         return 0;
     case CommandLine::version:
         std::puts("tilemap " TILEMAP_VERSION);

@@ -23,6 +23,9 @@
 #include "ui/mouse_clicks.h"
 #include "ui/welcome.h"
 
+const int kQuitKey = KEY_ESC;
+const char* const kQuitHelp = "quit; unsaved changes are kept in a recovery file first";
+
 void init_editor_state(EditorState& state) {
     state = EditorState();
     fit_view_to_toolbar(state);
@@ -77,7 +80,7 @@ int run_editor(const EditorOptions& options) {
     layout_toolbar(state.toolbar);
     show_welcome();
     forget_key_presses();  // Enter that left the welcome screen is no press
-    while (!platform::key_held(KEY_ESC) && !stop_requested()) run_editor_frame(state);
+    while (!platform::key_held(kQuitKey) && !stop_requested()) run_editor_frame(state);
     keep_unsaved_changes(state.history);
     unload_datafile(datafile);
     datafile = nullptr;

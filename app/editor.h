@@ -5,6 +5,11 @@
 
 struct EditorState;
 
+// Escape ends the editor: tested before every frame, it is no row of the key table, and the
+// help lists it with what it does.
+extern const int kQuitKey;
+extern const char* const kQuitHelp;
+
 void init_editor_state(EditorState& state);
 void run_editor_frame(EditorState& state);
 // Returns 1 when the user quits with Escape, the window's close button or a stop signal;

@@ -1,7 +1,11 @@
 #include "app/key_commands.h"
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 
+#include "app/help_lines.h"
+#include "app/key_names.h"
 #include "edit/brush.h"
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
@@ -12,6 +16,7 @@
 #include "map/scroll.h"
 #include "platform/key_presses.h"
 #include "platform/platform.h"
+#include "ui/help_screen.h"
 #include "ui/overview.h"
 #include "ui/terrain_picker.h"
 
@@ -20,37 +25,14 @@ namespace {
 bool held(int scancode) { return platform::key_held(scancode); }
 
 // Read afresh for every row: a screen opened by an earlier row may return with Ctrl changed.
-bool ctrl() { return held(KEY_LCONTROL); }
-bool shift() { return held(KEY_LSHIFT) || held(KEY_RSHIFT); }
-
-// ---- conditions ----
-
-template <int key>
-bool key_held(const EditorState&) { return held(key); }
-template <int key>
-bool key_without_ctrl(const EditorState&) { return held(key) && !ctrl(); }
-template <int key>
-bool ctrl_and_key(const EditorState&) { return ctrl() && held(key); }
-// The rows of the keys that act once per press: on the frame the key goes down.
-template <int key>
-bool pressed(const EditorState&) { return key_pressed(key); }
-// Without either Control key, so that right Control+V stays as it was: nothing.
-template <int key>
-bool pressed_without_control(const EditorState&) { return key_pressed(key) && !ctrl() && !held(KEY_RCONTROL); }
-template <int key>
-bool shift_and_pressed(const EditorState&) { return shift() && key_pressed(key); }
-template <int key>
-bool key_without_shift(const EditorState&) { return held(key) && !shift(); }
-bool every_frame(const EditorState&) { return true; }
-template <int key>
-bool pressed_without_shift(const EditorState&) { return key_pressed(key) && !shift(); }
-template <int key>
-bool pressed_with_object(const EditorState& s) {
-    return key_pressed(key) && s.tool == Object && s.object_tool.selected != 0;
+unsigned modifiers_held() {
+    return (held(KEY_LCONTROL) ? kModCtrl : 0u) | (held(KEY_LSHIFT) || held(KEY_RSHIFT) ? kModShift : 0u) |
+           (held(KEY_RCONTROL) ? kModRightControl : 0u);
 }
-bool ctrl_z_pressed(const EditorState& s) { return ctrl() && s.z_pressed && !shift(); }
-bool ctrl_y_pressed(const EditorState& s) { return ctrl() && s.y_pressed; }
-bool ctrl_shift_z_pressed(const EditorState& s) { return ctrl() && s.z_pressed && shift(); }
+
+// ---- further conditions ----
+
+bool object_selected(const EditorState& s) { return s.tool == Object && s.object_tool.selected != 0; }
 
 // ---- commands ----
 
@@ -90,14 +72,7 @@ void choose_terrain(EditorState& s) {
 
 void overview(EditorState& s) { run_overview(tile_map, &s.sx, &s.sy, s.draw_all_layers, s.current_layer); }
 
-// Undo and redo act once per press: on the frame Z or Y goes down, as read here.
-void note_undo_keys(EditorState& s) {
-    const bool z = held(KEY_Z), y = held(KEY_Y);
-    s.z_pressed = z && !s.z_was_held;
-    s.y_pressed = y && !s.y_was_held;
-    s.z_was_held = z;
-    s.y_was_held = y;
-}
+void show_help(EditorState&) { run_help_screen(help_lines(kHelpColumns)); }
 
 // The view, tool and current tile are not history; the layer count may have dropped.
 template <bool (*step)(History&)>
@@ -106,53 +81,114 @@ void step_history(EditorState& s) {
     keep_layer_in_range(s);
 }
 
-struct KeyCommand {
-    bool (*when)(const EditorState&);
-    void (*run)(EditorState&);
+constexpr Acts kHeld = Acts::while_held, kOnce = Acts::once_per_press;
+
+// In this order every row that runs does, so a later row overrides an earlier one.
+constexpr KeyCommand kKeyCommands[] = {
+    {KEY_RIGHT, 0, 0, kHeld, nullptr, scroll<kScrollRight>, "scroll one tile right"},
+    {KEY_LEFT, 0, 0, kHeld, nullptr, scroll<kScrollLeft>, "scroll one tile left"},
+    {KEY_DOWN, 0, 0, kHeld, nullptr, scroll<kScrollDown>, "scroll one tile down"},
+    {KEY_UP, 0, 0, kHeld, nullptr, scroll<kScrollUp>, "scroll one tile up"},
+    {KEY_T, 0, 0, kHeld, nullptr, choose_tile, "tile picker: click a tile to paint with it"},
+    {KEY_P, 0, 0, kHeld, nullptr, resize_through_dialog,
+     "map properties: width, height, layers; the cells keep their places in memory"},
+    {KEY_E, 0, 0, kHeld, nullptr, set_tool<EyeDrop>, "eye dropper: click a cell to take its tile"},
+    {KEY_F, 0, 0, kHeld, nullptr, set_tool<Fill>, "rectangle fill: click two corners"},
+    {KEY_G, 0, 0, kOnce, nullptr, choose_terrain, "terrain picker: click a terrain to paint it with"},
+    {KEY_C, 0, 0, kHeld, nullptr, clear, "clear the whole map"},
+    {KEY_1, 0, 0, kHeld, nullptr, set_grid<true>, "grid on"},
+    {KEY_2, 0, 0, kHeld, nullptr, set_grid<false>, "grid off"},
+    {KEY_C, kModCtrl, 0, kHeld, nullptr, set_tool<Copy>, "copy tool: click the top-left, then the bottom-right corner"},
+    {KEY_V, kModCtrl, 0, kHeld, nullptr, set_tool<Paste>, "paste tool: click where the block's top-left goes"},
+    {KEY_S, kModCtrl, 0, kHeld, nullptr, save_through_prompt, "save: type a file name, Enter"},
+    {KEY_L, kModCtrl, 0, kHeld, nullptr, load_through_prompt, "load: type a file name, Enter"},
+    {KEY_H, 0, 0, kHeld, nullptr, hide_toolbar, "hide the toolbar"},
+    {KEY_S, 0, 0, kHeld, nullptr, show_toolbar, "show the toolbar"},
+    {KEY_M, 0, 0, kHeld, nullptr, overview, "overview of the whole map: hold a button to move the view, Enter returns"},
+    {KEY_B, 0, 0, kOnce, nullptr, set_tool<Bucket>, "bucket fill: a click fills the cells joined to it that hold its tile"},
+    {KEY_OPENBRACE, 0, 0, kOnce, nullptr, shrink_brush, "brush one cell smaller"},
+    {KEY_CLOSEBRACE, 0, 0, kOnce, nullptr, grow_brush, "brush one cell larger"},
+    {KEY_V, 0, kModCtrl | kModRightControl, kOnce, nullptr, set_tool<Stamp>,
+     "stamp brush, without either Control key: drag to lay the copied block"},
+    {KEY_P, kModShift, 0, kOnce, nullptr, resize_keeping_cells_through_dialog,
+     "map properties, resizing with every cell kept at its place"},
+    {KEY_TAB, 0, 0, kOnce, nullptr, toggle_guides, "guides on / off"},
+    {KEY_O, 0, 0, kOnce, nullptr, set_tool<Object>, "object tool"},
+    {KEY_O, kModShift, 0, kOnce, nullptr, edit_map_properties, "the map's own properties"},
+    {KEY_DEL, 0, 0, kOnce, object_selected, delete_selected_object, "object tool: remove the selected object"},
+    {KEY_ENTER, 0, 0, kOnce, object_selected, edit_selected_object, "object tool: the selected object's dialog"},
+    {KEY_F1, 0, 0, kOnce, nullptr, show_help, "this list of keys and buttons"},
+    {KEY_Z, kModCtrl, 0, kOnce, nullptr, step_history<undo_edit>, "undo the last change to the map"},
+    {KEY_Y, kModCtrl, 0, kOnce, nullptr, step_history<redo_edit>, "redo"},
+    {KEY_Z, kModCtrl | kModShift, 0, kOnce, nullptr, step_history<redo_edit>, "redo"},
+};
+constexpr std::size_t kRows = std::size(kKeyCommands);
+
+// ---- the rule that makes rows of one key exclude each other (see key_commands.h) ----
+
+constexpr bool met(const KeyCommand& k, unsigned modifiers) {
+    return (modifiers & k.needs) == k.needs && (modifiers & k.forbids) == 0;
+}
+
+constexpr bool needs_more(const KeyCommand& other, const KeyCommand& row) {
+    return (other.needs & row.needs) == row.needs && other.needs != row.needs;
+}
+
+// Bit m of a row's mask: the row answers its key in modifier state m.
+struct Answers {
+    uint8_t mask[kRows] = {};
 };
 
-// Every row whose condition holds runs, in this order, so a later row overrides an earlier one.
-// Ctrl is the left Control key only. A held key repeats its row every frame, but for the rows
-// of `pressed` conditions (platform/key_presses), which act once per press.
-constexpr KeyCommand kKeyCommands[] = {
-    {key_held<KEY_RIGHT>, scroll<kScrollRight>},
-    {key_held<KEY_LEFT>, scroll<kScrollLeft>},
-    {key_held<KEY_DOWN>, scroll<kScrollDown>},
-    {key_held<KEY_UP>, scroll<kScrollUp>},
-    {key_held<KEY_T>, choose_tile},
-    {key_without_shift<KEY_P>, resize_through_dialog},
-    {key_held<KEY_E>, set_tool<EyeDrop>},
-    {key_held<KEY_F>, set_tool<Fill>},
-    {pressed<KEY_G>, choose_terrain},
-    {key_without_ctrl<KEY_C>, clear},
-    {key_held<KEY_1>, set_grid<true>},
-    {key_held<KEY_2>, set_grid<false>},
-    {ctrl_and_key<KEY_C>, set_tool<Copy>},
-    {ctrl_and_key<KEY_V>, set_tool<Paste>},
-    {ctrl_and_key<KEY_S>, save_through_prompt},
-    {ctrl_and_key<KEY_L>, load_through_prompt},
-    {key_held<KEY_H>, hide_toolbar},
-    {key_held<KEY_S>, show_toolbar},
-    {key_held<KEY_M>, overview},
-    {pressed<KEY_B>, set_tool<Bucket>},
-    {pressed<KEY_OPENBRACE>, shrink_brush},
-    {pressed<KEY_CLOSEBRACE>, grow_brush},
-    {pressed_without_control<KEY_V>, set_tool<Stamp>},
-    {shift_and_pressed<KEY_P>, resize_keeping_cells_through_dialog},
-    {pressed<KEY_X>, toggle_guides},
-    {pressed_without_shift<KEY_O>, set_tool<Object>},
-    {shift_and_pressed<KEY_O>, edit_map_properties},
-    {pressed_with_object<KEY_DEL>, delete_selected_object},
-    {pressed_with_object<KEY_ENTER>, edit_selected_object},
-    {every_frame, note_undo_keys},
-    {ctrl_z_pressed, step_history<undo_edit>},
-    {ctrl_y_pressed, step_history<redo_edit>},
-    {ctrl_shift_z_pressed, step_history<redo_edit>},
-};
+constexpr Answers answers_of_rows() {
+    Answers a;
+    for (std::size_t i = 0; i < kRows; ++i)
+        for (unsigned m = 0; m < kModifierStates; ++m) {
+            bool answers = met(kKeyCommands[i], m);
+            for (const KeyCommand& other : kKeyCommands)
+                if (other.key == kKeyCommands[i].key && needs_more(other, kKeyCommands[i]) && met(other, m))
+                    answers = false;
+            if (answers) a.mask[i] = uint8_t(a.mask[i] | 1u << m);
+        }
+    return a;
+}
+constexpr Answers kAnswers = answers_of_rows();
+
+// Whatever their press or further condition, two rows of one key never answer the same state.
+constexpr bool rows_of_a_key_exclude_each_other() {
+    for (std::size_t i = 0; i < kRows; ++i)
+        for (std::size_t j = i + 1; j < kRows; ++j)
+            if (kKeyCommands[i].key == kKeyCommands[j].key && (kAnswers.mask[i] & kAnswers.mask[j]) != 0)
+                return false;
+    return true;
+}
+static_assert(rows_of_a_key_exclude_each_other(), "two rows of one key answer the same modifiers");
+
+constexpr bool every_row_answers_and_is_named() {
+    for (std::size_t i = 0; i < kRows; ++i)
+        if (kAnswers.mask[i] == 0 || !key_name(kKeyCommands[i].key) || !kKeyCommands[i].help) return false;
+    return true;
+}
+static_assert(every_row_answers_and_is_named(), "a row that never runs, or without a name or help");
+
+bool runs(std::size_t i, const EditorState& s) {
+    const KeyCommand& k = kKeyCommands[i];
+    const bool key = k.acts == kOnce ? key_pressed(k.key) : held(k.key);
+    return key && (kAnswers.mask[i] >> modifiers_held() & 1u) && (!k.also || k.also(s));
+}
 
 }  // namespace
 
+KeyTable key_commands() { return {kKeyCommands, kRows}; }
+
+std::string key_label(const KeyCommand& row) {
+    std::string label;
+    if (row.needs & kModCtrl) label += "Ctrl+";
+    if (row.needs & kModRightControl) label += "right Control+";
+    if (row.needs & kModShift) label += "Shift+";
+    return label + key_name(row.key);
+}
+
 void run_key_commands(EditorState& s) {
-    for (const KeyCommand& k : kKeyCommands)
-        if (k.when(s)) k.run(s);
+    for (std::size_t i = 0; i < kRows; ++i)
+        if (runs(i, s)) kKeyCommands[i].run(s);
 }

@@ -19,7 +19,7 @@ struct EditorState {
     bool draw_all_layers = true;
     bool show_grid = true;
     bool show_toolbar = true;
-    bool guides = false;  // X and --guides: outlines, corner marks and solid hatches
+    bool guides = false;  // Tab and --guides: outlines, corner marks and solid hatches
     int32_t view_w = 0, view_h = 0;  // right and bottom edge of the view, both inside
 
     ToolMode tool = Draw;
@@ -36,8 +36,6 @@ struct EditorState {
     Toolbar toolbar;
 
     History history;  // the map's changes, for undo and redo
-    bool z_was_held = false, y_was_held = false;  // at the last frame's undo and redo rows
-    bool z_pressed = false, y_pressed = false;    // went down since, as those rows see it
 
     WindowTitle title;
 };

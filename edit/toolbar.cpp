@@ -1,6 +1,7 @@
 #include "edit/toolbar.h"
 
 #include <iterator>
+#include <vector>
 
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
@@ -25,8 +26,9 @@ struct ButtonPlace {
     int x, y, w, h;
 };
 
-// One button: where it is and what it says, what a click does, which tool lights it, and what is
-// drawn beside it. Clicks are handled, and buttons drawn, in the table's order.
+// One button: where it is and what it says, what a click does, which tool lights it, what is
+// drawn beside it, and how the help names it and what it says it does. Clicks are handled,
+// and buttons drawn, in the table's order.
 struct ToolbarRow {
     ToolbarButton button;
     ButtonPlace place;
@@ -34,6 +36,8 @@ struct ToolbarRow {
     void (*on_click)(EditorState&);
     ToolMode lit_by;
     void (*beside)(BITMAP* target, const EditorState&, const Button&);  // nullptr: nothing
+    const char* caption;  // the help's name for the button; nullptr: its label
+    const char* help;     // what it does
 };
 
 template <ToolMode tool>
@@ -68,22 +72,38 @@ void draw_layer_number(BITMAP* target, const EditorState& s, const Button& b) {
 }
 
 constexpr ToolbarRow kRows[] = {
-    {kTileButton, {247, 78, 37, 17}, "Tile", choose_tile, kUnlit, draw_current_tile},
-    {kMapPropertiesButton, {247, 98, 53, 17}, "M Prop", resize_through_dialog, kUnlit, nullptr},
-    {kDrawLayersButton, {247, 140, 70, 17}, "All", toggle_draw_layers, kUnlit, nullptr},
-    {kScrollUpButton, {280, 210, 10, 10}, "", scroll<kScrollUp>, kUnlit, nullptr},
-    {kScrollDownButton, {280, 225, 10, 10}, "", scroll<kScrollDown>, kUnlit, nullptr},
-    {kScrollLeftButton, {267, 217, 10, 10}, "", scroll<kScrollLeft>, kUnlit, nullptr},
-    {kScrollRightButton, {293, 217, 10, 10}, "", scroll<kScrollRight>, kUnlit, nullptr},
-    {kLayerButton, {247, 118, 48, 17}, "Layer", next_layer, kUnlit, draw_layer_number},
-    {kEyeDropButton, {50, 195, 68, 17}, "Eye Drop", choose<EyeDrop>, EyeDrop, nullptr},
-    {kCopyButton, {2, 195, 40, 17}, "Copy", choose<Copy>, Copy, nullptr},
-    {kPasteButton, {2, 220, 40, 17}, "Paste", choose<Paste>, Paste, nullptr},
-    {kFillButton, {50, 220, 40, 17}, "FILL", choose<Fill>, Fill, nullptr},
-    {kSolidButton, {100, 220, 10, 17}, "S", choose<Solid>, Solid, nullptr},
-    {kDoorButton, {120, 195, 50, 17}, "Door", choose<Door>, Door, nullptr},
-    {kLoadButton, {247, 160, 50, 19}, "Load", load_through_prompt, kUnlit, nullptr},
-    {kSaveButton, {247, 183, 50, 19}, "Save", save_through_prompt, kUnlit, nullptr},
+    {kTileButton, {247, 78, 37, 17}, "Tile", choose_tile, kUnlit, draw_current_tile,
+     nullptr, "tile picker; the current tile is shown beside it"},
+    {kMapPropertiesButton, {247, 98, 53, 17}, "M Prop", resize_through_dialog, kUnlit, nullptr,
+     nullptr, "map properties, as P"},
+    {kDrawLayersButton, {247, 140, 70, 17}, "All", toggle_draw_layers, kUnlit, nullptr,
+     "All / Current", "draw and paste all layers, or only the current one"},
+    {kScrollUpButton, {280, 210, 10, 10}, "", scroll<kScrollUp>, kUnlit, nullptr,
+     "up arrow", "scroll one tile up"},
+    {kScrollDownButton, {280, 225, 10, 10}, "", scroll<kScrollDown>, kUnlit, nullptr,
+     "down arrow", "scroll one tile down"},
+    {kScrollLeftButton, {267, 217, 10, 10}, "", scroll<kScrollLeft>, kUnlit, nullptr,
+     "left arrow", "scroll one tile left"},
+    {kScrollRightButton, {293, 217, 10, 10}, "", scroll<kScrollRight>, kUnlit, nullptr,
+     "right arrow", "scroll one tile right"},
+    {kLayerButton, {247, 118, 48, 17}, "Layer", next_layer, kUnlit, draw_layer_number,
+     nullptr, "next layer (wraps to 0); its number is shown beside it"},
+    {kEyeDropButton, {50, 195, 68, 17}, "Eye Drop", choose<EyeDrop>, EyeDrop, nullptr,
+     nullptr, "eye dropper tool, as E"},
+    {kCopyButton, {2, 195, 40, 17}, "Copy", choose<Copy>, Copy, nullptr,
+     nullptr, "copy tool, as Ctrl+C"},
+    {kPasteButton, {2, 220, 40, 17}, "Paste", choose<Paste>, Paste, nullptr,
+     nullptr, "paste tool, as Ctrl+V"},
+    {kFillButton, {50, 220, 40, 17}, "FILL", choose<Fill>, Fill, nullptr,
+     nullptr, "rectangle fill tool, as F"},
+    {kSolidButton, {100, 220, 10, 17}, "S", choose<Solid>, Solid, nullptr,
+     nullptr, "solid tool: left marks cells solid on every layer, right unmarks"},
+    {kDoorButton, {120, 195, 50, 17}, "Door", choose<Door>, Door, nullptr,
+     nullptr, "the Door tool, which does nothing on the map"},
+    {kLoadButton, {247, 160, 50, 19}, "Load", load_through_prompt, kUnlit, nullptr,
+     nullptr, "file name prompt, then load"},
+    {kSaveButton, {247, 183, 50, 19}, "Save", save_through_prompt, kUnlit, nullptr,
+     nullptr, "file name prompt, then save"},
 };
 static_assert(std::size(kRows) == kToolbarButtons, "one row per button");
 
@@ -95,6 +115,12 @@ constexpr bool rows_in_button_order() {
 static_assert(rows_in_button_order(), "a row's button is its place in the table");
 
 }  // namespace
+
+std::vector<ButtonHelp> toolbar_help() {
+    std::vector<ButtonHelp> out;
+    for (const ToolbarRow& r : kRows) out.push_back({r.caption ? r.caption : r.label, r.help});
+    return out;
+}
 
 void layout_toolbar(Toolbar& bar) {
     for (const ToolbarRow& r : kRows) bar[r.button].init(r.place.x, r.place.y, r.place.w, r.place.h, r.label);

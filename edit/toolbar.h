@@ -3,6 +3,8 @@
 
 #include <allegro.h>
 
+#include <vector>
+
 #include "edit/toolbar_buttons.h"
 
 struct EditorState;
@@ -12,3 +14,9 @@ void layout_toolbar(Toolbar& bar);
 void handle_toolbar(EditorState& state);
 void set_tool_colours(EditorState& state);  // the chosen tool's button is lit
 void draw_toolbar(BITMAP* target, const EditorState& state);
+
+struct ButtonHelp {
+    const char* caption;  // the label, or what the button shows ("up arrow", "All / Current")
+    const char* does;
+};
+std::vector<ButtonHelp> toolbar_help();  // one for each row of the toolbar's table, in its order

@@ -2,28 +2,28 @@
 
 #include <allegro.h>
 
-#include <bitset>
-
 #include "platform/platform.h"
 
 namespace {
 
-using Keys = std::bitset<KEY_MAX>;
+static_assert(KEY_MAX <= HeldKeys().size(), "a bit for every KEY_* code");
 
-Keys this_frame, last_frame;
+HeldKeys this_frame, last_frame;
 bool in_frame = false, modal_ran = false;
 
-Keys held_now() {
-    Keys k;
+HeldKeys held_now() {
+    HeldKeys k;
     for (int code = 1; code < KEY_MAX; ++code) k[size_t(code)] = platform::key_held(code);
     return k;
 }
 
+bool pressed_between(const HeldKeys& now, const HeldKeys& before, int scancode) {
+    return scancode > 0 && scancode < KEY_MAX && now[size_t(scancode)] && !before[size_t(scancode)];
+}
+
 }  // namespace
 
-bool key_pressed(int scancode) {
-    return scancode > 0 && scancode < KEY_MAX && this_frame[size_t(scancode)] && !last_frame[size_t(scancode)];
-}
+bool key_pressed(int scancode) { return pressed_between(this_frame, last_frame, scancode); }
 
 void begin_key_frame() {
     this_frame = held_now();
@@ -44,3 +44,12 @@ void forget_key_presses() {
     this_frame = last_frame = held_now();
     in_frame = modal_ran = false;
 }
+
+ScreenKeys::ScreenKeys() : now_(held_now()), before_(now_) {}
+
+void ScreenKeys::look() {
+    before_ = now_;
+    now_ = held_now();
+}
+
+bool ScreenKeys::pressed(int scancode) const { return pressed_between(now_, before_, scancode); }

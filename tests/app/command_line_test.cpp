@@ -4,7 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,62 @@ TEST_F(CommandLineTest, HelpAndVersionPrintAndOpenNoScreen) {
     EXPECT_EQ(version.out, "tilemap " TILEMAP_VERSION "\n");
     EXPECT_EQ(version.err, "");
     EXPECT_FALSE(script::screen_mode().has_value());
+}
+
+// The keys of the README's "## Keys" table, from its first column: "Ctrl+Y / Ctrl+Shift+Z" is
+// two keys, and a remark in brackets is dropped ("P (not Shift)" is P).
+std::vector<std::string> readme_keys() {
+    std::ifstream in(TILEMAP_README);
+    std::vector<std::string> keys;
+    std::string line;
+    while (std::getline(in, line) && line != "## Keys") {}
+    bool in_table = false;
+    while (std::getline(in, line) && line.rfind("## ", 0) != 0) {
+        if (line.rfind("|", 0) != 0) {
+            if (in_table) break;  // the first table only
+            continue;
+        }
+        const bool header = !in_table;
+        in_table = true;
+        const size_t end = line.find(" |", 1);
+        std::string cell = line.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+        if (header || cell.rfind("---", 0) == 0) continue;
+        if (const size_t remark = cell.find(" ("); remark != std::string::npos) cell.erase(remark);
+        for (size_t at = 0;;) {
+            const size_t slash = cell.find(" / ", at);
+            std::string key = cell.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+            key.erase(0, key.find_first_not_of(' '));
+            key.erase(key.find_last_not_of(' ') + 1);
+            keys.push_back(key);
+            if (slash == std::string::npos) break;
+            at = slash + 3;
+        }
+    }
+    return keys;
+}
+
+// The keys --help lists after the options: the entries of its "Keys" section, each a line
+// that starts with the key, then a space.
+std::vector<std::string> help_keys(const std::string& out) {
+    std::istringstream in(out);
+    std::vector<std::string> keys;
+    std::string line;
+    while (std::getline(in, line) && line.rfind("Keys", 0) != 0) {}
+    while (std::getline(in, line) && !line.empty())
+        if (line[0] != ' ') keys.push_back(line.substr(0, line.find("  ")));
+    return keys;
+}
+
+TEST_F(CommandLineTest, HelpListsTheKeysOfTheReadmesKeyTableAndNoOthers) {
+    const std::vector<std::string> readme = readme_keys();
+    ASSERT_GT(readme.size(), 30u) << "the README's key table was not found";
+    const Outcome help = run({"--help"});
+    const std::vector<std::string> listed = help_keys(help.out);
+    for (const std::string& key : readme)
+        EXPECT_NE(std::find(listed.begin(), listed.end(), key), listed.end()) << key << " is not in --help";
+    for (const std::string& key : listed)
+        EXPECT_NE(std::find(readme.begin(), readme.end(), key), readme.end()) << key << " is not in the README";
+    EXPECT_NE(help.out.find("\nToolbar buttons\nTile "), std::string::npos);
 }
 
 TEST_F(CommandLineTest, UnknownOptionsAndBadValuesGiveTheUsageAndTwo) {

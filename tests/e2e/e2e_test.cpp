@@ -266,6 +266,21 @@ std::string check_overview(const Shot& s, int mx, int my, const std::vector<std:
                 pointer_area(mx, my));
 }
 
+// The help screen's first page: its heading band, the list's first line and the band of keys
+// below (the page's place, right in the heading, is left out: it counts the lines).
+std::string check_help(const Shot& s) {
+    Bitmap want = screen_bitmap(kBackground);
+    rectfill(want.get(), 0, 0, kScreenW - 1, 11, kPanel);
+    rectfill(want.get(), 0, kScreenH - 12, kScreenW - 1, kScreenH - 1, kPanel);
+    textout_ex(want.get(), font, "HELP: KEYS AND BUTTONS", 4, 2, kInk, -1);
+    textout_ex(want.get(), font, "Keys (Ctrl is the left Control key)", 0, 14, kInk, -1);
+    textout_ex(want.get(), font, "UP DOWN PGUP PGDN  ESC F1 ENTER: BACK", 4, kScreenH - 10, kInk, -1);
+    return first_fault(diff(s, want.get(), lib().editor, {0, 0, 200, 11}, "help heading"),
+                       diff(s, want.get(), lib().editor, {0, 12, kScreenW - 1, 22}, "help's first line"),
+                       diff(s, want.get(), lib().editor, {0, kScreenH - 12, kScreenW - 1, kScreenH - 1},
+                            "help's keys", pointer_area(kParkX, kParkY)));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Map files
 
@@ -714,6 +729,22 @@ TEST_F(EditorE2E, ClearUndoneWithCtrlZIsNotInTheSavedFile) {
     EXPECT_EQ(e2e::read_file(dir / "stderr.txt").value_or("?"), "");  // saved: nothing to keep
 }
 
+// F1 shows the help over the whole screen; Escape brings the map back, and the editor goes on
+// (the Escape does not also end it).
+TEST_F(EditorE2E, F1ShowsTheHelpAndEscapeReturnsToTheMap) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    paint(1, 1);
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    x.tap("F1");
+    ASSERT_SCREEN(check_help);
+    x.tap("Escape");
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    ASSERT_TRUE(editor->running()) << "the Escape that closed the help ended the editor";
+    paint(2, 1);
+    ASSERT_EQ(wait_view({{1, 1, 0}, {2, 1, 0}}), "");
+    quit();
+}
+
 // A desktop logging out or a terminal closing: the editor keeps the unsaved map and ends as on
 // Escape.
 // The object tool: a point placed with a click, named and given an int property in its
@@ -1058,7 +1089,7 @@ TEST_F(ToolsE2E, GuidesShowThePointersCellAPendingCornerAndSolidCells) {
     if (const char* out = std::getenv("TILEMAP_SCREENSHOT_DIR"); out && *out) {
         EXPECT_TRUE(x.save_png(std::string(out) + "/guides.png"));
     }
-    x.tap("x");  // guides off: the plain view again, the solid marker only
+    x.tap("Tab");  // guides off: the plain view again, the solid marker only
     park();
     EXPECT_EQ(x.wait_for([&](const Shot& s) {
         return first_fault(check_view(s, x.mouse_x(), x.mouse_y(), {}, {{2, 2}}), check_panels(s));

@@ -87,8 +87,12 @@ int script_session() {
     script::hold({KEY_S});           // 16: toolbar shown
     script::mouse(100, 100, 1);      // 17: paint and draw
     script::hold({KEY_RIGHT, KEY_DOWN});  // 18: scroll
-    script::hold({});                // 19: the end
-    return 19;
+    script::hold({KEY_F1});          // 19: F1: the help screen
+    script::hold({KEY_PGDN});        // 20: its next page
+    script::hold({KEY_ESC});         // 21: it ends once Escape is up
+    script::hold({});                // 22: the editor frame that opened it goes on
+    script::hold({});                // 23: the end
+    return 23;
 }
 
 // The odd map reaches the editor through a file, as a user's would.

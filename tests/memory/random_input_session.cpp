@@ -44,6 +44,7 @@ const std::vector<std::vector<int>> kKeys = {
     {KEY_C}, {KEY_1}, {KEY_2}, {KEY_H}, {KEY_S}, {KEY_M}, {KEY_RCONTROL, KEY_C},
     {KEY_LCONTROL, KEY_C}, {KEY_LCONTROL, KEY_V}, {KEY_LCONTROL, KEY_S}, {KEY_LCONTROL, KEY_L},
     {KEY_ENTER}, {KEY_ENTER}, {KEY_ENTER}, {KEY_ESC}, {KEY_ESC}, {KEY_BACKSPACE},
+    {KEY_TAB}, {KEY_F1}, {KEY_PGUP}, {KEY_PGDN},
 };
 // Where jumps of the mouse often land: the buttons of the toolbar and of the properties
 // dialog, and the side minimap.

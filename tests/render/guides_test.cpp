@@ -117,7 +117,7 @@ TEST_F(Guides, TheTitleNamesTheCellItsTileAndTheTool) {
     frame_at(3 * 16 + 4, 2 * 16 + 4);
     ASSERT_FALSE(script::titles().empty());
     EXPECT_EQ(script::titles().back(), "new map - tilemap [cell (3, 2) tile 42, Draw]");
-    hold({KEY_X});
+    hold({KEY_TAB});
     run();
     EXPECT_FALSE(s.guides);
     EXPECT_EQ(script::titles().back(), "new map - tilemap");

@@ -1,0 +1,12 @@
+// The help's list of every key and toolbar button, made from the key table and the toolbar's
+// table themselves, so it says what the code does: the F1 screen shows it, --help prints it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Under the headings "Keys" and "Toolbar buttons", one entry a row: its name ("Ctrl+S", "Tab",
+// "Eye Drop") in a column as wide as the longest, then what it does, its words wrapped within
+// `columns` on lines that start under the words (with spaces, so a line that starts with a
+// name starts an entry).
+std::vector<std::string> help_lines(int columns);

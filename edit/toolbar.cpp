@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "edit/editor_command.h"
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kPreviewGap = 6;       // between the Tile button and the current tile
 constexpr int kLayerNumberX = 300;   // the current layer, right of the Layer button
-constexpr ToolMode kUnlit = Draw;    // Draw has no button: a row no tool lights
+constexpr ToolMode kUnlit = ToolMode::Draw;    // Draw has no button: a row no tool lights
 constexpr int kRandomMark = 3;       // side of the mark on the current tile of a random brush
 
 struct ButtonPlace {
@@ -31,30 +32,30 @@ struct ToolbarRow {
     ToolbarButton button;
     ButtonPlace place;
     const char* label;
-    void (*on_click)(EditorState&);
+    EditorCommand on_click;
     ToolMode lit_by;
-    void (*beside)(BITMAP* target, const EditorState&, const Button&);  // nullptr: nothing
+    void (*beside)(BITMAP* target, const EditorState&, const TileMap&, const Button&);  // nullptr: nothing
 };
 
 template <ToolMode tool>
 void choose(EditorState& s) { select_tool(s, tool); }
 
 template <int direction>
-void scroll(EditorState& s) { scroll_step(tile_map, &s.sx, &s.sy, direction, tile_map.tile_size); }
+void scroll(EditorState& s, const Document& d) { scroll_step(d.map, &s.sx, &s.sy, direction, d.map.tile_size); }
 
 void toggle_draw_layers(EditorState& s) {
     s.draw_all_layers = !s.draw_all_layers;
     s.toolbar[kDrawLayersButton].set_label(s.draw_all_layers ? "All" : "Current");
 }
 
-void next_layer(EditorState& s) {
+void next_layer(EditorState& s, const Document& d) {
     s.current_layer += 1;
-    if (s.current_layer > tile_map.layers - 1) s.current_layer = 0;
+    if (s.current_layer > d.map.layers - 1) s.current_layer = 0;
 }
 
-void draw_current_tile(BITMAP* target, const EditorState& s, const Button& b) {
+void draw_current_tile(BITMAP* target, const EditorState& s, const TileMap& map, const Button& b) {
     if (s.current_tile < 0) return;  // masked_blit clips a tile that lies partly or wholly off the sheet
-    const int ts = tile_map.tile_size;
+    const int ts = map.tile_size;
     const SheetRect src = tile_source_rect(s.current_tile, ts);
     masked_blit(tile_sheet(), target, src.left, src.top, b.x + b.w + kPreviewGap, b.y, ts, ts);
     if (s.random.active()) {
@@ -63,7 +64,7 @@ void draw_current_tile(BITMAP* target, const EditorState& s, const Button& b) {
     }
 }
 
-void draw_layer_number(BITMAP* target, const EditorState& s, const Button& b) {
+void draw_layer_number(BITMAP* target, const EditorState& s, const TileMap&, const Button& b) {
     textprintf_ex(target, font, kLayerNumberX, b.y + 7, kInk, -1, "%d", s.current_layer);
 }
 
@@ -76,12 +77,12 @@ constexpr ToolbarRow kRows[] = {
     {kScrollLeftButton, {267, 217, 10, 10}, "", scroll<kScrollLeft>, kUnlit, nullptr},
     {kScrollRightButton, {293, 217, 10, 10}, "", scroll<kScrollRight>, kUnlit, nullptr},
     {kLayerButton, {247, 118, 48, 17}, "Layer", next_layer, kUnlit, draw_layer_number},
-    {kEyeDropButton, {50, 195, 68, 17}, "Eye Drop", choose<EyeDrop>, EyeDrop, nullptr},
-    {kCopyButton, {2, 195, 40, 17}, "Copy", choose<Copy>, Copy, nullptr},
-    {kPasteButton, {2, 220, 40, 17}, "Paste", choose<Paste>, Paste, nullptr},
-    {kFillButton, {50, 220, 40, 17}, "FILL", choose<Fill>, Fill, nullptr},
-    {kSolidButton, {100, 220, 10, 17}, "S", choose<Solid>, Solid, nullptr},
-    {kDoorButton, {120, 195, 50, 17}, "Door", choose<Door>, Door, nullptr},
+    {kEyeDropButton, {50, 195, 68, 17}, "Eye Drop", choose<ToolMode::EyeDrop>, ToolMode::EyeDrop, nullptr},
+    {kCopyButton, {2, 195, 40, 17}, "Copy", choose<ToolMode::Copy>, ToolMode::Copy, nullptr},
+    {kPasteButton, {2, 220, 40, 17}, "Paste", choose<ToolMode::Paste>, ToolMode::Paste, nullptr},
+    {kFillButton, {50, 220, 40, 17}, "FILL", choose<ToolMode::Fill>, ToolMode::Fill, nullptr},
+    {kSolidButton, {100, 220, 10, 17}, "S", choose<ToolMode::Solid>, ToolMode::Solid, nullptr},
+    {kDoorButton, {120, 195, 50, 17}, "Door", choose<ToolMode::Door>, ToolMode::Door, nullptr},
     {kLoadButton, {247, 160, 50, 19}, "Load", load_through_prompt, kUnlit, nullptr},
     {kSaveButton, {247, 183, 50, 19}, "Save", save_through_prompt, kUnlit, nullptr},
 };
@@ -100,10 +101,10 @@ void layout_toolbar(Toolbar& bar) {
     for (const ToolbarRow& r : kRows) bar[r.button].init(r.place.x, r.place.y, r.place.w, r.place.h, r.label);
 }
 
-void handle_toolbar(EditorState& s) {
+void handle_toolbar(EditorState& s, Document& d) {
     for (const ToolbarRow& r : kRows)
-        if (s.toolbar[r.button].clicked()) r.on_click(s);
-    scroll_from_mouse(side_minimap, tile_map, &s.sx, &s.sy);
+        if (s.toolbar[r.button].clicked()) r.on_click(s, d);
+    scroll_from_mouse(side_minimap, d.map, &s.sx, &s.sy);
 }
 
 void set_tool_colours(EditorState& s) {
@@ -111,15 +112,15 @@ void set_tool_colours(EditorState& s) {
         if (r.lit_by != kUnlit) s.toolbar[r.button].colour = s.tool == r.lit_by ? kBackground : kPanelColour;
 }
 
-void draw_toolbar(BITMAP* target, const EditorState& s) {
-    const int ts = tile_map.tile_size;
+void draw_toolbar(BITMAP* target, const EditorState& s, const TileMap& map) {
+    const int ts = map.tile_size;
     rectfill(target, 0, 241 - 3 * ts, kScreenW, kScreenH, kPanelColour);
     rectfill(target, 321 - 5 * ts, 0, kScreenW, kScreenH, kPanelColour);
     for (const ToolbarRow& r : kRows) {
         const Button& b = s.toolbar[r.button];
         b.draw(target);
-        if (r.beside) r.beside(target, s, b);
+        if (r.beside) r.beside(target, s, map, b);
     }
-    draw_minimap(side_minimap, target, tile_map, tile_sheet(), s.draw_all_layers, s.current_layer);
-    draw_viewport(side_minimap, target, tile_map, float(s.sx), float(s.sy));
+    draw_minimap(side_minimap, target, map, tile_sheet(), s.draw_all_layers, s.current_layer);
+    draw_viewport(side_minimap, target, map, float(s.sx), float(s.sy));
 }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "edit/map_edit.h"
 #include "platform/display.h"
 #include "render/map_view.h"
 #include "tests/support/test_display.h"
 
 class MapView : public DisplayTest {
 protected:
+    TileMap map;  // the map the case draws
     void SetUp() override {
         DisplayTest::SetUp();
         clear_to_color(buffer, kBackground);
@@ -33,17 +33,17 @@ protected:
 TEST_F(MapView, DrawsACellAtItsPlaceWithTransparency) {
     const int t = transparent_tile();
     ASSERT_GE(t, 0);
-    tile_map.cell(0, 2, 1).index = int16_t(t);
-    draw_layer(buffer, tile_map, tile_sheet(), 0, 0, 0);
+    map.cell(0, 2, 1).index = int16_t(t);
+    draw_layer(buffer, map, tile_sheet(), 0, 0, 0);
     expect_tile_at(t, 32, 16);
     EXPECT_TRUE(all_pixels(0, 0, 31, 239, kBackground));
 }
 
 TEST_F(MapView, HigherLayersCoverLowerOnesExceptWhereTransparent) {
     const int t = transparent_tile();
-    tile_map.cell(0, 0, 0).index = 5;
-    tile_map.cell(1, 0, 0).index = int16_t(t);
-    draw_layers(buffer, tile_map, tile_sheet(), 0, 0);
+    map.cell(0, 0, 0).index = 5;
+    map.cell(1, 0, 0).index = int16_t(t);
+    draw_layers(buffer, map, tile_sheet(), 0, 0);
     for (int p = 0; p < 256; ++p) {
         const int top = sheet_pixel(t, p % 16, p / 16);
         ASSERT_EQ(pixel(p % 16, p / 16), top == kTransparent ? sheet_pixel(5, p % 16, p / 16) : top);
@@ -60,37 +60,37 @@ TEST_F(MapView, OffsetsMoveCellsAndSkipCellsLeftOfTheMap) {
         {0, 0, 32, 2, 1, 64, 32},       // tile size 32: 16-pixel images at 32-pixel spacing
     };
     for (const Case& c : cases) {
-        tile_map = TileMap();
-        tile_map.tile_size = int16_t(c.ts);
-        tile_map.cell(0, c.cell_x, c.cell_y).index = 7;
+        map = TileMap();
+        map.tile_size = int16_t(c.ts);
+        map.cell(0, c.cell_x, c.cell_y).index = 7;
         clear_to_color(buffer, kBackground);
-        draw_layers(buffer, tile_map, tile_sheet(), c.sx, c.sy);
+        draw_layers(buffer, map, tile_sheet(), c.sx, c.sy);
         expect_tile_at(7, c.screen_x, c.screen_y);
     }
 }
 
 TEST_F(MapView, DrawsNothingBeyondTheMapOrTheSheet) {
-    tile_map.set_size(1, 10, 10);
+    map.set_size(1, 10, 10);
     for (int x = 0; x < 10; ++x)
-        for (int y = 0; y < 10; ++y) tile_map.cell(0, x, y).index = 1;
-    tile_map.cell(0, 9, 9).index = 480;
-    tile_map.cell(0, 8, 9).index = 32767;
-    draw_layers(buffer, tile_map, tile_sheet(), 0, 0);
+        for (int y = 0; y < 10; ++y) map.cell(0, x, y).index = 1;
+    map.cell(0, 9, 9).index = 480;
+    map.cell(0, 8, 9).index = 32767;
+    draw_layers(buffer, map, tile_sheet(), 0, 0);
     expect_tile_at(1, 144, 128);
     EXPECT_TRUE(all_pixels(160, 0, 319, 239, kBackground));
     EXPECT_TRUE(all_pixels(0, 160, 319, 239, kBackground));
     EXPECT_TRUE(all_pixels(128, 144, 159, 159, kBackground));
     // Scrolled past a map that shrank: nothing of it drawn.
     clear_to_color(buffer, kBackground);
-    draw_layers(buffer, tile_map, tile_sheet(), 480, 560);
+    draw_layers(buffer, map, tile_sheet(), 480, 560);
     EXPECT_TRUE(all_pixels(0, 0, 319, 239, kBackground));
 }
 
 TEST_F(MapView, SolidMarkersComeFromLayerZeroOnly) {
-    tile_map.cell(0, 1, 1).flags[0] = true;
-    tile_map.cell(1, 3, 3).flags[0] = true;
-    tile_map.cell(0, 5, 5).flags[1] = true;
-    draw_solid_markers(buffer, tile_map, 0, 0);
+    map.cell(0, 1, 1).flags[0] = true;
+    map.cell(1, 3, 3).flags[0] = true;
+    map.cell(0, 5, 5).flags[1] = true;
+    draw_solid_markers(buffer, map, 0, 0);
     EXPECT_TRUE(all_pixels(16, 16, 18, 18, kInk));
     EXPECT_EQ(pixel(19, 16), kBackground);
     EXPECT_EQ(pixel(16, 19), kBackground);
@@ -99,8 +99,8 @@ TEST_F(MapView, SolidMarkersComeFromLayerZeroOnly) {
 }
 
 TEST_F(MapView, GridIsFixedToTheScreen) {
-    tile_map.tile_size = 32;
-    draw_grid(buffer, tile_map);
+    map.tile_size = 32;
+    draw_grid(buffer, map);
     for (int x = 0; x < 320; ++x) EXPECT_EQ(pixel(x, 1) == kInk, x % 32 == 0) << x;
     for (int y = 0; y < 240; ++y) EXPECT_EQ(pixel(1, y) == kInk, y % 32 == 0) << y;
 }

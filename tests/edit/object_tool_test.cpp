@@ -7,6 +7,7 @@
 
 #include "app/editor.h"
 #include "edit/editor_state.h"
+#include "edit/layer_edit.h"
 #include "edit/map_edit.h"
 #include "map/map_file.h"
 #include "render/object_view.h"
@@ -132,6 +133,30 @@ TEST_F(ObjectToolTest, DeleteRemovesTheSelectedObjectOncePerPress) {
     EXPECT_EQ(s.object_tool.selected, 0);
     undo();
     EXPECT_TRUE(doc.map == before);
+}
+
+// A new object goes into the object layer chosen; once an undo takes that layer away, none is
+// chosen and objects go where they went before, into the first.
+TEST_F(ObjectToolTest, ANewObjectGoesIntoTheCurrentObjectLayer) {
+    set_object_layers(doc.map, {object_layer("low"), object_layer("high")});
+    ASSERT_EQ(add_layer(doc, LayerKind::Objects, doc.map.stack.size()), "");
+    s.current_object_layer = 2;
+    press_key(KEY_O);
+    drag(20, 21, {{20, 21}});
+    run();
+    EXPECT_EQ(object_layer_at(doc.map, 2).objects.size(), 1u);
+    undo();
+    undo();
+    EXPECT_EQ(object_layers_of(doc.map).size(), 2u);
+    EXPECT_EQ(s.current_object_layer, -1);
+    s.current_object_layer = 1;
+    drag(20, 21, {{20, 21}});
+    run();
+    EXPECT_EQ(object_layer_at(doc.map, 1).objects.size(), 1u);
+    s.current_object_layer = -1;
+    drag(100, 100, {{100, 100}});
+    run();
+    EXPECT_EQ(object_layer_at(doc.map, 0).objects.size(), 1u);
 }
 
 TEST_F(ObjectToolTest, ClearAndResizeKeepObjectsAtTheirPixels) {

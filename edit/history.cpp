@@ -265,10 +265,6 @@ const Step* History::undo_step() const {
     return done_ > first_ ? &steps_[size_t(done_ - first_ - 1)] : nullptr;
 }
 
-const Step* History::redo_step() const {
-    return done_ - first_ < int64_t(steps_.size()) ? &steps_[size_t(done_ - first_)] : nullptr;
-}
-
 void History::mark_saved(const TileMap& map) {
     commit(map);
     saved_ = done_;

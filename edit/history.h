@@ -82,9 +82,8 @@ public:
     bool open_step() const { return !open_.empty() || open_objects_; }  // writes not yet committed
     void mark_saved(const TileMap& map);
 
-    // The step an undo or a redo would take back or make again; null when there is none.
+    // The step an undo would take back (after commit); null when there is none.
     const Step* undo_step() const;
-    const Step* redo_step() const;
     size_t size() const { return steps_.size(); }  // steps held, done and undone
     int64_t done() const { return done_; }         // steps done, counted from the start
     size_t bytes() const { return bytes_; }        // memory held by the steps

@@ -101,9 +101,9 @@ void plain_bucket(PlainMap& m, size_t place, int x, int y, int16_t index) {
     }
 }
 
-// What the map file holds of a map today: cells without their flips, tile layers without
-// names or visibility, the object layers (shown) above them. With the map file's layers
-// section this becomes the map itself.
+// What the map file gives back of a map while it has no layers section (names, visibility,
+// order, flips): cells without their flips, tile layers unnamed and shown, the object layers
+// (shown) above them. Once the file holds that section, the round trip compares the map itself.
 TileMap what_the_file_holds(TileMap m) {
     for (Tile& t : m.tiles) t.flips = 0;
     std::vector<Layer> tiles, objects;

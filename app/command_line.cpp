@@ -133,7 +133,7 @@ CommandLine parse_command_line(int argc, char** argv, EditorOptions& o, std::str
     return CommandLine::run;
 }
 
-int run_tilemap(int argc, char** argv) {
+int run_tilemap(int argc, char** argv, Document& d) {
     EditorOptions options;
     std::string error;
     switch (parse_command_line(argc, argv, options, error)) {
@@ -151,5 +151,5 @@ int run_tilemap(int argc, char** argv) {
     case CommandLine::run:
         break;
     }
-    return run_editor(options);
+    return run_editor(d, options);
 }

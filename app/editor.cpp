@@ -5,11 +5,12 @@
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
-#include "edit/recovery.h"
-#include "edit/tool_status.h"
-#include "edit/recovery_notice.h"
-#include "edit/toolbar.h"
 #include "edit/object_tool.h"
+#include "edit/recovery.h"
+#include "edit/recovery_notice.h"
+#include "edit/terrain_tool.h"
+#include "edit/tool_status.h"
+#include "edit/toolbar.h"
 #include "edit/tools.h"
 #include "edit/view_guides.h"
 #include "platform/display.h"
@@ -26,62 +27,63 @@
 const int kQuitKey = KEY_ESC;
 const char* const kQuitHelp = "quit; unsaved changes are kept in a recovery file first";
 
-void init_editor_state(EditorState& state) {
+void init_editor_state(EditorState& state, const TileMap& map) {
     state = EditorState();
-    fit_view_to_toolbar(state);
+    fit_view_to_toolbar(state, map);
     forget_key_presses();
 }
 
-void run_editor_frame(EditorState& s) {
+void run_editor_frame(EditorState& s, Document& d) {
     begin_key_frame();
     poll_mouse_clicks();
-    if (s.show_toolbar) handle_toolbar(s);
-    handle_view_mouse(s);
-    run_key_commands(s);
+    if (s.show_toolbar) handle_toolbar(s, d);
+    handle_view_mouse(s, d);
+    run_key_commands(s, d);
     end_key_frame();
     set_tool_colours(s);
 
+    const TileMap& map = d.map;
     clear_to_color(buffer, kBackground);
     if (s.draw_all_layers)
-        draw_layers(buffer, tile_map, tile_sheet(), s.sx, s.sy);
+        draw_layers(buffer, map, tile_sheet(), s.sx, s.sy);
     else
-        draw_layer(buffer, tile_map, tile_sheet(), s.sx, s.sy, s.current_layer);
-    draw_solid_markers(buffer, tile_map, s.sx, s.sy);
-    if (s.show_grid) draw_grid(buffer, tile_map);
-    s.object_index.refresh(tile_map, object_changes());
-    draw_objects(buffer, tile_map, s.object_index, s.sx, s.sy, s.view_w, s.view_h,
-                 s.tool == Object ? s.object_tool.selected : 0);
-    if (s.tool == Object) draw_object_tool(s);
-    if (s.tool == Terrain)
-        draw_terrain_target(buffer, tile_map.tile_size, s.sx, s.sy,
-                            nearest_grid_point(s.sx + platform::mouse_x(), tile_map.tile_size),
-                            nearest_grid_point(s.sy + platform::mouse_y(), tile_map.tile_size));
-    draw_view_guides(buffer, s);
-    if (s.show_toolbar) draw_toolbar(buffer, s);
+        draw_layer(buffer, map, tile_sheet(), s.sx, s.sy, s.current_layer);
+    draw_solid_markers(buffer, map, s.sx, s.sy);
+    if (s.show_grid) draw_grid(buffer, map);
+    s.object_index.refresh(map, d.object_changes);
+    const bool objects = s.tool == ToolMode::Object;
+    draw_objects(buffer, map, s.object_index, s.sx, s.sy, s.view_w, s.view_h, objects ? s.object_tool.selected : 0);
+    if (objects) draw_object_tool(buffer, s);
+    if (s.tool == ToolMode::Terrain)
+        draw_terrain_target(buffer, map.tile_size, s.sx, s.sy,
+                            nearest_grid_point(s.sx + platform::mouse_x(), map.tile_size),
+                            nearest_grid_point(s.sy + platform::mouse_y(), map.tile_size));
+    draw_view_guides(buffer, s, map);
+    if (s.show_toolbar) draw_toolbar(buffer, s, map);
 
-    s.title.status = tool_status(s);
-    show_title(s.title, unsaved_changes_shown(s.history));
+    s.title.status = tool_status(s, map);
+    show_title(s.title, d.file_name, unsaved_changes_shown(d));
     present_frame();
     end_frame_clicks();
 }
 
-int run_editor(const EditorOptions& options) {
+int run_editor(Document& d, const EditorOptions& options) {
     EditorState state;
-    init_editor_state(state);
+    init_editor_state(state, d.map);
     state.guides = options.guides;
     if (!options.map.empty()) {
-        if (!open_start_map(state, options.map)) return kExitUsage;
-        fit_view_to_toolbar(state);  // the view beside the toolbar follows the map's tile size
+        if (!open_start_map(d, options.map)) return kExitUsage;
+        fit_view_to_toolbar(state, d.map);  // the view beside the toolbar follows the map's tile size
     }
-    startup(options);
+    d.terrains = startup(options);
     announce_recovery_copies(state.title);
-    show_title(state.title, false);
+    show_title(state.title, d.file_name, false);
     place_minimaps();
     layout_toolbar(state.toolbar);
     show_welcome();
     forget_key_presses();  // Enter that left the welcome screen is no press
-    while (!platform::key_held(kQuitKey) && !stop_requested()) run_editor_frame(state);
-    keep_unsaved_changes(state.history);
+    while (!platform::key_held(kQuitKey) && !stop_requested()) run_editor_frame(state, d);
+    keep_unsaved_changes(d);
     unload_datafile(datafile);
     datafile = nullptr;
     return 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/editor_options.h"
+#include "edit/document.h"
 
 struct EditorState;
 
@@ -10,9 +11,10 @@ struct EditorState;
 extern const int kQuitKey;
 extern const char* const kQuitHelp;
 
-void init_editor_state(EditorState& state);
-void run_editor_frame(EditorState& state);
-// Returns 1 when the user quits with Escape, the window's close button or a stop signal;
-// unsaved changes are kept in a recovery file first. A MAP that cannot be read ends it with
-// kExitUsage before the screen opens.
-int run_editor(const EditorOptions& options = EditorOptions());
+void init_editor_state(EditorState& state, const TileMap& map);
+void run_editor_frame(EditorState& state, Document& d);
+// Edits `d`, which the caller owns and may look at afterwards. Returns 1 when the user quits
+// with Escape, the window's close button or a stop signal; unsaved changes are kept in a
+// recovery file first. A MAP that cannot be read ends it with kExitUsage before the screen
+// opens.
+int run_editor(Document& d, const EditorOptions& options = EditorOptions());

@@ -7,11 +7,13 @@
 #include "app/help_lines.h"
 #include "app/key_names.h"
 #include "edit/brush.h"
+#include "edit/editor_command.h"
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
 #include "edit/object_commands.h"
 #include "edit/properties_command.h"
+#include "edit/terrain_tool.h"
 #include "edit/tile_choice.h"
 #include "map/scroll.h"
 #include "platform/key_presses.h"
@@ -32,53 +34,56 @@ unsigned modifiers_held() {
 
 // ---- further conditions ----
 
-bool object_selected(const EditorState& s) { return s.tool == Object && s.object_tool.selected != 0; }
+bool object_selected(const EditorState& s) { return s.tool == ToolMode::Object && s.object_tool.selected != 0; }
 
 // ---- commands ----
 
 template <int direction>
-void scroll(EditorState& s) { scroll_step(tile_map, &s.sx, &s.sy, direction, tile_map.tile_size); }
+void scroll(EditorState& s, const Document& d) { scroll_step(d.map, &s.sx, &s.sy, direction, d.map.tile_size); }
 template <ToolMode tool>
 void set_tool(EditorState& s) { s.tool = tool; }
 template <bool shown>
 void set_grid(EditorState& s) { s.show_grid = shown; }
 void toggle_guides(EditorState& s) { s.guides = !s.guides; }
 
-void clear(EditorState& s) { clear_map(s.history); }
+void clear(EditorState&, Document& d) { clear_map(d); }
 
 void hide_toolbar(EditorState& s) {
     s.show_toolbar = false;
     fit_view_to_screen(s);
 }
 
-void show_toolbar(EditorState& s) {
+void show_toolbar(EditorState& s, const Document& d) {
     s.show_toolbar = true;
-    fit_view_to_toolbar(s);
+    fit_view_to_toolbar(s, d.map);
 }
 
 // The terrain picker; choosing selects the terrain tool.
-void choose_terrain(EditorState& s) {
-    const TerrainTable& table = terrain_table_for(s.terrain, tile_map.tile_size);
+void choose_terrain(EditorState& s, const Document& d) {
+    const int ts = d.map.tile_size;
+    const TerrainTable& table = terrain_table_for(s.terrain, d.terrains, ts);
     if (table.sets().empty()) {
-        note_file_result(s.title, "no terrains for " + std::to_string(tile_map.tile_size) + "-pixel tiles");
+        note_file_result(s.title, "no terrains for " + std::to_string(ts) + "-pixel tiles");
         return;
     }
     TerrainChoice choice{s.terrain.set, s.terrain.terrain};
-    if (!pick_terrain(table, tile_map.tile_size, choice)) return;
+    if (!pick_terrain(table, ts, choice)) return;
     s.terrain.set = choice.set;
     s.terrain.terrain = choice.terrain;
-    s.tool = Terrain;
+    s.tool = ToolMode::Terrain;
 }
 
-void overview(EditorState& s) { run_overview(tile_map, &s.sx, &s.sy, s.draw_all_layers, s.current_layer); }
+void overview(EditorState& s, const Document& d) {
+    run_overview(d.map, &s.sx, &s.sy, s.draw_all_layers, s.current_layer);
+}
 
 void show_help(EditorState&) { run_help_screen(help_lines(kHelpColumns)); }
 
 // The view, tool and current tile are not history; the layer count may have dropped.
-template <bool (*step)(History&)>
-void step_history(EditorState& s) {
-    step(s.history);
-    keep_layer_in_range(s);
+template <bool (*step)(Document&)>
+void step_history(EditorState& s, Document& d) {
+    step(d);
+    keep_layer_in_range(s, d.map);
 }
 
 constexpr Acts kHeld = Acts::while_held, kOnce = Acts::once_per_press;
@@ -92,28 +97,28 @@ constexpr KeyCommand kKeyCommands[] = {
     {KEY_T, 0, 0, kHeld, nullptr, choose_tile, "tile picker: click a tile to paint with it"},
     {KEY_P, 0, 0, kHeld, nullptr, resize_through_dialog,
      "map properties: width, height, layers; the cells keep their places in memory"},
-    {KEY_E, 0, 0, kHeld, nullptr, set_tool<EyeDrop>, "eye dropper: click a cell to take its tile"},
-    {KEY_F, 0, 0, kHeld, nullptr, set_tool<Fill>, "rectangle fill: click two corners"},
+    {KEY_E, 0, 0, kHeld, nullptr, set_tool<ToolMode::EyeDrop>, "eye dropper: click a cell to take its tile"},
+    {KEY_F, 0, 0, kHeld, nullptr, set_tool<ToolMode::Fill>, "rectangle fill: click two corners"},
     {KEY_G, 0, 0, kOnce, nullptr, choose_terrain, "terrain picker: click a terrain to paint it with"},
     {KEY_C, 0, 0, kHeld, nullptr, clear, "clear the whole map"},
     {KEY_1, 0, 0, kHeld, nullptr, set_grid<true>, "grid on"},
     {KEY_2, 0, 0, kHeld, nullptr, set_grid<false>, "grid off"},
-    {KEY_C, kModCtrl, 0, kHeld, nullptr, set_tool<Copy>, "copy tool: click the top-left, then the bottom-right corner"},
-    {KEY_V, kModCtrl, 0, kHeld, nullptr, set_tool<Paste>, "paste tool: click where the block's top-left goes"},
+    {KEY_C, kModCtrl, 0, kHeld, nullptr, set_tool<ToolMode::Copy>, "copy tool: click the top-left, then the bottom-right corner"},
+    {KEY_V, kModCtrl, 0, kHeld, nullptr, set_tool<ToolMode::Paste>, "paste tool: click where the block's top-left goes"},
     {KEY_S, kModCtrl, 0, kHeld, nullptr, save_through_prompt, "save: type a file name, Enter"},
     {KEY_L, kModCtrl, 0, kHeld, nullptr, load_through_prompt, "load: type a file name, Enter"},
     {KEY_H, 0, 0, kHeld, nullptr, hide_toolbar, "hide the toolbar"},
     {KEY_S, 0, 0, kHeld, nullptr, show_toolbar, "show the toolbar"},
     {KEY_M, 0, 0, kHeld, nullptr, overview, "overview of the whole map: hold a button to move the view, Enter returns"},
-    {KEY_B, 0, 0, kOnce, nullptr, set_tool<Bucket>, "bucket fill: a click fills the cells joined to it that hold its tile"},
+    {KEY_B, 0, 0, kOnce, nullptr, set_tool<ToolMode::Bucket>, "bucket fill: a click fills the cells joined to it that hold its tile"},
     {KEY_OPENBRACE, 0, 0, kOnce, nullptr, shrink_brush, "brush one cell smaller"},
     {KEY_CLOSEBRACE, 0, 0, kOnce, nullptr, grow_brush, "brush one cell larger"},
-    {KEY_V, 0, kModCtrl | kModRightControl, kOnce, nullptr, set_tool<Stamp>,
+    {KEY_V, 0, kModCtrl | kModRightControl, kOnce, nullptr, set_tool<ToolMode::Stamp>,
      "stamp brush, without either Control key: drag to lay the copied block"},
     {KEY_P, kModShift, 0, kOnce, nullptr, resize_keeping_cells_through_dialog,
      "map properties, resizing with every cell kept at its place"},
     {KEY_TAB, 0, 0, kOnce, nullptr, toggle_guides, "guides on / off"},
-    {KEY_O, 0, 0, kOnce, nullptr, set_tool<Object>, "object tool"},
+    {KEY_O, 0, 0, kOnce, nullptr, set_tool<ToolMode::Object>, "object tool"},
     {KEY_O, kModShift, 0, kOnce, nullptr, edit_map_properties, "the map's own properties"},
     {KEY_DEL, 0, 0, kOnce, object_selected, delete_selected_object, "object tool: remove the selected object"},
     {KEY_ENTER, 0, 0, kOnce, object_selected, edit_selected_object, "object tool: the selected object's dialog"},
@@ -188,7 +193,7 @@ std::string key_label(const KeyCommand& row) {
     return label + key_name(row.key);
 }
 
-void run_key_commands(EditorState& s) {
+void run_key_commands(EditorState& s, Document& d) {
     for (std::size_t i = 0; i < kRows; ++i)
-        if (runs(i, s)) kKeyCommands[i].run(s);
+        if (runs(i, s)) kKeyCommands[i].run(s, d);
 }

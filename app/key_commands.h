@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "edit/editor_command.h"
+
 struct EditorState;
 
 // Modifiers as a row sees them: Ctrl is the left Control key only (right Control is never
@@ -26,7 +28,7 @@ struct KeyCommand {
     unsigned needs, forbids;           // Modifier bits that must, and must not, be held
     Acts acts;                         // once per press: platform/key_presses
     bool (*also)(const EditorState&);  // a further condition; nullptr for none
-    void (*run)(EditorState&);
+    EditorCommand run;
     const char* help;                  // what it does, for the help screen and --help
 };
 
@@ -43,4 +45,4 @@ std::string key_label(const KeyCommand& row);
 
 // Every row that answers its key, whose key is held (or was pressed this frame) and whose
 // further condition holds runs, in table order: a later row overrides an earlier one.
-void run_key_commands(EditorState& state);
+void run_key_commands(EditorState& state, Document& d);

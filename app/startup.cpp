@@ -5,11 +5,10 @@
 #include <string>
 
 #include "base/one_line.h"
-#include "edit/terrain_tool.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 
-void startup(const EditorOptions& options) {
+TerrainSets startup(const EditorOptions& options) {
     const char* failed = "";
     if (!platform::init(options.screen, failed)) {
         std::fprintf(stderr, "tilemap: %s\n", failed);
@@ -26,9 +25,11 @@ void startup(const EditorOptions& options) {
         std::fprintf(stderr, "tilemap: cannot use %s: %s\n", one_line(options.data).c_str(), why.c_str());
         std::exit(kExitNoDatafile);
     }
-    if (!datafile_terrains(datafile, sheet_terrains, why)) {
+    TerrainSets terrains;
+    if (!datafile_terrains(datafile, terrains, why)) {
         std::fprintf(stderr, "tilemap: cannot use %s: %s\n", one_line(options.data).c_str(), why.c_str());
         std::exit(kExitNoDatafile);
     }
     platform::set_palette(editor_palette());
+    return terrains;
 }

@@ -12,7 +12,7 @@
 #include "bench/ratio_table.h"
 #include "bench/timed_frames.h"
 #include "edit/editor_state.h"
-#include "edit/history.h"
+#include "edit/document.h"
 #include "edit/map_edit.h"
 #include "edit/toolbar.h"
 #include "map/map_file.h"
@@ -26,28 +26,31 @@
 
 namespace {
 
-void random_map(int layers, int width, int height) {
-    tile_map = TileMap();
-    tile_map.set_size(layers, width, height);
+TileMap random_map(int layers, int width, int height) {
+    TileMap map;
+    map.set_size(layers, width, height);
     std::mt19937 rng(12);
-    for (Tile& t : tile_map.tiles) t.index = int16_t(rng() % tiles_in_sheet(16));
+    for (Tile& t : map.tiles) t.index = int16_t(rng() % tiles_in_sheet(16));
+    return map;
 }
 
 // A started editor on a square map of side range(0) and range(1) layers; the mouse rests off
 // the map.
-void start(EditorState& s, const benchmark::State& st) {
+void start(EditorState& s, Document& d, const benchmark::State& st) {
     reset_globals();
-    startup();
-    init_editor_state(s);
+    d = Document();
+    d.terrains = startup();
+    init_editor_state(s, d.map);
     place_minimaps();
     layout_toolbar(s.toolbar);
-    random_map(int(st.range(1)), int(st.range(0)), int(st.range(0)));
+    d.map = random_map(int(st.range(1)), int(st.range(0)), int(st.range(0)));
 }
 
 void BM_Frame(benchmark::State& st) {
     EditorState s;
-    start(s, st);
-    time_frames(st, s);
+    Document d;
+    start(s, d, st);
+    time_frames(st, s, d);
     reset_globals();
 }
 
@@ -63,11 +66,11 @@ void flip_half(TileMap& map) {
 void BM_ViewTiles(benchmark::State& st) {
     reset_globals();
     startup();
-    random_map(4, 50, 50);
-    if (st.range(0)) flip_half(tile_map);
+    TileMap map = random_map(4, 50, 50);
+    if (st.range(0)) flip_half(map);
     for (auto _ : st) {
         clear_to_color(buffer, kBackground);
-        draw_layers(buffer, tile_map, tile_sheet(), 8, 8);
+        draw_layers(buffer, map, tile_sheet(), 8, 8);
     }
     reset_globals();
 }
@@ -75,73 +78,77 @@ void BM_ViewTiles(benchmark::State& st) {
 // BM_Frame's 50x50 map of four layers, half its cells flipped: the view and the side minimap.
 void BM_FlippedFrame(benchmark::State& st) {
     EditorState s;
-    start(s, st);
-    flip_half(tile_map);
-    time_frames(st, s);
+    Document d;
+    start(s, d, st);
+    flip_half(d.map);
+    time_frames(st, s, d);
     reset_globals();
 }
 
 // A started editor on a map of range(0) x range(1) cells at the largest tile size.
-void start_shaped(EditorState& s, const benchmark::State& st) {
+void start_shaped(EditorState& s, Document& d, const benchmark::State& st) {
     reset_globals();
-    startup();
-    init_editor_state(s);
+    d = Document();
+    d.terrains = startup();
+    init_editor_state(s, d.map);
     place_minimaps();
     layout_toolbar(s.toolbar);
-    tile_map = TileMap();
-    tile_map.set_size(1, int(st.range(0)), int(st.range(1)));
-    tile_map.tile_size = kMaxTileSize;
+    d.map.set_size(1, int(st.range(0)), int(st.range(1)));
+    d.map.tile_size = kMaxTileSize;
     std::mt19937 rng(12);
-    for (Tile& t : tile_map.tiles) t.index = int16_t(rng() % tiles_in_sheet(kMaxTileSize));
-    fit_view_to_toolbar(s);
+    for (Tile& t : d.map.tiles) t.index = int16_t(rng() % tiles_in_sheet(kMaxTileSize));
+    fit_view_to_toolbar(s, d.map);
 }
 
 // A frame on the widest and the tallest map the editor takes, at the largest tile size,
 // against a 64x64 map.
 void BM_FrameOfShape(benchmark::State& st) {
     EditorState s;
-    start_shaped(s, st);
-    time_frames(st, s);
+    Document d;
+    start_shaped(s, d, st);
+    time_frames(st, s, d);
     reset_globals();
 }
 
 // The same in overview mode.
 void BM_OverviewOfShape(benchmark::State& st) {
     EditorState s;
-    start_shaped(s, st);
+    Document d;
+    start_shaped(s, d, st);
     for (auto _ : st) {
         st.PauseTiming();
         script::reset();
         script::mouse(400, 400, 0);
         script::hold({KEY_ENTER});
         st.ResumeTiming();
-        run_overview(tile_map, &s.sx, &s.sy, true, 0);
+        run_overview(d.map, &s.sx, &s.sy, true, 0);
     }
     reset_globals();
 }
 
 void BM_OverviewFrame(benchmark::State& st) {
     EditorState s;
-    start(s, st);
+    Document d;
+    start(s, d, st);
     for (auto _ : st) {
         st.PauseTiming();
         script::reset();
         script::mouse(400, 400, 0);
         script::hold({KEY_ENTER});
         st.ResumeTiming();
-        run_overview(tile_map, &s.sx, &s.sy, true, 0);
+        run_overview(d.map, &s.sx, &s.sy, true, 0);
     }
     reset_globals();
 }
 
 // Undo and then redo of C on a full 1000x1000 map of four layers; goal under 50 ms.
 void BM_UndoRedoClearHugeMap(benchmark::State& st) {
-    random_map(4, 1000, 1000);
-    History h;
-    clear_map(h);
+    Document d;
+    d.map = random_map(4, 1000, 1000);
+    clear_map(d);
     for (auto _ : st) {
-        undo_edit(h);
-        redo_edit(h);
+        undo_edit(d);
+        redo_edit(d);
     }
     st.SetLabel("goal: undo + redo under 50 ms");
 }
@@ -150,21 +157,21 @@ void BM_UndoRedoClearHugeMap(benchmark::State& st) {
 void BM_ClearHugeMapRecorded(benchmark::State& st) {
     for (auto _ : st) {
         st.PauseTiming();
-        random_map(4, 1000, 1000);
-        History h;
+        Document d;
+        d.map = random_map(4, 1000, 1000);
         st.ResumeTiming();
-        clear_map(h);
+        clear_map(d);
     }
 }
 
 // A fill of a whole 1000x1000 layer is a delta of a million cells.
 void BM_UndoRedoFillHugeLayer(benchmark::State& st) {
-    random_map(4, 1000, 1000);
-    History h;
-    fill_rect(h, {0, 0, 999, 999}, 2, 7);
+    Document d;
+    d.map = random_map(4, 1000, 1000);
+    fill_rect(d, {0, 0, 999, 999}, 2, 7);
     for (auto _ : st) {
-        undo_edit(h);
-        redo_edit(h);
+        undo_edit(d);
+        redo_edit(d);
     }
 }
 

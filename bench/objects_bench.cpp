@@ -77,9 +77,10 @@ void BM_LoadObjects(benchmark::State& st) {
 
 void BM_FrameWithObjects(benchmark::State& st) {
     EditorState s;
+    Document d;
     reset_globals();
-    startup();
-    init_editor_state(s);
+    d.terrains = startup();
+    init_editor_state(s, d.map);
     place_minimaps();
     layout_toolbar(s.toolbar);
     TileMap map;
@@ -88,9 +89,9 @@ void BM_FrameWithObjects(benchmark::State& st) {
     for (Tile& t : map.tiles) t.index = int16_t(rng() % tiles_in_sheet(16));
     Layer things = std::move(scattered(st.range(0), double(kSide) * map.tile_size)[0]);
     if (!things.objects.empty()) map.stack.push_back(std::move(things));
-    start_with_map(s.history, std::move(map));
+    start_with_map(d, std::move(map));
     s.sx = s.sy = kSide * 8;  // the middle of the map
-    time_frames(st, s);
+    time_frames(st, s, d);
     reset_globals();
 }
 

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ratio_table.h"
-#include "edit/history.h"
+#include "edit/document.h"
 #include "edit/map_edit.h"
 
 namespace {
@@ -30,18 +30,16 @@ TerrainSet two_terrains() {
 
 void BM_TerrainStroke(benchmark::State& st) {
     const int side = int(st.range(0));
-    tile_map = TileMap();
-    tile_map.set_size(1, side, side);
-    const TerrainTable table({two_terrains()}, tile_map.tile_size);
+    Document d;
+    d.map.set_size(1, side, side);
+    const TerrainTable table({two_terrains()}, d.map.tile_size);
     TerrainRng rng(1);
-    History history;
     for (auto _ : st) {
         for (int i = 0; i < kStrokeCorners; ++i)
-            paint_terrain(history, 0, table, 0, uint8_t(1 + i % 2), 8 + i % 48, 8 + (i * 7) % 48, rng);
-        end_stroke(history);
-        undo_edit(history);
+            paint_terrain(d, 0, table, 0, uint8_t(1 + i % 2), 8 + i % 48, 8 + (i * 7) % 48, rng);
+        end_stroke(d);
+        undo_edit(d);
     }
-    tile_map = TileMap();
 }
 
 BENCHMARK(BM_TerrainStroke)->Arg(64)->Arg(4096)->ArgName("side")->Unit(benchmark::kMicrosecond);

@@ -26,32 +26,32 @@ constexpr int kBig = 4096, kSmall = 64;
 constexpr int kStrokeSpan = 64;   // strokes stay in the top-left 64x64 cells on either map
 constexpr int kStrokeFrames = 256;  // frames per stroke before the button goes up
 
-void square_map(int side) {
-    tile_map = TileMap();
-    tile_map.set_size(1, side, side);
+void square_map(TileMap& map, int side) {
+    map = TileMap();
+    map.set_size(1, side, side);
 }
 
 void BM_BucketWholeLayer(benchmark::State& st) {
     const int side = int(st.range(0));
-    square_map(side);
+    Document d;
+    square_map(d.map, side);
     const int fills = (kBig / side) * (kBig / side);  // as many cells as one 4096x4096 fill
-    History h;
     int16_t index = 0;
     size_t extra = 0;
     for (auto _ : st) {
         for (int f = 0; f < fills; ++f) {
             const size_t before = allocated;
             peak = allocated;
-            bucket_fill(h, 0, side / 2, side / 2, index);
+            bucket_fill(d, 0, side / 2, side / 2, index);
             extra = std::max(extra, peak - before);
             index = int16_t(1 - index);
         }
         st.PauseTiming();
-        h = History();
+        d.history = History();
         st.ResumeTiming();
     }
     st.counters["peak_extra_bytes"] = double(extra);
-    st.counters["map_bytes"] = double(tile_map.tiles.size() * sizeof(Tile));
+    st.counters["map_bytes"] = double(d.map.tiles.size() * sizeof(Tile));
 }
 
 void BM_StdFillWholeLayer(benchmark::State& st) {
@@ -67,7 +67,8 @@ void BM_StdFillWholeLayer(benchmark::State& st) {
 enum StrokeKind { kBrush, kRandom, kStamp };
 
 void stroke_frames(benchmark::State& st, StrokeKind kind) {
-    square_map(int(st.range(0)));
+    Document d;
+    square_map(d.map, int(st.range(0)));
     EditorState s;
     s.brush_size = kMaxBrushSize;
     s.current_tile = 3;
@@ -79,15 +80,15 @@ void stroke_frames(benchmark::State& st, StrokeKind kind) {
         if (kind == kStamp) {
             if (!s.stamp.active) {
                 s.stamp.active = true;
-                s.stamp.block = read_block(tile_map, s.clipboard.rect(), true, 0);
+                s.stamp.block = read_block(d.map, s.clipboard.rect(), true, 0);
                 s.stamp.last_x = s.stamp.last_y = -1;
             }
-            stamp_frame(s.history, s.stamp, x, y, 0);
+            stamp_frame(d, s.stamp, x, y, 0);
         } else {
-            brush_frame(s, x, y, 1);
+            brush_frame(s, d, x, y, 1);
         }
         if (++frame % kStrokeFrames == 0) {  // the button goes up
-            end_stroke(s.history);
+            end_stroke(d);
             s.random.end_stroke();
             s.stamp.active = false;
         }

@@ -15,29 +15,29 @@ void shrink_brush(EditorState& s) { s.brush_size = std::max(s.brush_size - 1, kM
 
 namespace {
 
-void brush_cell(EditorState& s, int x, int y, int button) {
-    if (s.tool == Solid) {
-        set_solid(s.history, x, y, button == 1);
+void brush_cell(EditorState& s, Document& d, int x, int y, int button) {
+    if (s.tool == ToolMode::Solid) {
+        set_solid(d, x, y, button == 1);
         return;
     }
     if (button == 2) {
-        paint_cell(s.history, s.current_layer, x, y, -1);
+        paint_cell(d, s.current_layer, x, y, -1);
         return;
     }
     if (!s.random.active()) {
-        paint_cell(s.history, s.current_layer, x, y, int16_t(s.current_tile));
+        paint_cell(d, s.current_layer, x, y, int16_t(s.current_tile));
         return;
     }
-    if (!tile_map.contains(s.current_layer, x, y)) return;
+    if (!d.map.contains(s.current_layer, x, y)) return;
     // Once painted in a stroke a cell keeps its tile, so holding the button does not re-roll it.
-    if (s.random.first_in_stroke(uint32_t(tile_map.cell_index(s.current_layer, x, y))))
-        paint_cell(s.history, s.current_layer, x, y, s.random.next());
+    if (s.random.first_in_stroke(uint32_t(d.map.cell_index(s.current_layer, x, y))))
+        paint_cell(d, s.current_layer, x, y, s.random.next());
 }
 
 }  // namespace
 
-void brush_frame(EditorState& s, int32_t cx, int32_t cy, int button) {
+void brush_frame(EditorState& s, Document& d, int32_t cx, int32_t cy, int button) {
     const BrushArea a = brush_area(cx, cy, s.brush_size);
     for (int32_t y = a.y0; y < a.y0 + a.size; ++y)
-        for (int32_t x = a.x0; x < a.x0 + a.size; ++x) brush_cell(s, x, y, button);
+        for (int32_t x = a.x0; x < a.x0 + a.size; ++x) brush_cell(s, d, x, y, button);
 }

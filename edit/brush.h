@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "edit/document.h"
+
 struct EditorState;
 
 constexpr int32_t kMinBrushSize = 1;
@@ -19,4 +21,4 @@ void grow_brush(EditorState& state);
 void shrink_brush(EditorState& state);
 // One frame of a stroke of Draw or Solid at the pointer's cell: button 1 paints or sets solid,
 // 2 erases or clears. Cells outside the map are skipped.
-void brush_frame(EditorState& state, int32_t cx, int32_t cy, int button);
+void brush_frame(EditorState& state, Document& d, int32_t cx, int32_t cy, int button);

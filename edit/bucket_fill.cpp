@@ -113,29 +113,31 @@ std::vector<ElementRun> mark_region(TileMap& map, int layer, int x, int y, int16
     return joined(std::move(runs));
 }
 
-void bucket_fill(History& h, int layer, int x, int y, int16_t index) {
-    if (!tile_map.contains(layer, x, y)) return;
-    const int16_t before = tile_map.cell(layer, x, y).index;
+void bucket_fill(Document& d, int layer, int x, int y, int16_t index) {
+    TileMap& map = d.map;
+    if (!map.contains(layer, x, y)) return;
+    const int16_t before = map.cell(layer, x, y).index;
     if (before == index) return;
-    h.commit(tile_map);
-    std::vector<ElementRun> runs = mark_region(tile_map, layer, x, y, index);
-    h.push_runs(std::move(runs), before);
+    d.history.commit(map);
+    std::vector<ElementRun> runs = mark_region(map, layer, x, y, index);
+    d.history.push_runs(map, std::move(runs), before);
 }
 
-void bucket_fill_each(History& h, int layer, int x, int y, const std::function<int16_t()>& next) {
-    if (!tile_map.contains(layer, x, y)) return;
-    const int16_t before = tile_map.cell(layer, x, y).index;
+void bucket_fill_each(Document& d, int layer, int x, int y, const std::function<int16_t()>& next) {
+    TileMap& map = d.map;
+    if (!map.contains(layer, x, y)) return;
+    const int16_t before = map.cell(layer, x, y).index;
     const int16_t mark = int16_t(before ^ 1);  // any other index: the region is found, then put back
-    const std::vector<ElementRun> runs = mark_region(tile_map, layer, x, y, mark);
+    const std::vector<ElementRun> runs = mark_region(map, layer, x, y, mark);
     for (const ElementRun& r : runs)
-        for (uint32_t e = r.first; e < r.first + r.count; ++e) tile_map.tiles[e].index = before;
-    h.commit(tile_map);
-    const int w = tile_map.width;
-    const uint32_t base = uint32_t(tile_map.cell_index(layer, 0, 0));
+        for (uint32_t e = r.first; e < r.first + r.count; ++e) map.tiles[e].index = before;
+    d.history.commit(map);
+    const int w = map.width;
+    const uint32_t base = uint32_t(map.cell_index(layer, 0, 0));
     for (const ElementRun& r : runs)
         for (uint32_t e = r.first; e < r.first + r.count; ++e) {
             const uint32_t at = e - base;
-            paint_cell(h, layer, int(at % uint32_t(w)), int(at / uint32_t(w)), next());
+            paint_cell(d, layer, int(at % uint32_t(w)), int(at / uint32_t(w)), next());
         }
-    h.commit(tile_map);
+    d.history.commit(map);
 }

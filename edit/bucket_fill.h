@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "edit/document.h"
 #include "edit/history.h"
 #include "map/tile_map.h"
 
@@ -16,6 +17,6 @@ std::vector<ElementRun> mark_region(TileMap& map, int layer, int x, int y, int16
 
 // One step; none when the cell already holds `index` or lies outside the map. The step keeps
 // the region's runs, so even a whole layer's fill is small in the history.
-void bucket_fill(History& h, int layer, int x, int y, int16_t index);
+void bucket_fill(Document& d, int layer, int x, int y, int16_t index);
 // The same with each cell's index drawn from `next`; a step of cells.
-void bucket_fill_each(History& h, int layer, int x, int y, const std::function<int16_t()>& next);
+void bucket_fill_each(Document& d, int layer, int x, int y, const std::function<int16_t()>& next);

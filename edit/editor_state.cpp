@@ -1,11 +1,10 @@
 #include "edit/editor_state.h"
 
-#include "edit/map_edit.h"
 #include "platform/display.h"
 
-void fit_view_to_toolbar(EditorState& s) {
-    s.view_w = kScreenW - 5 * tile_map.tile_size;
-    s.view_h = kScreenH - 3 * tile_map.tile_size;
+void fit_view_to_toolbar(EditorState& s, const TileMap& map) {
+    s.view_w = kScreenW - 5 * map.tile_size;
+    s.view_h = kScreenH - 3 * map.tile_size;
 }
 
 void fit_view_to_screen(EditorState& s) {
@@ -13,6 +12,9 @@ void fit_view_to_screen(EditorState& s) {
     s.view_h = kScreenH;
 }
 
-void keep_layer_in_range(EditorState& s) {
-    if (s.current_layer >= tile_map.layers) s.current_layer = 0;
+void keep_layer_in_range(EditorState& s, const TileMap& map) {
+    if (s.current_layer >= map.layers) s.current_layer = 0;
+    int object_layers = 0;
+    for_each_object_layer(map, [&](const Layer&) { ++object_layers; });
+    if (s.current_object_layer >= object_layers) s.current_object_layer = -1;
 }

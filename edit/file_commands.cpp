@@ -18,8 +18,8 @@
 namespace {
 
 // The map now belongs to the file named in the prompt.
-void name_map(EditorState& s, const char* verb) {
-    s.title.name = entry_text;
+void name_map(EditorState& s, Document& d, const char* verb) {
+    d.file_name = entry_text;
     note_file_result(s.title, std::string(verb) + " " + entry_text);
 }
 
@@ -37,39 +37,39 @@ bool not_there_yet(const std::string& name) {
 
 }  // namespace
 
-void save_through_prompt(EditorState& s) {
+void save_through_prompt(EditorState& s, Document& d) {
     prompt_file_name();
     end_frame_clicks();
     if (stop_requested()) return;
     std::string failure;
-    if (!save_map(tile_map, entry_text, &failure)) return note_file_result(s.title, failure);
-    note_saved(s.history);
-    name_map(s, "saved");
+    if (!save_map(d.map, entry_text, &failure)) return note_file_result(s.title, failure);
+    note_saved(d);
+    name_map(s, d, "saved");
 }
 
-void load_through_prompt(EditorState& s) {
+void load_through_prompt(EditorState& s, Document& d) {
     prompt_file_name();
     end_frame_clicks();
     if (stop_requested()) return;
     TileMap loaded;
     std::string failure;
     if (load_map(entry_text, loaded, &failure)) {
-        replace_map(s.history, std::move(loaded));
-        name_map(s, "loaded");
+        replace_map(d, std::move(loaded));
+        name_map(s, d, "loaded");
     } else {
         note_file_result(s.title, failure);
     }
-    keep_layer_in_range(s);
+    keep_layer_in_range(s, d.map);
 }
 
-bool open_start_map(EditorState& s, const std::string& name) {
+bool open_start_map(Document& d, const std::string& name) {
     if (name.size() >= sizeof entry_text) {
         std::fprintf(stderr, "tilemap: cannot load %s: the name is longer than the %d characters "
                      "the file prompt holds\n", quoted_name(name).c_str(), int(sizeof entry_text) - 1);
         return false;
     }
     std::snprintf(entry_text, sizeof entry_text, "%s", name.c_str());
-    s.title.name = name;
+    d.file_name = name;
     if (not_there_yet(name)) {
         std::fprintf(stderr, "tilemap: %s does not exist yet: Ctrl+S will make it\n",
                      quoted_name(name).c_str());
@@ -77,6 +77,6 @@ bool open_start_map(EditorState& s, const std::string& name) {
     }
     TileMap loaded;
     if (!load_map(name.c_str(), loaded)) return false;
-    start_with_map(s.history, std::move(loaded));
+    start_with_map(d, std::move(loaded));
     return true;
 }

@@ -30,7 +30,25 @@ struct ObjectSide {
     Properties properties;
 };
 
+// A step of the stack itself. Undo and redo swap, as for cells.
+struct LayerStep {
+    enum class Kind : uint8_t {
+        Presence,  // the layer at `place` is put in, or taken out
+        Order,     // the layers at `place` and `place + 1` change places
+        Look,      // the layer at `place` and `layer` swap names and visibility
+    };
+    Kind kind = Kind::Look;
+    uint32_t place = 0;
+    bool held = false;        // Presence: the layer is out of the map, and `layer` holds it
+    Layer layer;
+    std::vector<Tile> cells;  // Presence: a held tile layer's cells
+};
+
 struct Step {
+    // The stack places of the layers it changed, rising, as they stand with the step done (a
+    // layer taken out: where it was); empty for the map as a whole (a load, a resize, its
+    // properties).
+    std::vector<uint32_t> layers;
     std::vector<CellSwap> cells;         // each element at most once
     std::optional<TileMap> map;          // a step that replaced the whole map: the other map
     std::optional<ObjectSide> objects;   // a step that changed objects or properties: the other side
@@ -38,6 +56,7 @@ struct Step {
     // on the other side.
     std::vector<ElementRun> runs;
     int16_t runs_other = 0;
+    std::optional<LayerStep> stack;      // a step of the stack: the other side of it
 };
 
 class History {
@@ -50,16 +69,21 @@ public:
     void mark_stroke() { stroke_ = true; }
     // Ends the open step; records it unless nothing changed in the end.
     void commit(const TileMap& map);
-    // Records a step that replaced the whole map; `before` is the map as it was.
-    void push_map(TileMap&& before);
+    // Records a step that replaced the whole map; `before` is the map as it was, `layers` the
+    // stack places the step names (see Step).
+    void push_map(TileMap&& before, std::vector<uint32_t> layers = {});
     // Records a step that set the index of every cell in `runs`, which all held `before`.
-    void push_runs(std::vector<ElementRun>&& runs, int16_t before);
+    void push_runs(const TileMap& map, std::vector<ElementRun>&& runs, int16_t before);
+    // Makes the change `step` holds the other side of (as a redo would) and records it.
+    void perform(TileMap& map, LayerStep&& step);
     bool undo(TileMap& map);
     bool redo(TileMap& map);
     bool dirty() const { return done_ != saved_; }  // after commit
     bool open_step() const { return !open_.empty() || open_objects_; }  // writes not yet committed
     void mark_saved(const TileMap& map);
 
+    // The step an undo would take back (after commit); null when there is none.
+    const Step* undo_step() const;
     size_t size() const { return steps_.size(); }  // steps held, done and undone
     int64_t done() const { return done_; }         // steps done, counted from the start
     size_t bytes() const { return bytes_; }        // memory held by the steps

@@ -5,26 +5,23 @@
 #include <utility>
 #include <vector>
 
-#include "map/terrain_brush.h"
-
 #include "map/object_checks.h"
-
-TileMap tile_map;
+#include "map/terrain_brush.h"
 
 namespace {
 
-uint32_t element(int layer, int x, int y) { return uint32_t(tile_map.cell_index(layer, x, y)); }
+uint32_t element(const TileMap& map, int layer, int x, int y) { return uint32_t(map.cell_index(layer, x, y)); }
 
 // Every write of the map passes here; one that changes nothing records nothing.
-void write(History& h, uint32_t e, const Tile& t) {
-    if (tile_map.tiles[e] == t) return;
-    h.note(tile_map, e);
-    tile_map.tiles[e] = t;
+void write(Document& d, uint32_t e, const Tile& t) {
+    if (d.map.tiles[e] == t) return;
+    d.history.note(d.map, e);
+    d.map.tiles[e] = t;
 }
 
-void stroke_write(History& h, uint32_t e, const Tile& t) {
-    h.mark_stroke();
-    write(h, e, t);
+void stroke_write(Document& d, uint32_t e, const Tile& t) {
+    d.history.mark_stroke();
+    write(d, e, t);
 }
 
 // The sources along one axis whose source and target both lie in [0, size): the rest are
@@ -40,205 +37,219 @@ Span paste_span(int first, int last, int dest, int size) {
 
 }  // namespace
 
-void paint_cell(History& h, int layer, int x, int y, int16_t index) {
-    if (!tile_map.contains(layer, x, y)) return;
-    Tile t = tile_map.cell(layer, x, y);
+void paint_cell(Document& d, int layer, int x, int y, int16_t index) {
+    if (!d.map.contains(layer, x, y)) return;
+    Tile t = d.map.cell(layer, x, y);
     t.index = index;
-    stroke_write(h, element(layer, x, y), t);
+    stroke_write(d, element(d.map, layer, x, y), t);
 }
 
-bool paint_terrain(History& h, int layer, const TerrainTable& table, int set, uint8_t terrain,
+bool paint_terrain(Document& d, int layer, const TerrainTable& table, int set, uint8_t terrain,
                    int32_t px, int32_t py, TerrainRng& rng) {
     std::vector<CellWrite> writes;
-    if (!paint_terrain_corner(tile_map, layer, table, set, terrain, px, py, rng, writes)) return false;
-    for (const CellWrite& w : writes) paint_cell(h, layer, w.x, w.y, w.tile);
+    if (!paint_terrain_corner(d.map, layer, table, set, terrain, px, py, rng, writes)) return false;
+    for (const CellWrite& w : writes) paint_cell(d, layer, w.x, w.y, w.tile);
     return true;
 }
 
-void set_solid(History& h, int x, int y, bool solid) {
-    for (int k = 0; k < tile_map.layers; ++k) {
-        if (!tile_map.contains(k, x, y)) continue;
-        Tile t = tile_map.cell(k, x, y);
+void set_solid(Document& d, int x, int y, bool solid) {
+    for (int k = 0; k < d.map.layers; ++k) {
+        if (!d.map.contains(k, x, y)) continue;
+        Tile t = d.map.cell(k, x, y);
         t.flags[0] = solid;
-        stroke_write(h, element(k, x, y), t);
+        stroke_write(d, element(d.map, k, x, y), t);
     }
 }
 
-void put_tile(History& h, int layer, int x, int y, const Tile& t) {
-    if (tile_map.contains(layer, x, y)) stroke_write(h, element(layer, x, y), t);
+void put_tile(Document& d, int layer, int x, int y, const Tile& t) {
+    if (d.map.contains(layer, x, y)) stroke_write(d, element(d.map, layer, x, y), t);
 }
 
-void end_stroke(History& h) { h.commit(tile_map); }
+void end_stroke(Document& d) { d.history.commit(d.map); }
 
-void fill_rect(History& h, const CellRect& r, int layer, int16_t index) {
-    fill_rect_each(h, r, layer, [index] { return index; });
+void fill_rect(Document& d, const CellRect& r, int layer, int16_t index) {
+    fill_rect_each(d, r, layer, [index] { return index; });
 }
 
-void fill_rect_each(History& h, const CellRect& r, int layer, const std::function<int16_t()>& next) {
-    if (layer < 0 || layer >= tile_map.layers) return;
-    h.commit(tile_map);
-    const int i0 = std::max(r.x1, 0), i1 = std::min(r.x2, tile_map.width - 1);
-    const int j0 = std::max(r.y1, 0), j1 = std::min(r.y2, tile_map.height - 1);
+void fill_rect_each(Document& d, const CellRect& r, int layer, const std::function<int16_t()>& next) {
+    if (layer < 0 || layer >= d.map.layers) return;
+    d.history.commit(d.map);
+    const int i0 = std::max(r.x1, 0), i1 = std::min(r.x2, d.map.width - 1);
+    const int j0 = std::max(r.y1, 0), j1 = std::min(r.y2, d.map.height - 1);
     for (int i = i0; i <= i1; ++i)
         for (int j = j0; j <= j1; ++j) {
-            Tile t = tile_map.cell(layer, i, j);
+            Tile t = d.map.cell(layer, i, j);
             t.index = next();
-            write(h, element(layer, i, j), t);
+            write(d, element(d.map, layer, i, j), t);
         }
-    h.commit(tile_map);
+    d.history.commit(d.map);
 }
 
-void paste_rect(History& h, const CellRect& from, int32_t dest_x, int32_t dest_y, bool all_layers,
+void paste_rect(Document& d, const CellRect& from, int32_t dest_x, int32_t dest_y, bool all_layers,
                 int from_layer, int to_layer) {
-    h.commit(tile_map);
-    const Span is = paste_span(from.x1, from.x2, dest_x, tile_map.width);
-    const Span js = paste_span(from.y1, from.y2, dest_y, tile_map.height);
+    d.history.commit(d.map);
+    const Span is = paste_span(from.x1, from.x2, dest_x, d.map.width);
+    const Span js = paste_span(from.y1, from.y2, dest_y, d.map.height);
     for (int64_t i = is.lo; i <= is.hi; ++i)
         for (int64_t j = js.lo; j <= js.hi; ++j) {
             const int tx = int(dest_x + i - from.x1), ty = int(dest_y + j - from.y1);
             if (all_layers) {
-                for (int k = 0; k < tile_map.layers; ++k)
-                    write(h, element(k, tx, ty), tile_map.cell(k, int(i), int(j)));
-            } else if (tile_map.contains(from_layer, int(i), int(j)) && tile_map.contains(to_layer, tx, ty)) {
-                write(h, element(to_layer, tx, ty), tile_map.cell(from_layer, int(i), int(j)));
+                for (int k = 0; k < d.map.layers; ++k)
+                    write(d, element(d.map, k, tx, ty), d.map.cell(k, int(i), int(j)));
+            } else if (d.map.contains(from_layer, int(i), int(j)) && d.map.contains(to_layer, tx, ty)) {
+                write(d, element(d.map, to_layer, tx, ty), d.map.cell(from_layer, int(i), int(j)));
             }
         }
-    h.commit(tile_map);
+    d.history.commit(d.map);
 }
 
 // A few cells are kept as a delta; a map that is mostly full is kept whole, which undoes in
 // one swap.
-void clear_map(History& h) {
-    h.commit(tile_map);
+void clear_map(Document& d) {
+    TileMap& map = d.map;
+    d.history.commit(map);
     const Tile empty;
-    const size_t full = size_t(std::count_if(tile_map.tiles.begin(), tile_map.tiles.end(),
-                                             [&](const Tile& t) { return t != empty; }));
+    const auto holds_something = [&](const Tile& t) { return t != empty; };
+    const size_t full = size_t(std::count_if(map.tiles.begin(), map.tiles.end(), holds_something));
     if (full == 0) return;
-    if (full * sizeof(CellSwap) < tile_map.tiles.size() * sizeof(Tile)) {
-        for (uint32_t e = 0; e < tile_map.tiles.size(); ++e) write(h, e, empty);
-        h.commit(tile_map);
+    if (full * sizeof(CellSwap) < map.tiles.size() * sizeof(Tile)) {
+        for (uint32_t e = 0; e < map.tiles.size(); ++e) write(d, e, empty);
+        d.history.commit(map);
         return;
     }
-    TileMap before = tile_map;
-    tile_map.clear();
-    h.push_map(std::move(before));
+    std::vector<uint32_t> cleared;  // the stack places of the tile layers that held anything
+    const size_t slab = size_t(map.width) * size_t(map.height);
+    size_t k = 0;
+    for (uint32_t i = 0; i < map.stack.size(); ++i) {
+        if (map.stack[i].kind != LayerKind::Tiles || k >= size_t(map.layers)) continue;
+        const auto first = map.tiles.begin() + std::ptrdiff_t(k++ * slab);
+        if (std::any_of(first, first + std::ptrdiff_t(slab), holds_something)) cleared.push_back(i);
+    }
+    TileMap before = map;
+    map.clear();
+    d.history.push_map(std::move(before), std::move(cleared));
 }
 
 // Objects are not cells: they keep their pixel position, also past a new edge.
-bool resize_map(History& h, int layers, int width, int height) {
+bool resize_map(Document& d, int layers, int width, int height) {
     if (!size_fits(layers, width, height)) return false;
-    if (layers == tile_map.layers && width == tile_map.width && height == tile_map.height) return true;
-    h.commit(tile_map);
-    TileMap before = tile_map;
-    tile_map.set_size(layers, width, height);
-    h.push_map(std::move(before));
+    if (layers == d.map.layers && width == d.map.width && height == d.map.height) return true;
+    d.history.commit(d.map);
+    TileMap before = d.map;
+    d.map.set_size(layers, width, height);
+    d.history.push_map(std::move(before));
     return true;
 }
 
 namespace {
 
-MapObject* object_with_id(int32_t id) {
-    for (Layer& g : tile_map.stack)
-        for (MapObject& o : g.objects)
+template <typename Map>
+auto object_with_id(Map& map, int32_t id) -> decltype(&map.stack[0].objects[0]) {
+    for (auto& l : map.stack)
+        for (auto& o : l.objects)
             if (o.id == id) return &o;
     return nullptr;
 }
 
 constexpr const char* kFirstGroupName = "objects";
 
-uint64_t changes = 0;
+// Object layer number `n`, or null past the last.
+Layer* object_layer_number(TileMap& map, int n) {
+    Layer* found = nullptr;
+    for_each_object_layer(map, [&](Layer& l) {
+        if (n-- == 0) found = &l;
+    });
+    return found;
+}
 
 }  // namespace
 
-uint64_t object_changes() { return changes; }
+const MapObject* find_object(const TileMap& map, int32_t id) { return object_with_id(map, id); }
 
-const MapObject* find_object(int32_t id) { return object_with_id(id); }
-
-int32_t place_object(History& h, MapObject o) {
-    o.id = next_object_id(tile_map);
+int32_t place_object(Document& d, MapObject o, int object_layer_n) {
+    o.id = next_object_id(d.map);
     if (o.id == 0) return 0;
-    h.commit(tile_map);
-    h.note_objects(tile_map);
-    Layer* first = nullptr;
-    for_each_object_layer(tile_map, [&](Layer& l) { first = first ? first : &l; });
-    if (!first) first = &tile_map.stack.emplace_back(object_layer(kFirstGroupName));
+    d.history.commit(d.map);
+    d.history.note_objects(d.map);
+    Layer* into = object_layer_n >= 0 ? object_layer_number(d.map, object_layer_n) : nullptr;
+    if (!into) into = object_layer_number(d.map, 0);
+    if (!into) into = &d.map.stack.emplace_back(object_layer(kFirstGroupName));
     const int32_t id = o.id;
-    first->objects.push_back(std::move(o));
-    ++changes;
-    h.commit(tile_map);
+    into->objects.push_back(std::move(o));
+    ++d.object_changes;
+    d.history.commit(d.map);
     return id;
 }
 
-void delete_object(History& h, int32_t id) {
-    for (size_t i = 0; i < tile_map.stack.size(); ++i) {
-        std::vector<MapObject>& objects = tile_map.stack[i].objects;
+void delete_object(Document& d, int32_t id) {
+    for (size_t i = 0; i < d.map.stack.size(); ++i) {
+        std::vector<MapObject>& objects = d.map.stack[i].objects;
         for (size_t j = 0; j < objects.size(); ++j) {
             if (objects[j].id != id) continue;
-            h.commit(tile_map);
-            h.note_objects(tile_map);
+            d.history.commit(d.map);
+            d.history.note_objects(d.map);
             objects.erase(objects.begin() + std::ptrdiff_t(j));
-            ++changes;
-            h.commit(tile_map);
+            ++d.object_changes;
+            d.history.commit(d.map);
             return;
         }
     }
 }
 
-void set_object(History& h, const MapObject& changed) {
-    MapObject* o = object_with_id(changed.id);
+void set_object(Document& d, const MapObject& changed) {
+    MapObject* o = object_with_id(d.map, changed.id);
     if (!o) return;
-    h.commit(tile_map);
-    h.note_objects(tile_map);
-    *object_with_id(changed.id) = changed;
-    ++changes;
-    h.commit(tile_map);
+    d.history.commit(d.map);
+    d.history.note_objects(d.map);
+    *o = changed;
+    ++d.object_changes;
+    d.history.commit(d.map);
 }
 
-void set_map_properties(History& h, const Properties& properties) {
-    h.commit(tile_map);
-    h.note_objects(tile_map);
-    tile_map.properties = properties;
-    h.commit(tile_map);
+void set_map_properties(Document& d, const Properties& properties) {
+    d.history.commit(d.map);
+    d.history.note_objects(d.map);
+    d.map.properties = properties;
+    d.history.commit(d.map);
 }
 
-void drag_object(History& h, int32_t id, double x, double y) {
-    MapObject* o = object_with_id(id);
+void drag_object(Document& d, int32_t id, double x, double y) {
+    MapObject* o = object_with_id(d.map, id);
     if (!o || (o->x == x && o->y == y)) return;
-    h.note_objects(tile_map);
-    o = object_with_id(id);
+    d.history.note_objects(d.map);
     o->x = x;
     o->y = y;
-    ++changes;
+    ++d.object_changes;
 }
 
-void replace_map(History& h, TileMap&& loaded) {
-    h.commit(tile_map);
-    if (!(loaded == tile_map)) h.push_map(std::exchange(tile_map, std::move(loaded)));
-    ++changes;
-    h.mark_saved(tile_map);
+void replace_map(Document& d, TileMap&& loaded) {
+    d.history.commit(d.map);
+    if (!(loaded == d.map)) d.history.push_map(std::exchange(d.map, std::move(loaded)));
+    ++d.object_changes;
+    d.history.mark_saved(d.map);
 }
 
-void start_with_map(History& h, TileMap&& loaded) {
-    tile_map = std::move(loaded);
-    ++changes;
-    h.mark_saved(tile_map);
+void start_with_map(Document& d, TileMap&& loaded) {
+    d.map = std::move(loaded);
+    ++d.object_changes;
+    d.history.mark_saved(d.map);
 }
 
-bool undo_edit(History& h) {
-    ++changes;
-    return h.undo(tile_map);
+bool undo_edit(Document& d) {
+    ++d.object_changes;
+    return d.history.undo(d.map);
 }
 
-bool redo_edit(History& h) {
-    ++changes;
-    return h.redo(tile_map);
+bool redo_edit(Document& d) {
+    ++d.object_changes;
+    return d.history.redo(d.map);
 }
 
-void note_saved(History& h) { h.mark_saved(tile_map); }
+void note_saved(Document& d) { d.history.mark_saved(d.map); }
 
-bool unsaved_changes(History& h) {
-    h.commit(tile_map);
-    return h.dirty();
+bool unsaved_changes(Document& d) {
+    d.history.commit(d.map);
+    return d.history.dirty();
 }
 
-bool unsaved_changes_shown(const History& h) { return h.dirty() || h.open_step(); }
+bool unsaved_changes_shown(const Document& d) { return d.history.dirty() || d.history.open_step(); }

@@ -1,68 +1,64 @@
-// The map being edited and its one writer: every change is recorded in a History, so that it
-// can be undone. Cells outside the map are skipped.
+// The one writer of a document's map: every change is recorded in its history, so that it can
+// be undone. Cells outside the map are skipped.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
-#include "edit/history.h"
+#include "edit/document.h"
 #include "map/terrain_table.h"
 #include "map/tile_map.h"
-
-// Named only in edit/ and app/; the code below them is handed the map it reads or draws.
-extern TileMap tile_map;
 
 struct CellRect {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // corners, both inclusive
 };
 
 // A stroke: the writes made while a mouse button stays down are one step, ended by end_stroke.
-void paint_cell(History& h, int layer, int x, int y, int16_t index);
-void set_solid(History& h, int x, int y, bool solid);  // flags[0] on every layer
-void put_tile(History& h, int layer, int x, int y, const Tile& t);  // index and flags
-void end_stroke(History& h);
+void paint_cell(Document& d, int layer, int x, int y, int16_t index);
+void set_solid(Document& d, int x, int y, bool solid);  // flags[0] on every layer
+void put_tile(Document& d, int layer, int x, int y, const Tile& t);  // index and flags
+void end_stroke(Document& d);
 // Terrain `terrain` of the table's set `set` at grid point (px, py) of `layer`, as a stroke
 // write (see paint_terrain_corner); false, changing nothing, when no tile fits.
-bool paint_terrain(History& h, int layer, const TerrainTable& table, int set, uint8_t terrain,
+bool paint_terrain(Document& d, int layer, const TerrainTable& table, int set, uint8_t terrain,
                    int32_t px, int32_t py, TerrainRng& rng);
 
 // Writes `index` into the rectangle; nothing if a second corner lies left of or above the first.
-void fill_rect(History& h, const CellRect& r, int layer, int16_t index);
+void fill_rect(Document& d, const CellRect& r, int layer, int16_t index);
 // The same with each cell's index drawn from `next`, column by column.
-void fill_rect_each(History& h, const CellRect& r, int layer, const std::function<int16_t()>& next);
+void fill_rect_each(Document& d, const CellRect& r, int layer, const std::function<int16_t()>& next);
 // Index and flags, cell by cell with no intermediate copy: an overlapping paste reads cells it
 // already wrote. Nothing if x2 < x1 or y2 < y1.
-void paste_rect(History& h, const CellRect& from, int32_t dest_x, int32_t dest_y, bool all_layers,
+void paste_rect(Document& d, const CellRect& from, int32_t dest_x, int32_t dest_y, bool all_layers,
                 int from_layer, int to_layer);
-void clear_map(History& h);
+void clear_map(Document& d);
 // Keeps array positions. False, changing nothing, for a size the map cannot hold.
-bool resize_map(History& h, int layers, int width, int height);
+bool resize_map(Document& d, int layers, int width, int height);
 // Objects and properties: each call below is one step, but a drag, which gathers the moves
 // made while the button stays down into one step ended by end_stroke.
-// Into the first group (one named "objects" is made when there is none), with a fresh id,
+// Into object layer number `object_layer` (0 the lowest), or with -1 or a number past the last
+// one into the first (one named "objects" is made on top when there is none), with a fresh id,
 // which is returned; 0, changing nothing, when the map holds kMaxObjects already.
-int32_t place_object(History& h, MapObject o);
-void delete_object(History& h, int32_t id);
+int32_t place_object(Document& d, MapObject o, int object_layer);
+void delete_object(Document& d, int32_t id);
 // Replaces the object with `changed`'s id, which `changed` keeps.
-void set_object(History& h, const MapObject& changed);
-void set_map_properties(History& h, const Properties& properties);
-void drag_object(History& h, int32_t id, double x, double y);
+void set_object(Document& d, const MapObject& changed);
+void set_map_properties(Document& d, const Properties& properties);
+void drag_object(Document& d, int32_t id, double x, double y);
 // The object with that id, or null; valid until the next change of the map.
-const MapObject* find_object(int32_t id);
-// Counts the changes that may have moved, added or removed objects, undo and loads included.
-uint64_t object_changes();
+const MapObject* find_object(const TileMap& map, int32_t id);
 
 // The map just read from its file; afterwards the map matches its file.
-void replace_map(History& h, TileMap&& loaded);
+void replace_map(Document& d, TileMap&& loaded);
 // The map the editor starts with, read from its file before any edit: no step to undo, and no
 // unsaved changes.
-void start_with_map(History& h, TileMap&& loaded);
+void start_with_map(Document& d, TileMap&& loaded);
 
-bool undo_edit(History& h);
-bool redo_edit(History& h);
+bool undo_edit(Document& d);
+bool redo_edit(Document& d);
 
-void note_saved(History& h);            // the map was just written to its file
-bool unsaved_changes(History& h);       // the map differs from what was last saved or loaded
+void note_saved(Document& d);            // the map was just written to its file
+bool unsaved_changes(Document& d);       // the map differs from what was last saved or loaded
 // The same for the window's title, every frame: a stroke still under way counts as a change,
 // and nothing is committed, so the stroke stays one step.
-bool unsaved_changes_shown(const History& h);
+bool unsaved_changes_shown(const Document& d);

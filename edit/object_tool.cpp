@@ -6,7 +6,6 @@
 
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
-#include "platform/display.h"
 #include "platform/platform.h"
 #include "render/object_view.h"
 
@@ -14,8 +13,8 @@ namespace {
 
 bool shift() { return platform::key_held(KEY_LSHIFT) || platform::key_held(KEY_RSHIFT); }
 
-double snapped(double v, bool free) {
-    const double ts = tile_map.tile_size;
+double snapped(double v, bool free, int tile_size) {
+    const double ts = tile_size;
     return free ? v : std::round(v / ts) * ts;
 }
 
@@ -25,72 +24,74 @@ bool hits(const MapObject& o, double x, double y) {
 }
 
 // The topmost object under (x, y): the last one drawn.
-const MapObject* object_at(double x, double y) {
-    for (auto g = tile_map.stack.rbegin(); g != tile_map.stack.rend(); ++g)
+const MapObject* object_at(const TileMap& map, double x, double y) {
+    for (auto g = map.stack.rbegin(); g != map.stack.rend(); ++g)
         if (g->visible)
             for (auto o = g->objects.rbegin(); o != g->objects.rend(); ++o)
             if (hits(*o, x, y)) return &*o;
     return nullptr;
 }
 
-void press(ObjectTool& t, int32_t x, int32_t y) {
+void press(ObjectTool& t, const TileMap& map, int32_t x, int32_t y) {
     t.pressed = true;
     t.drawing = false;
     t.press_x = x, t.press_y = y;
-    const MapObject* o = object_at(x, y);
+    const MapObject* o = object_at(map, x, y);
     t.moving = o != nullptr;
     if (!o) return;
     t.selected = o->id;
     t.grab_x = o->x, t.grab_y = o->y;
 }
 
-void release(EditorState& s, int32_t x, int32_t y) {
+void release(EditorState& s, Document& d, int32_t x, int32_t y) {
     ObjectTool& t = s.object_tool;
+    const int ts = d.map.tile_size;
     t.pressed = false;
     if (t.moving) return;  // the drag is one step, ended with the stroke
     if (std::max(std::abs(x - t.press_x), std::abs(y - t.press_y)) > kClickSlop) t.drawing = true;
     const bool free = shift();
     MapObject o;
     if (t.drawing) {
-        const double x0 = snapped(std::min(t.press_x, x), free), x1 = snapped(std::max(t.press_x, x), free);
-        const double y0 = snapped(std::min(t.press_y, y), free), y1 = snapped(std::max(t.press_y, y), free);
+        const double x0 = snapped(std::min(t.press_x, x), free, ts), x1 = snapped(std::max(t.press_x, x), free, ts);
+        const double y0 = snapped(std::min(t.press_y, y), free, ts), y1 = snapped(std::max(t.press_y, y), free, ts);
         o.x = x0, o.y = y0, o.width = x1 - x0, o.height = y1 - y0;
     } else {
-        const int ts = tile_map.tile_size;
         o.x = free ? t.press_x : double(int(std::floor(double(t.press_x) / ts)) * ts + ts / 2.0);
         o.y = free ? t.press_y : double(int(std::floor(double(t.press_y) / ts)) * ts + ts / 2.0);
     }
     t.drawing = false;
-    const int32_t id = place_object(s.history, std::move(o));
+    const int32_t id = place_object(d, std::move(o), s.current_object_layer);
     if (id != 0) t.selected = id;
 }
 
 }  // namespace
 
-void handle_object_mouse(EditorState& s) {
+void handle_object_mouse(EditorState& s, Document& d) {
     ObjectTool& t = s.object_tool;
     const bool down = (platform::mouse_b() & 1) != 0;
     const int mx = platform::mouse_x(), my = platform::mouse_y();
     const int32_t x = s.sx + mx, y = s.sy + my;
     const bool in_view = mx >= 0 && mx <= s.view_w && my >= 0 && my <= s.view_h;
     if (down && !t.was_down && in_view) {
-        press(t, x, y);
+        press(t, d.map, x, y);
     } else if (down && t.pressed) {
         const int32_t dx = x - t.press_x, dy = y - t.press_y;
         if (t.moving && (dx != 0 || dy != 0)) {
             const bool free = shift();
-            drag_object(s.history, t.selected, snapped(t.grab_x + dx, free), snapped(t.grab_y + dy, free));
+            const int ts = d.map.tile_size;
+            drag_object(d, t.selected, snapped(t.grab_x + dx, free, ts), snapped(t.grab_y + dy, free, ts));
         } else if (!t.moving && std::max(std::abs(dx), std::abs(dy)) > kClickSlop) {
             t.drawing = true;
         }
     } else if (!down && t.pressed) {
-        release(s, x, y);
+        release(s, d, x, y);
     }
     t.was_down = down;
 }
 
-void draw_object_tool(EditorState& s) {
+void draw_object_tool(BITMAP* target, const EditorState& s) {
     const ObjectTool& t = s.object_tool;
     if (!t.drawing) return;
-    draw_object_outline(buffer, s.sx, s.sy, t.press_x, t.press_y, s.sx + platform::mouse_x(), s.sy + platform::mouse_y());
+    draw_object_outline(target, s.sx, s.sy, t.press_x, t.press_y, s.sx + platform::mouse_x(),
+                        s.sy + platform::mouse_y());
 }

@@ -100,10 +100,10 @@ bool write_recovery_file(const TileMap& map, const std::string& folder, std::str
     return false;
 }
 
-void keep_unsaved_changes(History& history) {
-    if (!unsaved_changes(history)) return;
+void keep_unsaved_changes(Document& d) {
+    if (!unsaved_changes(d)) return;
     std::string folder, path, error;
-    if (recovery_folder(folder, error) && write_recovery_file(tile_map, folder, path, error)) {
+    if (recovery_folder(folder, error) && write_recovery_file(d.map, folder, path, error)) {
         std::fprintf(stderr, "tilemap: unsaved changes kept in %s\n", one_line(path).c_str());
         return;
     }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "edit/history.h"
+#include "edit/document.h"
 #include "map/tile_map.h"
 
 // $XDG_STATE_HOME/tilemap, or ~/.local/state/tilemap when that is unset, empty or relative.
@@ -15,4 +15,4 @@ bool recovery_folder(std::string& folder, std::string& error);
 bool write_recovery_file(const TileMap& map, const std::string& folder, std::string& path,
                          std::string& error);
 // With unsaved changes, keeps the map and says where, or why not, in one line on stderr.
-void keep_unsaved_changes(History& history);
+void keep_unsaved_changes(Document& d);

@@ -1,8 +1,8 @@
 // Shift+P: a resize as other editors make it, every cell kept at its (layer, x, y).
 #pragma once
 
-#include "edit/history.h"
+#include "edit/document.h"
 
 // Cells past the new edges are dropped, new cells are empty; one step. False, changing
 // nothing, for a size the map cannot hold.
-bool resize_keeping_cells(History& h, int layers, int width, int height);
+bool resize_keeping_cells(Document& d, int layers, int width, int height);

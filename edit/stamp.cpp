@@ -6,15 +6,15 @@ namespace {
 
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-void lay(History& h, const StampBlock& b, int64_t px, int64_t py, int to_layer) {
-    const int layers = b.all_layers ? tile_map.layers : 1;
+void lay(Document& d, const StampBlock& b, int64_t px, int64_t py, int to_layer) {
+    const int layers = b.all_layers ? d.map.layers : 1;
     // Only the block's cells that land inside the map are visited.
-    const int64_t i0 = std::max<int64_t>(0, -px), i1 = std::min<int64_t>(b.w, tile_map.width - px);
-    const int64_t j0 = std::max<int64_t>(0, -py), j1 = std::min<int64_t>(b.h, tile_map.height - py);
+    const int64_t i0 = std::max<int64_t>(0, -px), i1 = std::min<int64_t>(b.w, d.map.width - px);
+    const int64_t j0 = std::max<int64_t>(0, -py), j1 = std::min<int64_t>(b.h, d.map.height - py);
     for (int k = 0; k < layers; ++k)
         for (int64_t j = j0; j < j1; ++j)
             for (int64_t i = i0; i < i1; ++i)
-                put_tile(h, b.all_layers ? k : to_layer, int(px + i), int(py + j),
+                put_tile(d, b.all_layers ? k : to_layer, int(px + i), int(py + j),
                          b.cells[size_t((k * int64_t(b.h) + j) * b.w + i)]);
 }
 
@@ -36,7 +36,7 @@ StampBlock read_block(const TileMap& map, const CellRect& from, bool all_layers,
     return b;
 }
 
-void stamp_frame(History& h, StampStroke& s, int32_t cx, int32_t cy, int to_layer) {
+void stamp_frame(Document& d, StampStroke& s, int32_t cx, int32_t cy, int to_layer) {
     const StampBlock& b = s.block;
     if (b.w == 0) return;
     const int64_t px = s.ox + floor_div(int64_t(cx) - s.ox, b.w) * b.w;
@@ -44,5 +44,5 @@ void stamp_frame(History& h, StampStroke& s, int32_t cx, int32_t cy, int to_laye
     if (px == s.last_x && py == s.last_y) return;  // laid there already in this stroke
     s.last_x = px;
     s.last_y = py;
-    lay(h, b, px, py, to_layer);
+    lay(d, b, px, py, to_layer);
 }

@@ -2,11 +2,8 @@
 
 #include <cstdlib>
 
-#include "edit/editor_state.h"
 #include "edit/map_edit.h"
 #include "platform/platform.h"
-
-TerrainSets sheet_terrains;
 
 namespace {
 
@@ -29,9 +26,9 @@ void each_point(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Visit visit) {
 
 }  // namespace
 
-const TerrainTable& terrain_table_for(TerrainTool& tool, int tile_size) {
+const TerrainTable& terrain_table_for(TerrainTool& tool, const TerrainSets& terrains, int tile_size) {
     if (tool.table_tile_size != tile_size) {
-        tool.table = TerrainTable(sheet_terrains, tile_size);
+        tool.table = TerrainTable(terrains, tile_size);
         tool.table_tile_size = tile_size;
         tool.set = 0;
         tool.terrain = 1;
@@ -44,25 +41,23 @@ int32_t nearest_grid_point(int32_t map_pixel, int tile_size) {
     return p >= 0 ? p / tile_size : -((-p + tile_size - 1) / tile_size);
 }
 
-void terrain_mouse(EditorState& s, int button, int32_t px, int32_t py) {
-    TerrainTool& tool = s.terrain;
+bool terrain_mouse(TerrainTool& tool, Document& d, int layer, int button, int32_t px, int32_t py) {
     if ((platform::mouse_b() & 3) == 0) tool.misfit = false;  // the stroke is over
     if (button == 0) {
         tool.stroking = false;
-        return;
+        return false;
     }
-    const TerrainTable& table = terrain_table_for(tool, tile_map.tile_size);
-    if (std::size_t(tool.set) >= table.sets().size()) return;
+    const TerrainTable& table = terrain_table_for(tool, d.terrains, d.map.tile_size);
+    if (std::size_t(tool.set) >= table.sets().size()) return false;
     const uint8_t terrain = button == 1 ? uint8_t(tool.terrain) : kFirstTerrain;
     const int32_t x0 = tool.stroking ? tool.last_x : px, y0 = tool.stroking ? tool.last_y : py;
+    bool first_misfit = false;
     each_point(x0, y0, px, py, [&](int32_t x, int32_t y) {
-        if (x < 0 || y < 0 || x > tile_map.width || y > tile_map.height) return;
-        if (!paint_terrain(s.history, s.current_layer, table, tool.set, terrain, x, y, tool.rng) &&
-            !tool.misfit) {
-            tool.misfit = true;
-            note_file_result(s.title, "no tile of the terrain set fits here");
-        }
+        if (x < 0 || y < 0 || x > d.map.width || y > d.map.height) return;
+        if (!paint_terrain(d, layer, table, tool.set, terrain, x, y, tool.rng) && !tool.misfit)
+            tool.misfit = first_misfit = true;
     });
     tool.stroking = true;
     tool.last_x = px, tool.last_y = py;
+    return first_misfit;
 }

@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "edit/editor_state.h"
-#include "edit/map_edit.h"
 #include "ui/tile_picker.h"
 
-void choose_tile(EditorState& s) {
+void choose_tile(EditorState& s, const Document& d) {
     std::vector<int32_t> set;
-    s.current_tile = pick_tile(tile_map, &set);
+    s.current_tile = pick_tile(d.map, &set);
     s.random.tiles.clear();
     if (set.size() >= 2)
         for (int32_t t : set) s.random.tiles.push_back(int16_t(t));

@@ -2,6 +2,8 @@
 // or more tiles chosen with Shift the random brush; a single tile ends the set.
 #pragma once
 
+#include "edit/document.h"
+
 struct EditorState;
 
-void choose_tile(EditorState& state);
+void choose_tile(EditorState& state, const Document& d);

@@ -1,12 +1,18 @@
-// What the editing tools keep between frames: the tool chosen, the corners of Copy and Fill,
-// and what the object tool is doing.
+// What the editing tools keep between frames, every tool's in one place: the tool chosen, the
+// corners of Copy and Fill, the brush's size, the stamp's stroke, the random brush's set, the
+// terrain chosen and what the object tool is doing.
 #pragma once
 
 #include <cstdint>
+#include <random>
+#include <unordered_set>
+#include <vector>
 
 #include "edit/map_edit.h"
+#include "map/terrain_table.h"
+#include "map/tile_map.h"
 
-enum ToolMode : int32_t {
+enum class ToolMode : int32_t {
     Draw = 0, EyeDrop = 1, Copy = 2, Paste = 3, Fill = 4, Solid = 5, Door = 6,
     Bucket = 7,  // chosen by key only, as the tools after it
     Stamp = 8,
@@ -39,6 +45,50 @@ struct FillRegion : CornerClicks {
     int32_t pending = 0;  // 1 once the first corner is set
 };
 
+// The stamp brush's block (edit/stamp): the copy tool's cells, read when a stroke begins.
+struct StampBlock {
+    int32_t w = 0, h = 0;    // cells; 0 for no block
+    bool all_layers = true;  // every layer's cells, else one layer's
+    std::vector<Tile> cells;  // layer by layer, row by row
+};
+
+struct StampStroke {
+    bool active = false;    // a stroke is under way
+    StampBlock block;
+    int32_t ox = 0, oy = 0;           // where the press began
+    int64_t last_x = 0, last_y = 0;   // the last position laid
+};
+
+constexpr uint32_t kRandomBrushSeed = 1;  // the same draws on every run
+
+// The random brush: a set of tiles chosen in the tile picker, from which Draw, the bucket and
+// the rectangle fill take one at random for every cell.
+struct RandomBrush {
+    std::vector<int16_t> tiles;  // the set; random with two or more
+    std::mt19937 rng{kRandomBrushSeed};
+    std::unordered_set<uint32_t> stroke_cells;  // elements painted in the stroke under way
+
+    bool active() const { return tiles.size() >= 2; }
+    int16_t next() { return tiles[std::uniform_int_distribution<size_t>(0, tiles.size() - 1)(rng)]; }
+    // True the first time `element` is asked in this stroke.
+    bool first_in_stroke(uint32_t element) { return stroke_cells.insert(element).second; }
+    void end_stroke() { stroke_cells.clear(); }
+};
+
+constexpr uint64_t kTerrainSeed = 0x7e44a1115eedull;  // the same tiles on every run
+
+// The terrain tool (edit/terrain_tool): the table of the document's terrain sets, the terrain
+// chosen, and the stroke that paints corners with it.
+struct TerrainTool {
+    TerrainTable table;       // the sets for `table_tile_size`
+    int32_t table_tile_size = 0;
+    int32_t set = 0, terrain = 1;  // the terrain chosen: a set of the table and 1..N
+    TerrainRng rng{kTerrainSeed};
+    bool stroking = false;    // a button is down: `last_*` is the corner painted last
+    int32_t last_x = 0, last_y = 0;
+    bool misfit = false;      // some corner of this stroke found no tile
+};
+
 // The object tool: the selected object, and what the left button began in the view.
 struct ObjectTool {
     int32_t selected = 0;         // its id; 0 for none
@@ -48,4 +98,16 @@ struct ObjectTool {
     bool drawing = false;         // ...elsewhere, and went further than a click: a rectangle
     int32_t press_x = 0, press_y = 0;  // map pixels where it went down
     double grab_x = 0, grab_y = 0;     // the moved object's top-left then
+};
+
+struct ToolState {
+    ToolMode tool = ToolMode::Draw;
+    Clipboard clipboard;
+    int32_t paste_from_layer = 0;  // a single-layer paste before any Copy click reads layer 0
+    FillRegion fill_region;
+    TerrainTool terrain;
+    int32_t brush_size = 1;  // cells a side of Draw and Solid, from [ and ]
+    StampStroke stamp;
+    RandomBrush random;
+    ObjectTool object_tool;
 };

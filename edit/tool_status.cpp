@@ -1,17 +1,15 @@
 #include "edit/tool_status.h"
 
 #include <iterator>
-#include <utility>
 
 #include "edit/editor_state.h"
-#include "edit/map_edit.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr const char* kToolNames[] = {"Draw", "Eye Drop", "Copy", "Paste", "Fill", "Solid", "Door", "Bucket", "Stamp",
                                        "Terrain", "Object"};
-constexpr ToolMode kFirstKeyTool = Bucket;  // from here on the tools have no button to show them
+constexpr ToolMode kFirstKeyTool = ToolMode::Bucket;  // from here on the tools have no button to show them
 
 void add(std::string& text, const std::string& part) {
     if (part.empty()) return;
@@ -20,22 +18,23 @@ void add(std::string& text, const std::string& part) {
 }
 
 // "cell (x, y) tile N" for the cell under the pointer on the current layer; empty outside.
-std::string pointer_cell(const EditorState& s) {
+std::string pointer_cell(const EditorState& s, const TileMap& map) {
     const int mx = platform::mouse_x(), my = platform::mouse_y();
     if (mx < 0 || my < 0 || mx > s.view_w || my > s.view_h) return {};
-    const int cx = tile_map.to_cell(s.sx, mx), cy = tile_map.to_cell(s.sy, my);
-    if (!tile_map.contains(s.current_layer, cx, cy)) return {};
+    const int cx = map.to_cell(s.sx, mx), cy = map.to_cell(s.sy, my);
+    if (!map.contains(s.current_layer, cx, cy)) return {};
     return "cell (" + std::to_string(cx) + ", " + std::to_string(cy) + ") tile " +
-           std::to_string(std::as_const(tile_map).cell(s.current_layer, cx, cy).index);
+           std::to_string(map.cell(s.current_layer, cx, cy).index);
 }
 
 }  // namespace
 
-std::string tool_status(const EditorState& s) {
+std::string tool_status(const EditorState& s, const TileMap& map) {
     std::string text;
-    if (s.guides) add(text, pointer_cell(s));
+    if (s.guides) add(text, pointer_cell(s, map));
     const bool named = s.guides || s.tool >= kFirstKeyTool;
-    if (named && s.tool >= 0 && size_t(s.tool) < std::size(kToolNames)) add(text, kToolNames[s.tool]);
+    const size_t tool = size_t(s.tool);
+    if (named && int(s.tool) >= 0 && tool < std::size(kToolNames)) add(text, kToolNames[tool]);
     if (s.brush_size != 1) add(text, "brush " + std::to_string(s.brush_size) + "x" + std::to_string(s.brush_size));
     return text;
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "map/tile_map.h"
+
 struct EditorState;
 
-std::string tool_status(const EditorState& state);
+std::string tool_status(const EditorState& state, const TileMap& map);

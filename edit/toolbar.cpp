@@ -3,6 +3,7 @@
 #include <iterator>
 #include <vector>
 
+#include "edit/editor_command.h"
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kPreviewGap = 6;       // between the Tile button and the current tile
 constexpr int kLayerNumberX = 300;   // the current layer, right of the Layer button
-constexpr ToolMode kUnlit = Draw;    // Draw has no button: a row no tool lights
+constexpr ToolMode kUnlit = ToolMode::Draw;    // Draw has no button: a row no tool lights
 constexpr int kRandomMark = 3;       // side of the mark on the current tile of a random brush
 
 struct ButtonPlace {
@@ -33,9 +34,9 @@ struct ToolbarRow {
     ToolbarButton button;
     ButtonPlace place;
     const char* label;
-    void (*on_click)(EditorState&);
+    EditorCommand on_click;
     ToolMode lit_by;
-    void (*beside)(BITMAP* target, const EditorState&, const Button&);  // nullptr: nothing
+    void (*beside)(BITMAP* target, const EditorState&, const TileMap&, const Button&);  // nullptr: nothing
     const char* caption;  // the help's name for the button; nullptr: its label
     const char* help;     // what it does
 };
@@ -44,21 +45,21 @@ template <ToolMode tool>
 void choose(EditorState& s) { select_tool(s, tool); }
 
 template <int direction>
-void scroll(EditorState& s) { scroll_step(tile_map, &s.sx, &s.sy, direction, tile_map.tile_size); }
+void scroll(EditorState& s, const Document& d) { scroll_step(d.map, &s.sx, &s.sy, direction, d.map.tile_size); }
 
 void toggle_draw_layers(EditorState& s) {
     s.draw_all_layers = !s.draw_all_layers;
     s.toolbar[kDrawLayersButton].set_label(s.draw_all_layers ? "All" : "Current");
 }
 
-void next_layer(EditorState& s) {
+void next_layer(EditorState& s, const Document& d) {
     s.current_layer += 1;
-    if (s.current_layer > tile_map.layers - 1) s.current_layer = 0;
+    if (s.current_layer > d.map.layers - 1) s.current_layer = 0;
 }
 
-void draw_current_tile(BITMAP* target, const EditorState& s, const Button& b) {
+void draw_current_tile(BITMAP* target, const EditorState& s, const TileMap& map, const Button& b) {
     if (s.current_tile < 0) return;  // masked_blit clips a tile that lies partly or wholly off the sheet
-    const int ts = tile_map.tile_size;
+    const int ts = map.tile_size;
     const SheetRect src = tile_source_rect(s.current_tile, ts);
     masked_blit(tile_sheet(), target, src.left, src.top, b.x + b.w + kPreviewGap, b.y, ts, ts);
     if (s.random.active()) {
@@ -67,7 +68,7 @@ void draw_current_tile(BITMAP* target, const EditorState& s, const Button& b) {
     }
 }
 
-void draw_layer_number(BITMAP* target, const EditorState& s, const Button& b) {
+void draw_layer_number(BITMAP* target, const EditorState& s, const TileMap&, const Button& b) {
     textprintf_ex(target, font, kLayerNumberX, b.y + 7, kInk, -1, "%d", s.current_layer);
 }
 
@@ -88,17 +89,17 @@ constexpr ToolbarRow kRows[] = {
      "right arrow", "scroll one tile right"},
     {kLayerButton, {247, 118, 48, 17}, "Layer", next_layer, kUnlit, draw_layer_number,
      nullptr, "next layer (wraps to 0); its number is shown beside it"},
-    {kEyeDropButton, {50, 195, 68, 17}, "Eye Drop", choose<EyeDrop>, EyeDrop, nullptr,
+    {kEyeDropButton, {50, 195, 68, 17}, "Eye Drop", choose<ToolMode::EyeDrop>, ToolMode::EyeDrop, nullptr,
      nullptr, "eye dropper tool, as E"},
-    {kCopyButton, {2, 195, 40, 17}, "Copy", choose<Copy>, Copy, nullptr,
+    {kCopyButton, {2, 195, 40, 17}, "Copy", choose<ToolMode::Copy>, ToolMode::Copy, nullptr,
      nullptr, "copy tool, as Ctrl+C"},
-    {kPasteButton, {2, 220, 40, 17}, "Paste", choose<Paste>, Paste, nullptr,
+    {kPasteButton, {2, 220, 40, 17}, "Paste", choose<ToolMode::Paste>, ToolMode::Paste, nullptr,
      nullptr, "paste tool, as Ctrl+V"},
-    {kFillButton, {50, 220, 40, 17}, "FILL", choose<Fill>, Fill, nullptr,
+    {kFillButton, {50, 220, 40, 17}, "FILL", choose<ToolMode::Fill>, ToolMode::Fill, nullptr,
      nullptr, "rectangle fill tool, as F"},
-    {kSolidButton, {100, 220, 10, 17}, "S", choose<Solid>, Solid, nullptr,
+    {kSolidButton, {100, 220, 10, 17}, "S", choose<ToolMode::Solid>, ToolMode::Solid, nullptr,
      nullptr, "solid tool: left marks cells solid on every layer, right unmarks"},
-    {kDoorButton, {120, 195, 50, 17}, "Door", choose<Door>, Door, nullptr,
+    {kDoorButton, {120, 195, 50, 17}, "Door", choose<ToolMode::Door>, ToolMode::Door, nullptr,
      nullptr, "the Door tool, which does nothing on the map"},
     {kLoadButton, {247, 160, 50, 19}, "Load", load_through_prompt, kUnlit, nullptr,
      nullptr, "file name prompt, then load"},
@@ -126,10 +127,10 @@ void layout_toolbar(Toolbar& bar) {
     for (const ToolbarRow& r : kRows) bar[r.button].init(r.place.x, r.place.y, r.place.w, r.place.h, r.label);
 }
 
-void handle_toolbar(EditorState& s) {
+void handle_toolbar(EditorState& s, Document& d) {
     for (const ToolbarRow& r : kRows)
-        if (s.toolbar[r.button].clicked()) r.on_click(s);
-    scroll_from_mouse(side_minimap, tile_map, &s.sx, &s.sy);
+        if (s.toolbar[r.button].clicked()) r.on_click(s, d);
+    scroll_from_mouse(side_minimap, d.map, &s.sx, &s.sy);
 }
 
 void set_tool_colours(EditorState& s) {
@@ -137,15 +138,15 @@ void set_tool_colours(EditorState& s) {
         if (r.lit_by != kUnlit) s.toolbar[r.button].colour = s.tool == r.lit_by ? kBackground : kPanelColour;
 }
 
-void draw_toolbar(BITMAP* target, const EditorState& s) {
-    const int ts = tile_map.tile_size;
+void draw_toolbar(BITMAP* target, const EditorState& s, const TileMap& map) {
+    const int ts = map.tile_size;
     rectfill(target, 0, 241 - 3 * ts, kScreenW, kScreenH, kPanelColour);
     rectfill(target, 321 - 5 * ts, 0, kScreenW, kScreenH, kPanelColour);
     for (const ToolbarRow& r : kRows) {
         const Button& b = s.toolbar[r.button];
         b.draw(target);
-        if (r.beside) r.beside(target, s, b);
+        if (r.beside) r.beside(target, s, map, b);
     }
-    draw_minimap(side_minimap, target, tile_map, tile_sheet(), s.draw_all_layers, s.current_layer);
-    draw_viewport(side_minimap, target, tile_map, float(s.sx), float(s.sy));
+    draw_minimap(side_minimap, target, map, tile_sheet(), s.draw_all_layers, s.current_layer);
+    draw_viewport(side_minimap, target, map, float(s.sx), float(s.sy));
 }

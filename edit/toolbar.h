@@ -5,15 +5,16 @@
 
 #include <vector>
 
+#include "edit/document.h"
 #include "edit/toolbar_buttons.h"
 
 struct EditorState;
 
 void layout_toolbar(Toolbar& bar);
 // A click on a button runs its row; then a button held on the side minimap moves the view.
-void handle_toolbar(EditorState& state);
+void handle_toolbar(EditorState& state, Document& d);
 void set_tool_colours(EditorState& state);  // the chosen tool's button is lit
-void draw_toolbar(BITMAP* target, const EditorState& state);
+void draw_toolbar(BITMAP* target, const EditorState& state, const TileMap& map);
 
 struct ButtonHelp {
     const char* caption;  // the label, or what the button shows ("up arrow", "All / Current")

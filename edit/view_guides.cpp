@@ -2,7 +2,6 @@
 
 #include "edit/brush.h"
 #include "edit/editor_state.h"
-#include "edit/map_edit.h"
 #include "platform/platform.h"
 #include "render/guides.h"
 
@@ -14,15 +13,14 @@ bool pointer_in_view(const EditorState& s) {
 }
 
 // The outline under the pointer: the cells the tool would touch. False when the tool has none.
-bool draw_tool_outline(BITMAP* target, const EditorState& s, int cx, int cy) {
-    const TileMap& map = tile_map;
-    if ((s.tool == Draw || s.tool == Solid) && (s.brush_size > 1 || s.guides)) {
+bool draw_tool_outline(BITMAP* target, const EditorState& s, const TileMap& map, int cx, int cy) {
+    if ((s.tool == ToolMode::Draw || s.tool == ToolMode::Solid) && (s.brush_size > 1 || s.guides)) {
         const BrushArea a = brush_area(cx, cy, s.brush_size);
         draw_cells_outline(target, map, s.sx, s.sy, a.x0, a.y0, a.size, a.size);
         return true;
     }
     const CellRect r = s.clipboard.rect();
-    const bool block = s.tool == Stamp || (s.tool == Paste && s.guides);
+    const bool block = s.tool == ToolMode::Stamp || (s.tool == ToolMode::Paste && s.guides);
     if (block && r.x2 >= r.x1 && r.y2 >= r.y1) {
         draw_cells_outline(target, map, s.sx, s.sy, cx, cy, int64_t(r.x2) - r.x1 + 1, int64_t(r.y2) - r.y1 + 1);
         return true;
@@ -32,16 +30,16 @@ bool draw_tool_outline(BITMAP* target, const EditorState& s, int cx, int cy) {
 
 }  // namespace
 
-void draw_view_guides(BITMAP* target, const EditorState& s) {
-    const TileMap& map = tile_map;
+void draw_view_guides(BITMAP* target, const EditorState& s, const TileMap& map) {
     if (s.guides) {
         draw_solid_hatch(target, map, s.sx, s.sy);
-        if (s.tool == Fill && s.fill_region.pending == 1)
+        if (s.tool == ToolMode::Fill && s.fill_region.pending == 1)
             draw_corner_mark(target, map, s.sx, s.sy, s.fill_region.x1, s.fill_region.y1);
-        if (s.tool == Copy && s.clipboard.corner_toggle == 1)
+        if (s.tool == ToolMode::Copy && s.clipboard.corner_toggle == 1)
             draw_corner_mark(target, map, s.sx, s.sy, s.clipboard.x1, s.clipboard.y1);
     }
     if (!pointer_in_view(s)) return;
     const int cx = map.to_cell(s.sx, platform::mouse_x()), cy = map.to_cell(s.sy, platform::mouse_y());
-    if (!draw_tool_outline(target, s, cx, cy) && s.guides) draw_cells_outline(target, map, s.sx, s.sy, cx, cy, 1, 1);
+    if (!draw_tool_outline(target, s, map, cx, cy) && s.guides)
+        draw_cells_outline(target, map, s.sx, s.sy, cx, cy, 1, 1);
 }

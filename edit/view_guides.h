@@ -5,6 +5,8 @@
 
 #include <allegro.h>
 
+#include "map/tile_map.h"
+
 struct EditorState;
 
-void draw_view_guides(BITMAP* target, const EditorState& state);
+void draw_view_guides(BITMAP* target, const EditorState& state, const TileMap& map);

@@ -9,8 +9,8 @@ bool result_lasts(const WindowTitle& t, double now) { return !t.result.empty() &
 
 }  // namespace
 
-std::string title_text(const WindowTitle& t, bool unsaved, double now) {
-    std::string text = one_line(t.name.empty() ? kNoName : t.name);
+std::string title_text(const WindowTitle& t, const std::string& name, bool unsaved, double now) {
+    std::string text = one_line(name.empty() ? kNoName : name);
     if (unsaved) text += '*';
     text += " - tilemap";
     if (!t.status.empty()) text += " [" + one_line(t.status) + "]";
@@ -24,13 +24,16 @@ void note_file_result(WindowTitle& t, const std::string& result) {
     t.shown = false;
 }
 
-void show_title(WindowTitle& t, bool unsaved) {
+void show_title(WindowTitle& t, const std::string& name, bool unsaved) {
     const double now = platform::seconds();
     const bool result = result_lasts(t, now);
-    if (t.shown && unsaved == t.shown_unsaved && result == t.shown_result && t.status == t.shown_status) return;
-    platform::set_title(title_text(t, unsaved, now).c_str());
+    if (t.shown && unsaved == t.shown_unsaved && result == t.shown_result && name == t.shown_name &&
+        t.status == t.shown_status)
+        return;
+    platform::set_title(title_text(t, name, unsaved, now).c_str());
     t.shown = true;
     t.shown_unsaved = unsaved;
     t.shown_result = result;
+    t.shown_name = name;
     t.shown_status = t.status;
 }

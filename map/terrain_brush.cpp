@@ -8,7 +8,7 @@ struct Touch {
     Corner corner;
 };
 constexpr Touch kTouches[] = {
-    {-1, -1, BottomRight}, {0, -1, BottomLeft}, {-1, 0, TopRight}, {0, 0, TopLeft}};
+    {-1, -1, Corner::BottomRight}, {0, -1, Corner::BottomLeft}, {-1, 0, Corner::TopRight}, {0, 0, Corner::TopLeft}};
 
 // The corner a cell of the set gives point (x, y); 0 when none does.
 uint8_t known_point(const TileMap& map, int layer, const TerrainTable& table, int set, int32_t x,
@@ -17,7 +17,7 @@ uint8_t known_point(const TileMap& map, int layer, const TerrainTable& table, in
         const int32_t cx = x + t.dx, cy = y + t.dy;
         if (!map.contains(layer, cx, cy)) continue;
         Corners c;
-        if (table.set_of(map.cell(layer, cx, cy).index, c) == set) return c[t.corner];
+        if (table.set_of(map.cell(layer, cx, cy).index, c) == set) return corner(c, t.corner);
     }
     return 0;
 }

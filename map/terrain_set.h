@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
-enum Corner : int { TopLeft = 0, TopRight = 1, BottomRight = 2, BottomLeft = 3 };
+enum class Corner : int { TopLeft = 0, TopRight = 1, BottomRight = 2, BottomLeft = 3 };
 constexpr int kCorners = 4;
 
 using Corners = std::array<uint8_t, kCorners>;  // 0: no terrain, else 1..terrains.size()
+
+// The terrain at corner `c`.
+constexpr uint8_t corner(const Corners& corners, Corner c) { return corners[size_t(c)]; }
 
 struct Terrain {
     std::string name;

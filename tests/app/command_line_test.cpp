@@ -13,7 +13,7 @@
 
 #include "app/command_line.h"
 #include "map/map_file.h"
-#include "edit/map_edit.h"
+#include "edit/document.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/same_map.h"
 #include "tests/support/scratch_dir.h"
@@ -35,14 +35,17 @@ std::vector<char*> argv_of(std::vector<std::string>& args) {
     return argv;
 }
 
+Document document;  // the one the program edits, looked at once it ended
+
 // The program with `args`; the editor, if it starts, leaves the welcome screen and ends.
 int start(std::vector<std::string> args) {
     reset_globals();
+    document = Document();
     script::hold({KEY_ENTER});
     script::quit();
     args.insert(args.begin(), "tilemap");
     std::vector<char*> argv = argv_of(args);
-    return run_tilemap(int(args.size()), argv.data());
+    return run_tilemap(int(args.size()), argv.data(), document);
 }
 
 Outcome run(const std::vector<std::string>& args) {
@@ -231,7 +234,7 @@ TEST_F(CommandLineTest, AGoodMapIsOpenedBeforeTheScreenAndNamesThePrompt) {
     const Outcome r = run({path});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(same_map(tile_map, map));
+    EXPECT_TRUE(same_map(document.map, map));
     EXPECT_EQ(std::string(entry_text), path);
     ASSERT_FALSE(script::titles().empty());
     EXPECT_EQ(script::titles().front(), path + " - tilemap");
@@ -258,7 +261,7 @@ TEST_F(CommandLineTest, AMapThatCannotBeReadEndsWithItsReasonBeforeTheScreenOpen
         EXPECT_EQ(r.err.rfind("tilemap: " + c.why, 0), 0u) << r.err;
         EXPECT_TRUE(single_line(r.err)) << r.err;
         EXPECT_FALSE(script::screen_mode().has_value());
-        EXPECT_TRUE(same_map(tile_map, TileMap()));
+        EXPECT_TRUE(same_map(document.map, TileMap()));
     }
 }
 
@@ -275,7 +278,8 @@ TEST_F(CommandLineTest, AMissingMapStartsTheDefaultMapThatCtrlSMakes) {
         std::vector<std::string> args = {"tilemap", path};
         std::vector<char*> argv = argv_of(args);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(run_tilemap(2, argv.data()), 1);
+        Document d;
+        EXPECT_EQ(run_tilemap(2, argv.data(), d), 1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "tilemap: \"" + path + "\" does not exist yet: Ctrl+S will make it\n");
         TileMap saved;

@@ -24,7 +24,7 @@ class EditorFrame : public EditorTest {
 protected:
     // Runs one frame per scripted input frame.
     void run_frames(int n) {
-        for (int i = 0; i < n; ++i) run_editor_frame(s);
+        for (int i = 0; i < n; ++i) run_editor_frame(s, doc);
     }
 };
 
@@ -38,7 +38,7 @@ TEST_F(EditorFrame, StartsWithTheDefaultState) {
     EXPECT_TRUE(s.draw_all_layers && s.show_grid && s.show_toolbar);
     EXPECT_EQ(s.view_w, 240);
     EXPECT_EQ(s.view_h, 192);
-    EXPECT_EQ(s.tool, Draw);
+    EXPECT_EQ(s.tool, ToolMode::Draw);
 }
 
 TEST_F(EditorFrame, KeysOfSeveralRowsAllRunInTableOrder) {
@@ -48,14 +48,14 @@ TEST_F(EditorFrame, KeysOfSeveralRowsAllRunInTableOrder) {
         ToolMode tool;
     };
     const Case cases[] = {
-        {{KEY_H, KEY_S}, true, true, Draw},  // row 17 after row 16
-        {{KEY_H}, true, false, Draw},
-        {{KEY_1, KEY_2}, false, true, Draw}, // row 11 after row 10
-        {{KEY_E, KEY_F}, true, true, Fill},
-        {{KEY_LCONTROL, KEY_C, KEY_V}, true, true, Paste},
+        {{KEY_H, KEY_S}, true, true, ToolMode::Draw},  // row 17 after row 16
+        {{KEY_H}, true, false, ToolMode::Draw},
+        {{KEY_1, KEY_2}, false, true, ToolMode::Draw}, // row 11 after row 10
+        {{KEY_E, KEY_F}, true, true, ToolMode::Fill},
+        {{KEY_LCONTROL, KEY_C, KEY_V}, true, true, ToolMode::Paste},
     };
     for (const Case& c : cases) {
-        init_editor_state(s);
+        init_editor_state(s, doc.map);
         script::reset();
         script::hold(c.keys);
         run_frames(1);
@@ -70,7 +70,7 @@ TEST_F(EditorFrame, HideAndShowSetTheViewRectangle) {
     run_frames(1);
     EXPECT_EQ(s.view_w, 320);
     EXPECT_EQ(s.view_h, 240);
-    tile_map.tile_size = 8;  // as a loaded map can leave it
+    doc.map.tile_size = 8;  // as a loaded map can leave it
     script::hold({KEY_S});
     run_frames(1);
     EXPECT_EQ(s.view_w, 280);
@@ -78,17 +78,17 @@ TEST_F(EditorFrame, HideAndShowSetTheViewRectangle) {
 }
 
 TEST_F(EditorFrame, ClearKeyHonoursOnlyTheLeftControl) {
-    tile_map.cell(0, 3, 3).index = 4;
+    doc.map.cell(0, 3, 3).index = 4;
     script::hold({KEY_LCONTROL, KEY_C});
     run_frames(1);
-    EXPECT_EQ(tile_map.cell(0, 3, 3).index, 4);
-    EXPECT_EQ(s.tool, Copy);
+    EXPECT_EQ(doc.map.cell(0, 3, 3).index, 4);
+    EXPECT_EQ(s.tool, ToolMode::Copy);
 
-    s.tool = Draw;
+    s.tool = ToolMode::Draw;
     script::hold({KEY_RCONTROL, KEY_C});
     run_frames(1);
-    EXPECT_EQ(tile_map.cell(0, 3, 3).index, -1);
-    EXPECT_EQ(s.tool, Draw);
+    EXPECT_EQ(doc.map.cell(0, 3, 3).index, -1);
+    EXPECT_EQ(s.tool, ToolMode::Draw);
 }
 
 TEST_F(EditorFrame, HeldArrowScrollsOneTilePerFrameUpToTheLimit) {
@@ -104,7 +104,7 @@ TEST_F(EditorFrame, HeldArrowScrollsOneTilePerFrameUpToTheLimit) {
 }
 
 TEST_F(EditorFrame, DrawsTheMapGridAndToolbar) {
-    tile_map.cell(0, 1, 1).index = 3;
+    doc.map.cell(0, 1, 1).index = 3;
     script::mouse(100, 300, 0);  // pointer off the view
     run_frames(1);
     EXPECT_EQ(pixel(0, 5), kInk);    // grid
@@ -125,15 +125,15 @@ void close_picker_with_click(std::initializer_list<int> keys) {
 }
 
 TEST_F(EditorFrame, RowsAfterAScreenSeeTheKeysAsItLeftThem) {
-    tile_map.cell(0, 3, 3).index = 4;
+    doc.map.cell(0, 3, 3).index = 4;
     script::hold({KEY_T});  // the picker opens with Ctrl up
     close_picker_with_click({KEY_LCONTROL, KEY_C});
     script::hold({KEY_LCONTROL, KEY_C});  // the rest of the frame
     script::hold({});
     run_frames(1);
     EXPECT_EQ(s.current_tile, 63);
-    EXPECT_EQ(tile_map.cell(0, 3, 3).index, 4);  // C with Ctrl does not clear
-    EXPECT_EQ(s.tool, Copy);
+    EXPECT_EQ(doc.map.cell(0, 3, 3).index, 4);  // C with Ctrl does not clear
+    EXPECT_EQ(s.tool, ToolMode::Copy);
 }
 
 TEST_F(EditorFrame, SaveWithTheToolbarHiddenAndSStillHeldShowsItAgain) {
@@ -166,7 +166,7 @@ TEST_F(EditorFrame, LoadingFewerLayersBringsTheCurrentLayerBackAndKeepsTheViewSi
     script::hold({KEY_S});
     script::hold({});
     run_frames(1);
-    EXPECT_EQ(tile_map.layers, 1);
+    EXPECT_EQ(doc.map.layers, 1);
     EXPECT_EQ(s.current_layer, 0);
     EXPECT_EQ(s.view_w, 240);  // follows the new tile size only once S is pressed
     run_frames(1);
@@ -176,13 +176,14 @@ TEST_F(EditorFrame, LoadingFewerLayersBringsTheCurrentLayerBackAndKeepsTheViewSi
 
 class EditorProcess : public ::testing::Test {
 protected:
+    Document doc;
     void SetUp() override { reset_globals(); }
     void TearDown() override { reset_globals(); }
 };
 
 TEST_F(EditorProcess, EscapeAtTheFirstFrameEndsWithOne) {
     script::hold({KEY_ENTER, KEY_ESC});  // welcome skipped, then Escape at the top of the loop
-    EXPECT_EQ(run_editor(), 1);
+    EXPECT_EQ(run_editor(doc), 1);
     EXPECT_EQ(script::presents(), 0);
     EXPECT_EQ(datafile, nullptr);
     ASSERT_EQ(script::palettes().size(), 3u);  // the editor's, the welcome screen's, the editor's
@@ -198,14 +199,14 @@ TEST_F(EditorProcess, RunsFramesUntilEscape) {
     script::hold({KEY_ENTER});
     script::hold({}, 2);
     script::quit();
-    EXPECT_EQ(run_editor(), 1);
+    EXPECT_EQ(run_editor(doc), 1);
     EXPECT_EQ(script::presents(), 3);
 }
 
 TEST_F(EditorProcess, EscapeThatClosedThePickerEndsTheEditorAtTheNextFrame) {
     script::hold({KEY_ENTER, KEY_T});  // welcome skipped; the first frame opens the picker
     script::hold({KEY_ESC}, 2);        // the picker closes; its frame ends
-    EXPECT_EQ(run_editor(), 1);
+    EXPECT_EQ(run_editor(doc), 1);
     EXPECT_EQ(script::presents(), 3);  // two picker iterations and the one editor frame
 }
 
@@ -218,7 +219,7 @@ TEST_F(EditorDeathTest, WithoutDatafileExitsWith255BeforeAnyPalette) {
         {
             if (chdir(dir.path().c_str()) != 0) std::exit(9);
             script::hold({KEY_ENTER, KEY_ESC});
-            run_editor();
+            run_editor(doc);
             std::exit(script::palettes().empty() ? 0 : 8);
         },
         ::testing::ExitedWithCode(255), "");
@@ -235,7 +236,7 @@ TEST_F(EditorDeathTest, UnusableDatafileExitsWith255) {
         {
             if (chdir(dir.path().c_str()) != 0) std::exit(9);
             script::hold({KEY_ENTER, KEY_ESC});
-            run_editor();
+            run_editor(doc);
         },
         ::testing::ExitedWithCode(255), "");
 }
@@ -244,7 +245,7 @@ TEST_F(EditorDeathTest, FailedGraphicsModeSaysWhyAndExitsWithTwo) {
     EXPECT_EXIT(
         {
             script::fail_graphics(true);
-            run_editor();
+            run_editor(doc);
         },
         ::testing::ExitedWithCode(kExitNoGraphics), "cannot open the 320x240 8-bit screen");
 }

@@ -31,7 +31,7 @@ class FirstFrame : public EditorTest {};
 
 TEST_F(FirstFrame, MatchesTheReferenceImage) {
     script::mouse(400, 400, 0);  // away from every control
-    run_editor_frame(s);
+    run_editor_frame(s, doc);
     const std::vector<unsigned char> got = buffer_indices();
 
     if (std::getenv("TILEMAP_WRITE_FIXTURES")) {

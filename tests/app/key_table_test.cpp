@@ -160,6 +160,7 @@ TEST_F(HelpInTheEditor, EscapeFromTheHelpReturnsToTheEditor) {
     script::hold({KEY_ESC}, 2);
     script::hold({}, 2);
     script::quit();
-    EXPECT_EQ(run_editor(), 1);
+    Document doc;
+    EXPECT_EQ(run_editor(doc), 1);
     EXPECT_EQ(help, (std::vector<bool>{false, true, true, true, true, false, false}));
 }

@@ -63,18 +63,18 @@ TEST_F(NewKeys, AKeyHeldWhenAModalScreenReturnsIsNoPress) {
 }
 
 TEST_F(NewKeys, BChoosesTheBucketAndTheTitleNamesIt) {
-    for (int x = 0; x < 50; ++x) tile_map.cell(0, x, 3).index = 2;  // a wall across the map
+    for (int x = 0; x < 50; ++x) doc.map.cell(0, x, 3).index = 2;  // a wall across the map
     s.current_tile = 7;
     frames({{KEY_B}, {KEY_B}});
-    EXPECT_EQ(s.tool, Bucket);
+    EXPECT_EQ(s.tool, ToolMode::Bucket);
     click(px(4), px(5));
     run();
-    EXPECT_EQ(tile_map.cell(0, 49, 49).index, 7);
-    EXPECT_EQ(tile_map.cell(0, 0, 4).index, 7);
-    EXPECT_EQ(tile_map.cell(0, 0, 3).index, 2);
-    EXPECT_EQ(tile_map.cell(0, 0, 2).index, -1);
-    EXPECT_EQ(tile_map.cell(1, 4, 5).index, -1);
-    EXPECT_EQ(s.history.size(), 1u);
+    EXPECT_EQ(doc.map.cell(0, 49, 49).index, 7);
+    EXPECT_EQ(doc.map.cell(0, 0, 4).index, 7);
+    EXPECT_EQ(doc.map.cell(0, 0, 3).index, 2);
+    EXPECT_EQ(doc.map.cell(0, 0, 2).index, -1);
+    EXPECT_EQ(doc.map.cell(1, 4, 5).index, -1);
+    EXPECT_EQ(doc.history.size(), 1u);
     ASSERT_FALSE(script::titles().empty());
     EXPECT_EQ(script::titles().back(), "new map* - tilemap [Bucket]");
 }

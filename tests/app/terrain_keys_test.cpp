@@ -24,16 +24,16 @@ protected:
     }
     static constexpr int kParkX = 300, kParkY = 230;  // on the panel, off the view
     bool plain_dirt(int x, int y) {
-        const int t = tile_map.cell(0, x, y).index;
+        const int t = doc.map.cell(0, x, y).index;
         return t >= 15 && t <= 17;
     }
 };
 
 TEST_F(TerrainKeys, GThenAClickChoosesTheTerrainAndTheToolPaintsItsCornersAsOneStep) {
-    ASSERT_EQ(sheet_terrains.size(), 2u);
+    ASSERT_EQ(doc.terrains.size(), 2u);
     choose(1);  // dirt, of grass and dirt
     run();
-    EXPECT_EQ(s.tool, Terrain);
+    EXPECT_EQ(s.tool, ToolMode::Terrain);
     EXPECT_EQ(s.terrain.set, 0);
     EXPECT_EQ(s.terrain.terrain, 2);
 
@@ -43,16 +43,16 @@ TEST_F(TerrainKeys, GThenAClickChoosesTheTerrainAndTheToolPaintsItsCornersAsOneS
     run();
     for (int x = 1; x <= 4; ++x)
         for (int y = 1; y <= 2; ++y) EXPECT_TRUE(plain_dirt(x, y)) << x << "," << y;
-    EXPECT_EQ(tile_map.cell(0, 0, 1).index, -1);
-    EXPECT_EQ(s.history.done(), 1);
+    EXPECT_EQ(doc.map.cell(0, 0, 1).index, -1);
+    EXPECT_EQ(doc.history.done(), 1);
 
     mouse(48, 32, 2, 2);  // the right button: grass, the set's first terrain, at (3, 2)
     mouse(48, 32, 0, 1);
     run();
-    EXPECT_EQ(tile_map.cell(0, 2, 1).index, 247);  // grass at its bottom-right corner only
-    EXPECT_EQ(tile_map.cell(0, 3, 2).index, 244);  // grass at its top-left only
-    EXPECT_EQ(s.history.done(), 2);
-    ASSERT_TRUE(undo_edit(s.history));
+    EXPECT_EQ(doc.map.cell(0, 2, 1).index, 247);  // grass at its bottom-right corner only
+    EXPECT_EQ(doc.map.cell(0, 3, 2).index, 244);  // grass at its top-left only
+    EXPECT_EQ(doc.history.done(), 2);
+    ASSERT_TRUE(undo_edit(doc));
     EXPECT_TRUE(plain_dirt(2, 1));
 }
 
@@ -62,20 +62,20 @@ TEST_F(TerrainKeys, EscapeLeavesTheChoiceAndReturnsOnlyOnceItIsUp) {
     hold({KEY_ESC});
     hold({KEY_ESC});
     mouse(kParkX, kParkY, 0, 2);
-    run_editor_frame(s);  // the picker runs inside it
+    run_editor_frame(s, doc);  // the picker runs inside it
     EXPECT_FALSE(platform::key_held(KEY_ESC));  // what the frame loop sees next
     EXPECT_GE(script::frame_index(), 4);
-    EXPECT_EQ(s.tool, Draw);
+    EXPECT_EQ(s.tool, ToolMode::Draw);
     EXPECT_EQ(s.terrain.terrain, 1);
 }
 
 TEST_F(TerrainKeys, WithNoTerrainsForTheTileSizeTheTitleSaysSoAndNoPickerOpens) {
-    tile_map.tile_size = 32;
+    doc.map.tile_size = 32;
     hold({KEY_G});
     run();
     EXPECT_EQ(script::presents(), 1);  // the editor's own frame only
     EXPECT_EQ(s.title.result, "no terrains for 32-pixel tiles");
-    EXPECT_EQ(s.tool, Draw);
+    EXPECT_EQ(s.tool, ToolMode::Draw);
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ constexpr int kCtrl = KEY_LCONTROL;
 // Centre pixel of a cell of a 16-pixel map at offset 0.
 int px(int c) { return c * 16 + 8; }
 
-void fill_pattern() {
-    for (size_t e = 0; e < tile_map.tiles.size(); ++e) {
-        Tile& t = tile_map.tiles[e];
+void fill_pattern(TileMap& map) {
+    for (size_t e = 0; e < map.tiles.size(); ++e) {
+        Tile& t = map.tiles[e];
         t.index = int16_t(e % 450);
         t.flags[0] = e % 5 == 0;
     }
@@ -85,14 +85,14 @@ TEST_F(UndoKeys, OneStepPerPressOfZOrYWithLeftCtrl) {
         strokes({1, 2, 3});
         keys(c.frames);
         for (int col = 1; col <= 3; ++col)
-            EXPECT_EQ(tile_map.cell(0, col, 1).index, col <= c.strokes_left ? 5 : -1) << "column " << col;
+            EXPECT_EQ(doc.map.cell(0, col, 1).index, col <= c.strokes_left ? 5 : -1) << "column " << col;
         TearDown();
     }
 }
 
 TEST_F(UndoKeys, AStrokeLastsWhileEitherButtonIsDown) {
-    fill_pattern();
-    const TileMap before = tile_map;
+    fill_pattern(doc.map);
+    const TileMap before = doc.map;
     s.current_tile = 7;
     mouse(px(1), px(1), 1);
     mouse(px(2), px(1), 3);  // both: the left paints
@@ -100,18 +100,18 @@ TEST_F(UndoKeys, AStrokeLastsWhileEitherButtonIsDown) {
     mouse(px(4), px(4), 2);
     mouse(px(4), px(4), 0);
     run();
-    EXPECT_EQ(tile_map.cell(0, 2, 1).index, 7);
-    EXPECT_EQ(tile_map.cell(0, 3, 1).index, -1);
+    EXPECT_EQ(doc.map.cell(0, 2, 1).index, 7);
+    EXPECT_EQ(doc.map.cell(0, 3, 1).index, -1);
     keys({{kCtrl, KEY_Z}});
-    EXPECT_TRUE(tile_map == before);
-    EXPECT_FALSE(undo_edit(s.history));
+    EXPECT_TRUE(doc.map == before);
+    EXPECT_FALSE(undo_edit(doc));
 }
 
 TEST_F(UndoKeys, CPressedJustBeforeCtrlIsUndone) {
     strokes({1});
     keys({{KEY_C}, {KEY_C}, {KEY_C, kCtrl}, {kCtrl}, {kCtrl, KEY_Z}});
-    EXPECT_EQ(tile_map.cell(0, 1, 1).index, 5);
-    EXPECT_EQ(s.tool, Copy);
+    EXPECT_EQ(doc.map.cell(0, 1, 1).index, 5);
+    EXPECT_EQ(s.tool, ToolMode::Copy);
 }
 
 // Each way of changing the map from the editor gives one step that Ctrl+Z undoes and
@@ -143,13 +143,13 @@ TEST_F(UndoKeys, EveryWayOfChangingTheMapIsUndoable) {
              t.click_cell(10, 10);
          }},
         {"Solid tool", [](UndoKeys& t) {
-             t.s.tool = Solid;
+             t.s.tool = ToolMode::Solid;
              t.mouse(px(1), px(1), 1);
              t.mouse(px(2), px(1), 1);
              t.mouse(px(2), px(1), 0);
          }},
         {"P: the height typed in the dialog", [](UndoKeys& t) {
-             t.s.tool = Door;  // the press on Height would paint otherwise
+             t.s.tool = ToolMode::Door;  // the press on Height would paint otherwise
              InputFrame open;
              open.keys = {KEY_P};
              open.mouse_x = 30, open.mouse_y = 40, open.mouse_b = 1;  // over Height
@@ -169,27 +169,27 @@ TEST_F(UndoKeys, EveryWayOfChangingTheMapIsUndoable) {
     for (const auto& w : ways) {
         SCOPED_TRACE(w.name);
         SetUp();
-        fill_pattern();
-        const TileMap before = tile_map;
+        fill_pattern(doc.map);
+        const TileMap before = doc.map;
         w.script(*this);
         run();
-        const TileMap after = tile_map;
+        const TileMap after = doc.map;
         ASSERT_FALSE(after == before);
         keys({{kCtrl, KEY_Z}});
-        EXPECT_TRUE(tile_map == before);
+        EXPECT_TRUE(doc.map == before);
         keys({{}, {kCtrl, KEY_Y}});
-        EXPECT_TRUE(tile_map == after);
+        EXPECT_TRUE(doc.map == after);
         TearDown();
     }
 }
 
 TEST_F(UndoKeys, UndoKeepsTheCurrentLayerInRange) {
-    ASSERT_TRUE(resize_map(s.history, 3, 50, 50));
+    ASSERT_TRUE(resize_map(doc, 3, 50, 50));
     s.current_layer = 2;
     keys({{kCtrl, KEY_Z}});
-    EXPECT_EQ(tile_map.layers, 2);
+    EXPECT_EQ(doc.map.layers, 2);
     EXPECT_EQ(s.current_layer, 0);
     keys({{kCtrl}, {kCtrl, KEY_Y}});
-    EXPECT_EQ(tile_map.layers, 3);
+    EXPECT_EQ(doc.map.layers, 3);
     EXPECT_EQ(s.current_layer, 0);
 }

@@ -65,22 +65,22 @@ TileMap random_map(unsigned seed, int w, int h, double full) {
 
 class BucketFill : public ::testing::Test {
 protected:
-    History h;
-    void TearDown() override { tile_map = TileMap(); }
+    Document d;
+    void TearDown() override { d.map = TileMap(); }
 
     // Fills at (x, y), compares with the reference, then undoes and redoes.
     void check(const TileMap& start, int x, int y, const std::string& name) {
         SCOPED_TRACE(name);
-        h = History();
-        tile_map = start;
+        d.history = History();
+        d.map = start;
         const TileMap want = reference_fill(start, kLayer, x, y, kNew);
-        bucket_fill(h, kLayer, x, y, kNew);
-        EXPECT_TRUE(same_map(tile_map, want));
-        EXPECT_EQ(h.size(), 1u);
-        ASSERT_TRUE(undo_edit(h));
-        EXPECT_TRUE(same_map(tile_map, start));
-        ASSERT_TRUE(redo_edit(h));
-        EXPECT_TRUE(same_map(tile_map, want));
+        bucket_fill(d, kLayer, x, y, kNew);
+        EXPECT_TRUE(same_map(d.map, want));
+        EXPECT_EQ(d.history.size(), 1u);
+        ASSERT_TRUE(undo_edit(d));
+        EXPECT_TRUE(same_map(d.map, start));
+        ASSERT_TRUE(redo_edit(d));
+        EXPECT_TRUE(same_map(d.map, want));
     }
 };
 
@@ -113,42 +113,42 @@ TEST_F(BucketFill, MatchesAPlainFillOnRandomMaps) {
 }
 
 TEST_F(BucketFill, RecordsNothingWhenNothingChanges) {
-    tile_map = drawn({"..", ".."});
-    const TileMap start = tile_map;
-    bucket_fill(h, kLayer, 0, 0, 0);  // the tile already there
-    bucket_fill(h, kLayer, 2, 0, kNew);  // outside
-    bucket_fill(h, kLayer, 0, -1, kNew);
-    bucket_fill(h, 2, 0, 0, kNew);  // no such layer
-    EXPECT_EQ(h.size(), 0u);
-    EXPECT_TRUE(same_map(tile_map, start));
+    d.map = drawn({"..", ".."});
+    const TileMap start = d.map;
+    bucket_fill(d, kLayer, 0, 0, 0);  // the tile already there
+    bucket_fill(d, kLayer, 2, 0, kNew);  // outside
+    bucket_fill(d, kLayer, 0, -1, kNew);
+    bucket_fill(d, 2, 0, 0, kNew);  // no such layer
+    EXPECT_EQ(d.history.size(), 0u);
+    EXPECT_TRUE(same_map(d.map, start));
 }
 
 // A whole 4096x4096 layer is kept as one run: a few bytes of history, not one record a cell.
 TEST_F(BucketFill, AWholeLayerFillIsSmallInTheHistory) {
-    tile_map.set_size(1, 4096, 4096);
-    bucket_fill(h, 0, 17, 4000, kNew);
-    EXPECT_EQ(tile_map.cell(0, 4095, 4095).index, kNew);
-    EXPECT_LT(h.bytes(), size_t(1024));
-    ASSERT_TRUE(undo_edit(h));
-    EXPECT_EQ(tile_map.cell(0, 0, 0).index, -1);
-    EXPECT_EQ(tile_map.cell(0, 4095, 4095).index, -1);
+    d.map.set_size(1, 4096, 4096);
+    bucket_fill(d, 0, 17, 4000, kNew);
+    EXPECT_EQ(d.map.cell(0, 4095, 4095).index, kNew);
+    EXPECT_LT(d.history.bytes(), size_t(1024));
+    ASSERT_TRUE(undo_edit(d));
+    EXPECT_EQ(d.map.cell(0, 0, 0).index, -1);
+    EXPECT_EQ(d.map.cell(0, 4095, 4095).index, -1);
 }
 
 TEST_F(BucketFill, EachCellMayTakeItsOwnIndex) {
-    tile_map = random_map(7, 30, 20, 0.3);
-    const TileMap start = tile_map;
+    d.map = random_map(7, 30, 20, 0.3);
+    const TileMap start = d.map;
     const TileMap want = reference_fill(start, kLayer, 4, 4, kNew);  // the region, marked
     std::mt19937 rng(3);
-    bucket_fill_each(h, kLayer, 4, 4, [&] { return int16_t(20 + rng() % 3); });
+    bucket_fill_each(d, kLayer, 4, 4, [&] { return int16_t(20 + rng() % 3); });
     std::set<int16_t> seen;
     for (size_t e = 0; e < want.tiles.size(); ++e) {
         const bool in_region = want.tiles[e].index == kNew && start.tiles[e].index != kNew;
-        if (in_region) seen.insert(tile_map.tiles[e].index);
-        else EXPECT_EQ(tile_map.tiles[e], start.tiles[e]);
-        EXPECT_EQ(tile_map.tiles[e].flags[0], start.tiles[e].flags[0]);
+        if (in_region) seen.insert(d.map.tiles[e].index);
+        else EXPECT_EQ(d.map.tiles[e], start.tiles[e]);
+        EXPECT_EQ(d.map.tiles[e].flags[0], start.tiles[e].flags[0]);
     }
     EXPECT_EQ(seen, (std::set<int16_t>{20, 21, 22}));
-    EXPECT_EQ(h.size(), 1u);
-    ASSERT_TRUE(undo_edit(h));
-    EXPECT_TRUE(same_map(tile_map, start));
+    EXPECT_EQ(d.history.size(), 1u);
+    ASSERT_TRUE(undo_edit(d));
+    EXPECT_TRUE(same_map(d.map, start));
 }

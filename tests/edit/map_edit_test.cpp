@@ -35,36 +35,36 @@ TileMap pattern_map(int layers, int width, int height, int tile_size) {
 
 struct Action {
     const char* name;
-    std::function<void(History&)> act;
-    std::function<void()> prepare = [] {};  // the map before the action, when not the pattern
+    std::function<void(Document&)> act;
+    std::function<void(TileMap&)> prepare = [](TileMap&) {};  // the map before the action, when not the pattern
 };
 
 class MapEdit : public ::testing::Test {
 protected:
-    History h;
+    Document d;
     ScratchDir scratch;
     fs::path dir;
 
     void SetUp() override {
         ASSERT_FALSE(scratch.path().empty());
         dir = scratch.path();
-        tile_map = pattern_map(2, 12, 9, 16);
+        d.map = pattern_map(2, 12, 9, 16);
     }
     void TearDown() override {
-        tile_map = TileMap();
+        d.map = TileMap();
     }
 
     void start(const Action& c) {
-        tile_map = pattern_map(2, 12, 9, 16);
-        c.prepare();
-        h = History();
+        d.map = pattern_map(2, 12, 9, 16);
+        c.prepare(d.map);
+        d.history = History();
     }
 
     // The map as its file holds it.
     std::string bytes() {
         std::string error;
         const std::string path = (dir / "m.map").string();
-        EXPECT_TRUE(write_map(tile_map, path, error)) << error;
+        EXPECT_TRUE(write_map(d.map, path, error)) << error;
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
@@ -72,93 +72,93 @@ protected:
     }
 };
 
-void fill_rect_directly(int layer, int16_t index) {
+void fill_rect_directly(TileMap& map, int layer, int16_t index) {
     for (int x = 0; x <= 2; ++x)
-        for (int y = 0; y <= 2; ++y) tile_map.cell(layer, x, y).index = index;
+        for (int y = 0; y <= 2; ++y) map.cell(layer, x, y).index = index;
 }
 
-void nearly_empty() {
-    tile_map.clear();
-    tile_map.cell(1, 5, 5).index = 3;
-    tile_map.cell(0, 0, 8).flags[1] = true;
+void nearly_empty(TileMap& map) {
+    map.clear();
+    map.cell(1, 5, 5).index = 3;
+    map.cell(0, 0, 8).flags[1] = true;
 }
 
 const Action kSteps[] = {
-    {"paint stroke over a cell twice", [](History& h) {
-         paint_cell(h, 0, 1, 1, 5);
-         paint_cell(h, 0, 2, 1, 6);
-         paint_cell(h, 0, 1, 1, 7);
-         end_stroke(h);
+    {"paint stroke over a cell twice", [](Document& d) {
+         paint_cell(d, 0, 1, 1, 5);
+         paint_cell(d, 0, 2, 1, 6);
+         paint_cell(d, 0, 1, 1, 7);
+         end_stroke(d);
      }},
-    {"paint and erase in one stroke", [](History& h) {
-         paint_cell(h, 1, 3, 3, 9);
-         paint_cell(h, 1, 4, 3, -1);
-         paint_cell(h, 1, 3, 3, -1);
-         end_stroke(h);
+    {"paint and erase in one stroke", [](Document& d) {
+         paint_cell(d, 1, 3, 3, 9);
+         paint_cell(d, 1, 4, 3, -1);
+         paint_cell(d, 1, 3, 3, -1);
+         end_stroke(d);
      }},
-    {"solid stroke on every layer", [](History& h) {
-         set_solid(h, 1, 0, true);
-         set_solid(h, 3, 0, true);
-         end_stroke(h);
+    {"solid stroke on every layer", [](Document& d) {
+         set_solid(d, 1, 0, true);
+         set_solid(d, 3, 0, true);
+         end_stroke(d);
      }},
-    {"solid cleared", [](History& h) {
-         set_solid(h, 0, 0, false);
-         set_solid(h, 2, 2, false);
-         end_stroke(h);
+    {"solid cleared", [](Document& d) {
+         set_solid(d, 0, 0, false);
+         set_solid(d, 2, 2, false);
+         end_stroke(d);
      }},
-    {"fill", [](History& h) { fill_rect(h, {1, 1, 5, 4}, 1, 7); }},
-    {"fill past the edges", [](History& h) { fill_rect(h, {-3, 6, 40, 40}, 0, 2); }},
-    {"paste on every layer", [](History& h) { paste_rect(h, {0, 0, 3, 2}, 6, 5, true, 0, 0); }},
-    {"paste from one layer to another", [](History& h) { paste_rect(h, {1, 1, 4, 4}, 2, 2, false, 0, 1); }},
-    {"paste that reads what it wrote", [](History& h) { paste_rect(h, {0, 0, 3, 3}, 1, 0, false, 1, 1); }},
-    {"clear of a full map", [](History& h) { clear_map(h); }},
-    {"clear of a nearly empty map", [](History& h) { clear_map(h); }, nearly_empty},
-    {"wider", [](History& h) { resize_map(h, 2, 15, 9); }},
-    {"shorter with fewer layers", [](History& h) { resize_map(h, 1, 12, 4); }},
-    {"more layers", [](History& h) { resize_map(h, 4, 12, 9); }},
-    {"load of another tile size", [](History& h) { replace_map(h, pattern_map(3, 5, 4, 32)); }},
+    {"fill", [](Document& d) { fill_rect(d, {1, 1, 5, 4}, 1, 7); }},
+    {"fill past the edges", [](Document& d) { fill_rect(d, {-3, 6, 40, 40}, 0, 2); }},
+    {"paste on every layer", [](Document& d) { paste_rect(d, {0, 0, 3, 2}, 6, 5, true, 0, 0); }},
+    {"paste from one layer to another", [](Document& d) { paste_rect(d, {1, 1, 4, 4}, 2, 2, false, 0, 1); }},
+    {"paste that reads what it wrote", [](Document& d) { paste_rect(d, {0, 0, 3, 3}, 1, 0, false, 1, 1); }},
+    {"clear of a full map", [](Document& d) { clear_map(d); }},
+    {"clear of a nearly empty map", [](Document& d) { clear_map(d); }, nearly_empty},
+    {"wider", [](Document& d) { resize_map(d, 2, 15, 9); }},
+    {"shorter with fewer layers", [](Document& d) { resize_map(d, 1, 12, 4); }},
+    {"more layers", [](Document& d) { resize_map(d, 4, 12, 9); }},
+    {"load of another tile size", [](Document& d) { replace_map(d, pattern_map(3, 5, 4, 32)); }},
 };
 
 // Actions that change nothing, so record nothing.
 const Action kNoSteps[] = {
-    {"paint with the cell's own tile", [](History& h) {
-         paint_cell(h, 0, 1, 1, tile_map.cell(0, 1, 1).index);
-         end_stroke(h);
+    {"paint with the cell's own tile", [](Document& d) {
+         paint_cell(d, 0, 1, 1, d.map.cell(0, 1, 1).index);
+         end_stroke(d);
      }},
-    {"a stroke that puts a cell back", [](History& h) {
-         const int16_t was = tile_map.cell(0, 2, 2).index;
-         paint_cell(h, 0, 2, 2, 40);
-         paint_cell(h, 0, 2, 2, -1);
-         paint_cell(h, 0, 2, 2, was);
-         end_stroke(h);
+    {"a stroke that puts a cell back", [](Document& d) {
+         const int16_t was = d.map.cell(0, 2, 2).index;
+         paint_cell(d, 0, 2, 2, 40);
+         paint_cell(d, 0, 2, 2, -1);
+         paint_cell(d, 0, 2, 2, was);
+         end_stroke(d);
      }},
     {"solid where it is solid",
-     [](History& h) {
-         set_solid(h, 4, 0, true);
-         end_stroke(h);
+     [](Document& d) {
+         set_solid(d, 4, 0, true);
+         end_stroke(d);
      },
-     [] { tile_map.cell(0, 4, 0).flags[0] = tile_map.cell(1, 4, 0).flags[0] = true; }},
-    {"cells outside the map", [](History& h) {
-         paint_cell(h, 0, -1, 0, 5);
-         paint_cell(h, 0, 12, 0, 5);
-         paint_cell(h, 2, 0, 0, 5);
-         set_solid(h, 0, 9, true);
-         end_stroke(h);
-         fill_rect(h, {20, 20, 30, 30}, 0, 1);
-         fill_rect(h, {0, 0, 3, 3}, -1, 1);
-         paste_rect(h, {0, 0, 3, 3}, -10, -10, true, 0, 0);
+     [](TileMap& m) { m.cell(0, 4, 0).flags[0] = m.cell(1, 4, 0).flags[0] = true; }},
+    {"cells outside the map", [](Document& d) {
+         paint_cell(d, 0, -1, 0, 5);
+         paint_cell(d, 0, 12, 0, 5);
+         paint_cell(d, 2, 0, 0, 5);
+         set_solid(d, 0, 9, true);
+         end_stroke(d);
+         fill_rect(d, {20, 20, 30, 30}, 0, 1);
+         fill_rect(d, {0, 0, 3, 3}, -1, 1);
+         paste_rect(d, {0, 0, 3, 3}, -10, -10, true, 0, 0);
      }},
-    {"fill with the tile it holds", [](History& h) { fill_rect(h, {0, 0, 2, 2}, 1, 5); },
-     [] { fill_rect_directly(1, 5); }},
-    {"fill whose second corner lies above the first", [](History& h) { fill_rect(h, {3, 3, 5, 1}, 0, 9); }},
-    {"paste onto itself", [](History& h) { paste_rect(h, {1, 1, 4, 4}, 1, 1, true, 0, 0); }},
-    {"paste of a rectangle given bottom-right first", [](History& h) {
-         paste_rect(h, {4, 4, 1, 1}, 6, 6, true, 0, 0);
+    {"fill with the tile it holds", [](Document& d) { fill_rect(d, {0, 0, 2, 2}, 1, 5); },
+     [](TileMap& m) { fill_rect_directly(m, 1, 5); }},
+    {"fill whose second corner lies above the first", [](Document& d) { fill_rect(d, {3, 3, 5, 1}, 0, 9); }},
+    {"paste onto itself", [](Document& d) { paste_rect(d, {1, 1, 4, 4}, 1, 1, true, 0, 0); }},
+    {"paste of a rectangle given bottom-right first", [](Document& d) {
+         paste_rect(d, {4, 4, 1, 1}, 6, 6, true, 0, 0);
      }},
-    {"clear of an empty map", [](History& h) { clear_map(h); }, [] { tile_map.clear(); }},
-    {"the same size", [](History& h) { resize_map(h, 2, 12, 9); }},
-    {"a size the map cannot hold", [](History& h) { EXPECT_FALSE(resize_map(h, 0, 12, 9)); }},
-    {"load of the same map", [](History& h) { replace_map(h, pattern_map(2, 12, 9, 16)); }},
+    {"clear of an empty map", [](Document& d) { clear_map(d); }, [](TileMap& m) { m.clear(); }},
+    {"the same size", [](Document& d) { resize_map(d, 2, 12, 9); }},
+    {"a size the map cannot hold", [](Document& d) { EXPECT_FALSE(resize_map(d, 0, 12, 9)); }},
+    {"load of the same map", [](Document& d) { replace_map(d, pattern_map(2, 12, 9, 16)); }},
 };
 
 }  // namespace
@@ -168,17 +168,17 @@ TEST_F(MapEdit, EveryStepUndoesAndRedoesByteForByte) {
         SCOPED_TRACE(c.name);
         start(c);
         const std::string before = bytes();
-        c.act(h);
-        ASSERT_EQ(h.size(), 1u);
+        c.act(d);
+        ASSERT_EQ(d.history.size(), 1u);
         const std::string after = bytes();
         ASSERT_NE(after, before);
         for (int round = 0; round < 2; ++round) {
-            ASSERT_TRUE(undo_edit(h));
+            ASSERT_TRUE(undo_edit(d));
             ASSERT_EQ(bytes(), before);
-            EXPECT_FALSE(undo_edit(h));
-            ASSERT_TRUE(redo_edit(h));
+            EXPECT_FALSE(undo_edit(d));
+            ASSERT_TRUE(redo_edit(d));
             ASSERT_EQ(bytes(), after);
-            EXPECT_FALSE(redo_edit(h));
+            EXPECT_FALSE(redo_edit(d));
         }
     }
 }
@@ -187,30 +187,30 @@ TEST_F(MapEdit, AnActionThatChangesNothingRecordsNothing) {
     for (const Action& c : kNoSteps) {
         SCOPED_TRACE(c.name);
         start(c);
-        fill_rect(h, {6, 6, 7, 7}, 0, 100);  // a step to redo, which a new step would drop
-        undo_edit(h);
+        fill_rect(d, {6, 6, 7, 7}, 0, 100);  // a step to redo, which a new step would drop
+        undo_edit(d);
         const std::string before = bytes();
-        c.act(h);
+        c.act(d);
         EXPECT_EQ(bytes(), before);
-        EXPECT_EQ(h.done(), 0);
-        EXPECT_FALSE(unsaved_changes(h));
-        EXPECT_TRUE(redo_edit(h));
+        EXPECT_EQ(d.history.done(), 0);
+        EXPECT_FALSE(unsaved_changes(d));
+        EXPECT_TRUE(redo_edit(d));
     }
 }
 
 TEST_F(MapEdit, NewStepAfterUndoDropsTheRedoSteps) {
-    fill_rect(h, {0, 0, 1, 1}, 0, 1);
-    fill_rect(h, {0, 0, 1, 1}, 0, 2);
-    undo_edit(h);
-    fill_rect(h, {0, 0, 1, 1}, 0, 3);
-    EXPECT_FALSE(redo_edit(h));
-    ASSERT_TRUE(undo_edit(h));
-    EXPECT_EQ(tile_map.cell(0, 1, 1).index, 1);
+    fill_rect(d, {0, 0, 1, 1}, 0, 1);
+    fill_rect(d, {0, 0, 1, 1}, 0, 2);
+    undo_edit(d);
+    fill_rect(d, {0, 0, 1, 1}, 0, 3);
+    EXPECT_FALSE(redo_edit(d));
+    ASSERT_TRUE(undo_edit(d));
+    EXPECT_EQ(d.map.cell(0, 1, 1).index, 1);
 }
 
 // Unsaved changes follow the count of steps since the last save or load, not the content.
 TEST_F(MapEdit, UnsavedChangesCountStepsSinceSaveOrLoad) {
-    const auto paint = [this] { fill_rect(h, {0, 0, 0, 0}, 0, int16_t(tile_map.cell(0, 0, 0).index + 1)); };
+    const auto paint = [this] { fill_rect(d, {0, 0, 0, 0}, 0, int16_t(d.map.cell(0, 0, 0).index + 1)); };
     const struct {
         const char* what;
         std::function<void()> act;
@@ -218,83 +218,83 @@ TEST_F(MapEdit, UnsavedChangesCountStepsSinceSaveOrLoad) {
     } sequence[] = {
         {"start", [] {}, false},
         {"edit", paint, true},
-        {"undo", [this] { undo_edit(h); }, false},
-        {"redo", [this] { redo_edit(h); }, true},
-        {"save", [this] { note_saved(h); }, false},
-        {"undo after the save", [this] { undo_edit(h); }, true},
-        {"redo to the saved map", [this] { redo_edit(h); }, false},
-        {"undo, then another edit", [&] { undo_edit(h), paint(); }, true},
-        {"undo: the saved map is out of reach", [this] { undo_edit(h); }, true},
-        {"an open stroke counts", [this] { paint_cell(h, 1, 0, 0, 77); }, true},
+        {"undo", [this] { undo_edit(d); }, false},
+        {"redo", [this] { redo_edit(d); }, true},
+        {"save", [this] { note_saved(d); }, false},
+        {"undo after the save", [this] { undo_edit(d); }, true},
+        {"redo to the saved map", [this] { redo_edit(d); }, false},
+        {"undo, then another edit", [&] { undo_edit(d), paint(); }, true},
+        {"undo: the saved map is out of reach", [this] { undo_edit(d); }, true},
+        {"an open stroke counts", [this] { paint_cell(d, 1, 0, 0, 77); }, true},
         {"load", [] {}, false},
-        {"undo the load", [this] { undo_edit(h); }, true},
-        {"redo the load", [this] { redo_edit(h); }, false},
+        {"undo the load", [this] { undo_edit(d); }, true},
+        {"redo the load", [this] { redo_edit(d); }, false},
         {"load of the same map", [] {}, false},
     };
     for (const auto& step : sequence) {
         SCOPED_TRACE(step.what);
         if (std::string(step.what).rfind("load", 0) == 0) {
-            TileMap loaded = step.what == std::string("load") ? pattern_map(1, 3, 3, 8) : tile_map;
-            replace_map(h, std::move(loaded));
+            TileMap loaded = step.what == std::string("load") ? pattern_map(1, 3, 3, 8) : d.map;
+            replace_map(d, std::move(loaded));
         }
         step.act();
-        EXPECT_EQ(unsaved_changes(h), step.unsaved);
+        EXPECT_EQ(unsaved_changes(d), step.unsaved);
     }
 }
 
 TEST_F(MapEdit, TheOldestStepsGoFirstPastTheBound) {
-    const auto fill_with = [this](int16_t i) { fill_rect(h, {0, 0, 11, 8}, 0, i); };
+    const auto fill_with = [this](int16_t i) { fill_rect(d, {0, 0, 11, 8}, 0, i); };
     fill_with(1);
-    h = History();
+    d.history = History();
     for (int16_t i : {2, 3, 4}) fill_with(i);  // steps of one size
-    h.set_limit(h.bytes());                          // room for three
+    d.history.set_limit(d.history.bytes());  // room for three
     fill_with(5);
     fill_with(6);
-    EXPECT_EQ(h.size(), 3u);
-    EXPECT_LE(h.bytes(), h.limit());
+    EXPECT_EQ(d.history.size(), 3u);
+    EXPECT_LE(d.history.bytes(), d.history.limit());
     for (int16_t want : {5, 4, 3}) {
-        ASSERT_TRUE(undo_edit(h));
-        EXPECT_EQ(tile_map.cell(0, 5, 5).index, want);
+        ASSERT_TRUE(undo_edit(d));
+        EXPECT_EQ(d.map.cell(0, 5, 5).index, want);
     }
-    EXPECT_FALSE(undo_edit(h));
-    EXPECT_TRUE(unsaved_changes(h));  // the saved map went with the oldest steps
+    EXPECT_FALSE(undo_edit(d));
+    EXPECT_TRUE(unsaved_changes(d));  // the saved map went with the oldest steps
 }
 
 TEST_F(MapEdit, AStepLargerThanTheBoundIsStillUndoableOnce) {
-    const TileMap before = tile_map;
-    fill_rect(h, {0, 0, 1, 1}, 0, 9);
-    h.set_limit(1);
-    clear_map(h);
-    EXPECT_EQ(h.size(), 1u);
-    ASSERT_TRUE(undo_edit(h));
-    EXPECT_EQ(tile_map.cell(0, 0, 0).index, 9);
-    EXPECT_FALSE(undo_edit(h));
-    EXPECT_TRUE(redo_edit(h));
-    EXPECT_EQ(tile_map.cell(0, 0, 0).index, -1);
+    const TileMap before = d.map;
+    fill_rect(d, {0, 0, 1, 1}, 0, 9);
+    d.history.set_limit(1);
+    clear_map(d);
+    EXPECT_EQ(d.history.size(), 1u);
+    ASSERT_TRUE(undo_edit(d));
+    EXPECT_EQ(d.map.cell(0, 0, 0).index, 9);
+    EXPECT_FALSE(undo_edit(d));
+    EXPECT_TRUE(redo_edit(d));
+    EXPECT_EQ(d.map.cell(0, 0, 0).index, -1);
 }
 
 // Thousands of random edits, undos and redos against a plain list of the maps they give.
 TEST_F(MapEdit, RandomSequenceMatchesASnapshotList) {
     std::mt19937 rng(20261216);
     const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    tile_map = pattern_map(2, 8, 6, 16);
-    std::vector<TileMap> snapshots = {tile_map};
+    d.map = pattern_map(2, 8, 6, 16);
+    std::vector<TileMap> snapshots = {d.map};
     size_t at = 0, saved_at = 0;
     bool saved_reachable = true;
     int undos = 0, redos = 0;
     for (int n = 0; n < 4000; ++n) {
         SCOPED_TRACE("operation " + std::to_string(n));
         const int kind = pick(0, 99);
-        const int w = tile_map.width, ht = tile_map.height, layers = tile_map.layers;
+        const int w = d.map.width, ht = d.map.height, layers = d.map.layers;
         bool edit = true;
         if (kind < 25) {
             edit = false;
-            const bool ok = undo_edit(h);
+            const bool ok = undo_edit(d);
             ASSERT_EQ(ok, at > 0);
             if (ok) --at, ++undos;
         } else if (kind < 40) {
             edit = false;
-            const bool ok = redo_edit(h);
+            const bool ok = redo_edit(d);
             ASSERT_EQ(ok, at + 1 < snapshots.size());
             if (ok) ++at, ++redos;
         } else if (kind < 60) {
@@ -302,43 +302,43 @@ TEST_F(MapEdit, RandomSequenceMatchesASnapshotList) {
             for (int c = pick(1, 6); c > 0; --c) {
                 const int x = pick(-1, w), y = pick(-1, ht);
                 if (solid)
-                    set_solid(h, x, y, pick(0, 1) == 1);
+                    set_solid(d, x, y, pick(0, 1) == 1);
                 else
-                    paint_cell(h, pick(0, layers), x, y, int16_t(pick(-1, 4)));
+                    paint_cell(d, pick(0, layers), x, y, int16_t(pick(-1, 4)));
             }
-            end_stroke(h);
+            end_stroke(d);
         } else if (kind < 72) {
-            fill_rect(h, {pick(-2, w), pick(-2, ht), pick(-2, w + 2), pick(-2, ht + 2)}, pick(0, layers - 1),
+            fill_rect(d, {pick(-2, w), pick(-2, ht), pick(-2, w + 2), pick(-2, ht + 2)}, pick(0, layers - 1),
                       int16_t(pick(-1, 4)));
         } else if (kind < 84) {
-            paste_rect(h, {pick(-1, w), pick(-1, ht), pick(-1, w), pick(-1, ht)}, pick(-2, w), pick(-2, ht),
+            paste_rect(d, {pick(-1, w), pick(-1, ht), pick(-1, w), pick(-1, ht)}, pick(-2, w), pick(-2, ht),
                        pick(0, 1) == 1, pick(0, layers - 1), pick(0, layers - 1));
         } else if (kind < 88) {
-            clear_map(h);
+            clear_map(d);
         } else if (kind < 93) {
-            resize_map(h, pick(1, 3), pick(3, 10), pick(3, 8));
+            resize_map(d, pick(1, 3), pick(3, 10), pick(3, 8));
         } else if (kind < 96) {
-            replace_map(h, pattern_map(pick(1, 3), pick(3, 10), pick(3, 8), pick(0, 1) ? 16 : 32));
+            replace_map(d, pattern_map(pick(1, 3), pick(3, 10), pick(3, 8), pick(0, 1) ? 16 : 32));
             edit = false;
-            if (!(tile_map == snapshots[at])) {
+            if (!(d.map == snapshots[at])) {
                 snapshots.resize(at + 1);
-                snapshots.push_back(tile_map);
+                snapshots.push_back(d.map);
                 ++at;
             }
             saved_at = at, saved_reachable = true;
         } else {
             edit = false;
-            note_saved(h);
+            note_saved(d);
             saved_at = at, saved_reachable = true;
         }
-        if (edit && !(tile_map == snapshots[at])) {
+        if (edit && !(d.map == snapshots[at])) {
             if (saved_at > at) saved_reachable = false;
             snapshots.resize(at + 1);
-            snapshots.push_back(tile_map);
+            snapshots.push_back(d.map);
             ++at;
         }
-        ASSERT_TRUE(tile_map == snapshots[at]) << "at snapshot " << at;
-        ASSERT_EQ(unsaved_changes(h), !(saved_reachable && saved_at == at));
+        ASSERT_TRUE(d.map == snapshots[at]) << "at snapshot " << at;
+        ASSERT_EQ(unsaved_changes(d), !(saved_reachable && saved_at == at));
     }
     EXPECT_GT(undos, 500);  // the sequence does go back and forth
     EXPECT_GT(redos, 200);

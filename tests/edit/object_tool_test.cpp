@@ -7,6 +7,7 @@
 
 #include "app/editor.h"
 #include "edit/editor_state.h"
+#include "edit/layer_edit.h"
 #include "edit/map_edit.h"
 #include "map/map_file.h"
 #include "render/object_view.h"
@@ -54,8 +55,8 @@ protected:
         frame(x, y, 0);
     }
     const MapObject& only_object() {
-        EXPECT_EQ(object_layers_of(tile_map).size(), 1u);
-        return object_layer_at(tile_map, 0).objects.at(0);
+        EXPECT_EQ(object_layers_of(doc.map).size(), 1u);
+        return object_layer_at(doc.map, 0).objects.at(0);
     }
     void undo() {
         frame(300, 230, 0, {kCtrl, KEY_Z});
@@ -84,9 +85,9 @@ TEST_F(ObjectToolTest, PlacesPointsRectanglesAndMovesThemEachOneStep) {
         press_key(KEY_O);
         drag(20, 21, c.path, c.keys);
         run();
-        EXPECT_EQ(s.tool, Object);
-        ASSERT_EQ(object_layers_of(tile_map).size(), 1u);
-        EXPECT_EQ(object_layer_at(tile_map, 0).name, "objects");
+        EXPECT_EQ(s.tool, ToolMode::Object);
+        ASSERT_EQ(object_layers_of(doc.map).size(), 1u);
+        EXPECT_EQ(object_layer_at(doc.map, 0).name, "objects");
         const MapObject& o = only_object();
         EXPECT_EQ(o.id, 1);
         EXPECT_EQ(o.x, c.x);
@@ -95,57 +96,81 @@ TEST_F(ObjectToolTest, PlacesPointsRectanglesAndMovesThemEachOneStep) {
         EXPECT_EQ(o.height, c.h);
         EXPECT_EQ(s.object_tool.selected, 1);
         undo();
-        EXPECT_TRUE(object_layers_of(tile_map).empty());
+        EXPECT_TRUE(object_layers_of(doc.map).empty());
         TearDown();
     }
 }
 
 TEST_F(ObjectToolTest, PressedOnAnObjectItSelectsAndMovesIt) {
-    set_object_layers(tile_map, {object_layer("g", {test_object(5, 32, 32, 32, 16), test_object(9, 100, 100, 0, 0)})});
-    const TileMap before = tile_map;
+    set_object_layers(doc.map, {object_layer("g", {test_object(5, 32, 32, 32, 16), test_object(9, 100, 100, 0, 0)})});
+    const TileMap before = doc.map;
     press_key(KEY_O);
     drag(40, 40, {{50, 45}, {75, 60}, {75, 60}});  // by 35, 20: snapped to 64, 48
     run();
     EXPECT_EQ(s.object_tool.selected, 5);
-    EXPECT_EQ(object_layer_at(tile_map, 0).objects[0].x, 64);
-    EXPECT_EQ(object_layer_at(tile_map, 0).objects[0].y, 48);
-    EXPECT_EQ(object_layer_at(tile_map, 0).objects.size(), 2u);
+    EXPECT_EQ(object_layer_at(doc.map, 0).objects[0].x, 64);
+    EXPECT_EQ(object_layer_at(doc.map, 0).objects[0].y, 48);
+    EXPECT_EQ(object_layer_at(doc.map, 0).objects.size(), 2u);
     drag(103, 97, {{103, 97}});  // a point within reach: selected, not moved, nothing placed
     run();
     EXPECT_EQ(s.object_tool.selected, 9);
-    EXPECT_EQ(object_layer_at(tile_map, 0).objects.size(), 2u);
+    EXPECT_EQ(object_layer_at(doc.map, 0).objects.size(), 2u);
     undo();  // the whole move was one step
-    EXPECT_TRUE(tile_map == before);
+    EXPECT_TRUE(doc.map == before);
 }
 
 TEST_F(ObjectToolTest, DeleteRemovesTheSelectedObjectOncePerPress) {
-    set_object_layers(tile_map, {object_layer("g", {test_object(5, 32, 32, 32, 16), test_object(9, 100, 100, 0, 0)})});
-    const TileMap before = tile_map;
+    set_object_layers(doc.map, {object_layer("g", {test_object(5, 32, 32, 32, 16), test_object(9, 100, 100, 0, 0)})});
+    const TileMap before = doc.map;
     press_key(KEY_O);
     drag(40, 40, {{40, 40}});
     frame(300, 230, 0, {KEY_DEL});
     frame(300, 230, 0, {KEY_DEL});
     frame(300, 230, 0, {KEY_DEL});
     run();
-    ASSERT_EQ(object_layer_at(tile_map, 0).objects.size(), 1u);
-    EXPECT_EQ(object_layer_at(tile_map, 0).objects[0].id, 9);
+    ASSERT_EQ(object_layer_at(doc.map, 0).objects.size(), 1u);
+    EXPECT_EQ(object_layer_at(doc.map, 0).objects[0].id, 9);
     EXPECT_EQ(s.object_tool.selected, 0);
     undo();
-    EXPECT_TRUE(tile_map == before);
+    EXPECT_TRUE(doc.map == before);
+}
+
+// A new object goes into the object layer chosen; once an undo takes that layer away, none is
+// chosen and objects go where they went before, into the first.
+TEST_F(ObjectToolTest, ANewObjectGoesIntoTheCurrentObjectLayer) {
+    set_object_layers(doc.map, {object_layer("low"), object_layer("high")});
+    ASSERT_EQ(add_layer(doc, LayerKind::Objects, doc.map.stack.size()), "");
+    s.current_object_layer = 2;
+    press_key(KEY_O);
+    drag(20, 21, {{20, 21}});
+    run();
+    EXPECT_EQ(object_layer_at(doc.map, 2).objects.size(), 1u);
+    undo();
+    undo();
+    EXPECT_EQ(object_layers_of(doc.map).size(), 2u);
+    EXPECT_EQ(s.current_object_layer, -1);
+    s.current_object_layer = 1;
+    drag(20, 21, {{20, 21}});
+    run();
+    EXPECT_EQ(object_layer_at(doc.map, 1).objects.size(), 1u);
+    s.current_object_layer = -1;
+    drag(100, 100, {{100, 100}});
+    run();
+    EXPECT_EQ(object_layer_at(doc.map, 0).objects.size(), 1u);
 }
 
 TEST_F(ObjectToolTest, ClearAndResizeKeepObjectsAtTheirPixels) {
-    tile_map = with_objects(tile_map);
-    tile_map.tiles[3].index = 4;
-    const TileMap before = tile_map;
-    clear_map(s.history);
-    EXPECT_EQ(object_layers_of(tile_map), object_layers_of(before));
-    ASSERT_TRUE(resize_map(s.history, 1, 3, 2));  // objects past the new edge stay
-    EXPECT_EQ(object_layers_of(tile_map), object_layers_of(before));
-    EXPECT_EQ(tile_map.properties, before.properties);
-    EXPECT_TRUE(undo_edit(s.history));
-    EXPECT_TRUE(undo_edit(s.history));
-    EXPECT_TRUE(tile_map == before);
+    doc.map = with_objects(doc.map);
+    doc.map.tiles[3].index = 4;
+    const TileMap before = doc.map;
+    clear_map(doc);
+    EXPECT_EQ(object_layers_of(doc.map), object_layers_of(before));
+    ASSERT_TRUE(resize_map(doc, 1, 3, 2));  // objects past the new edge stay
+    EXPECT_EQ(object_layers_of(doc.map), object_layers_of(before));
+    EXPECT_EQ(doc.map.properties, before.properties);
+    EXPECT_TRUE(undo_edit(doc));
+    EXPECT_TRUE(undo_edit(doc));
+    EXPECT_TRUE(doc.map == before);
 }
 
 // Enter with an object selected opens its dialog on the press; there the name, a property,
@@ -205,26 +230,26 @@ TEST_F(ObjectToolTest, ShiftOEditsTheMapsProperties) {
     dialog_click(290, 227);
     frame(300, 230, 0);
     run();
-    ASSERT_EQ(tile_map.properties.size(), 1u);
-    EXPECT_EQ(tile_map.properties[0].value, "night");
-    EXPECT_EQ(s.tool, Draw);
+    ASSERT_EQ(doc.map.properties.size(), 1u);
+    EXPECT_EQ(doc.map.properties[0].value, "night");
+    EXPECT_EQ(s.tool, ToolMode::Draw);
     undo();
     undo();
-    EXPECT_TRUE(tile_map.properties.empty());
+    EXPECT_TRUE(doc.map.properties.empty());
 }
 
 TEST_F(ObjectToolTest, ObjectsAreDrawnOnlyWhenThereAreSome) {
     for (int i = 0; i < 3; ++i) frame(300, 230, 0);
-    run_editor_frame(s);
+    run_editor_frame(s, doc);
     BITMAP* without = create_bitmap(kScreenW, kScreenH);
     blit(buffer, without, 0, 0, 0, 0, kScreenW, kScreenH);
-    set_object_layers(tile_map, {object_layer("g", {test_object(1, 40, 40, 0, 0), test_object(2, 100, 20, 30, 20)})});
-    run_editor_frame(s);
+    set_object_layers(doc.map, {object_layer("g", {test_object(1, 40, 40, 0, 0), test_object(2, 100, 20, 30, 20)})});
+    run_editor_frame(s, doc);
     EXPECT_EQ(getpixel(buffer, 40, 40), kInk);          // the cross
     EXPECT_EQ(getpixel(buffer, 40 + kPointArm, 40), kInk);
     EXPECT_EQ(getpixel(buffer, 115, 20), kInk);         // the rectangle's top edge
-    set_object_layers(tile_map, {});
-    run_editor_frame(s);
+    set_object_layers(doc.map, {});
+    run_editor_frame(s, doc);
     int differing = 0;
     for (int y = 0; y < kScreenH; ++y)
         for (int x = 0; x < kScreenW; ++x) differing += getpixel(buffer, x, y) != getpixel(without, x, y);

@@ -27,8 +27,8 @@ protected:
     }
     std::multiset<int16_t> layer_indices(int layer) const {
         std::multiset<int16_t> got;
-        for (int y = 0; y < tile_map.height; ++y)
-            for (int x = 0; x < tile_map.width; ++x) got.insert(tile_map.cell(layer, x, y).index);
+        for (int y = 0; y < doc.map.height; ++y)
+            for (int x = 0; x < doc.map.width; ++x) got.insert(doc.map.cell(layer, x, y).index);
         return got;
     }
 };
@@ -57,55 +57,55 @@ TEST_F(RandomBrushTest, OnlyTilesOfTheSetAppearAndEachDoesOnALargeStroke) {
     s.random.tiles = {11, 12, 13};
     s.brush_size = 8;
     for (int y = 0; y < 50; y += 8)
-        for (int x = 0; x < 50; x += 8) brush_frame(s, x + 3, y + 3, 1);
-    end_stroke(s.history);
+        for (int x = 0; x < 50; x += 8) brush_frame(s, doc, x + 3, y + 3, 1);
+    end_stroke(doc);
     const std::multiset<int16_t> got = layer_indices(0);
     EXPECT_EQ(got.size(), 2500u);
     for (int16_t t : {11, 12, 13}) EXPECT_GT(got.count(t), 600u) << t;
     EXPECT_EQ(got.count(11) + got.count(12) + got.count(13), 2500u);
-    EXPECT_EQ(s.history.size(), 1u);
+    EXPECT_EQ(doc.history.size(), 1u);
 }
 
 TEST_F(RandomBrushTest, ACellKeepsItsTileForTheRestOfAStroke) {
     s.random.tiles = {1, 2};
     std::set<int16_t> across_strokes;
     for (int stroke = 0; stroke < 20; ++stroke) {
-        brush_frame(s, 4, 4, 1);
-        const int16_t first = tile_map.cell(0, 4, 4).index;
+        brush_frame(s, doc, 4, 4, 1);
+        const int16_t first = doc.map.cell(0, 4, 4).index;
         for (int frame = 0; frame < 10; ++frame) {
-            brush_frame(s, 4, 4, 1);
-            ASSERT_EQ(tile_map.cell(0, 4, 4).index, first);
+            brush_frame(s, doc, 4, 4, 1);
+            ASSERT_EQ(doc.map.cell(0, 4, 4).index, first);
         }
         across_strokes.insert(first);
         s.random.end_stroke();
-        end_stroke(s.history);
+        end_stroke(doc);
     }
     EXPECT_EQ(across_strokes, (std::set<int16_t>{1, 2}));
 }
 
 TEST_F(RandomBrushTest, TheBucketAndTheRectangleFillDrawFromTheSet) {
     s.random.tiles = {20, 21};
-    s.tool = Bucket;
+    s.tool = ToolMode::Bucket;
     click(px(2), px(2));
     run();
     EXPECT_EQ(layer_indices(0).count(20) + layer_indices(0).count(21), 2500u);
     EXPECT_GT(layer_indices(0).count(20), 1000u);
     s.random.tiles = {30, 31, 32};
-    s.tool = Fill;
+    s.tool = ToolMode::Fill;
     click(px(1), px(1));
     click(px(10), px(10));
     run();
     std::set<int16_t> in_rect;
     for (int y = 1; y <= 10; ++y)
-        for (int x = 1; x <= 10; ++x) in_rect.insert(tile_map.cell(0, x, y).index);
+        for (int x = 1; x <= 10; ++x) in_rect.insert(doc.map.cell(0, x, y).index);
     EXPECT_EQ(in_rect, (std::set<int16_t>{30, 31, 32}));
-    EXPECT_EQ(s.history.size(), 2u);
+    EXPECT_EQ(doc.history.size(), 2u);
 }
 
 TEST_F(RandomBrushTest, TheEyeDropperEndsTheSet) {
     s.random.tiles = {20, 21};
-    tile_map.cell(0, 3, 3).index = 9;
-    s.tool = EyeDrop;
+    doc.map.cell(0, 3, 3).index = 9;
+    s.tool = ToolMode::EyeDrop;
     click(px(3), px(3));
     run();
     EXPECT_TRUE(s.random.tiles.empty());

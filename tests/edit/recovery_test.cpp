@@ -20,7 +20,7 @@
 #include "edit/recovery.h"
 #include "edit/recovery_notice.h"
 #include "map/map_file.h"
-#include "edit/map_edit.h"
+#include "edit/document.h"
 #include "platform/stop_signal.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_platform.h"
@@ -73,6 +73,7 @@ protected:
     fs::path dir;
     EnvVar state_home{"XDG_STATE_HOME"};
     EnvVar home{"HOME"};
+    Document doc;
 
     void SetUp() override {
         reset_globals();
@@ -93,10 +94,11 @@ protected:
         script::mouse(px(1), px(1), 1);
         script::mouse(px(1), px(1), 0);
     }
-    // run_editor with stderr captured; its result must be 1.
+    // run_editor on a new document with stderr captured; its result must be 1.
     std::string run_to_end() {
+        doc = Document();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(run_editor(), 1);
+        EXPECT_EQ(run_editor(doc), 1);
         return testing::internal::GetCapturedStderr();
     }
 };
@@ -117,7 +119,7 @@ TEST_F(Recovery, EscapeWithUnsavedChangesKeepsTheMapAndSaysWhere) {
     TileMap loaded;
     std::string error;
     ASSERT_TRUE(read_map(kept[0], loaded, error)) << error;
-    EXPECT_TRUE(loaded == tile_map);
+    EXPECT_TRUE(loaded == doc.map);
     EXPECT_EQ(loaded.cell(0, 1, 1).index, 0);
 }
 
@@ -190,17 +192,17 @@ TEST_F(Recovery, AnEarlierFileIsNeverReplaced) {
     fs::create_directories(folder());
     for (const std::string& f : earlier) std::ofstream(f) << "earlier";
 
-    tile_map.cell(1, 2, 3).index = 42;
+    doc.map.cell(1, 2, 3).index = 42;
     std::string first, second, error;
-    ASSERT_TRUE(write_recovery_file(tile_map, folder().string(), first, error)) << error;
-    ASSERT_TRUE(write_recovery_file(tile_map, folder().string(), second, error)) << error;
+    ASSERT_TRUE(write_recovery_file(doc.map, folder().string(), first, error)) << error;
+    ASSERT_TRUE(write_recovery_file(doc.map, folder().string(), second, error)) << error;
     EXPECT_NE(first, second);
     EXPECT_TRUE(std::regex_match(fs::path(first).filename().string(), std::regex(R"(.*-\d+\.map)"))) << first;
     for (const std::string& f : earlier) EXPECT_EQ(read_text(f), "earlier");
     for (const std::string& f : {first, second}) {
         TileMap loaded;
         ASSERT_TRUE(read_map(f, loaded, error)) << error;
-        EXPECT_TRUE(loaded == tile_map);
+        EXPECT_TRUE(loaded == doc.map);
     }
     EXPECT_EQ(files_in(folder()).size(), 4u);  // no temporary file left
 }
@@ -270,7 +272,7 @@ TEST_F(Recovery, StopSignalsEndTheEditorFromEveryLoopKeepingChanges) {
         EXPECT_EQ(script::presents(), c.presents);
         EXPECT_EQ(files_in(folder()).size(), 1u) << err;
         EXPECT_FALSE(fs::exists(save_to));
-        EXPECT_EQ(tile_map.height, 50);
+        EXPECT_EQ(doc.map.height, 50);
     }
 }
 

@@ -32,7 +32,7 @@ TileMap reference(const TileMap& old, int layers, int w, int h) {
 
 class ResizeKeepingCells : public ::testing::Test {
 protected:
-    void TearDown() override { tile_map = TileMap(); }
+    Document d;
 };
 
 }  // namespace
@@ -51,26 +51,25 @@ TEST_F(ResizeKeepingCells, MatchesAReferenceOnRandomMaps) {
         for (int round = 0; round < 5; ++round) {
             SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round));
             const int l = 2, w = 5 + int(rng() % 9), h = 5 + int(rng() % 9);
-            tile_map = random_map(rng, l, w, h);
-            const TileMap before = tile_map;
-            History hist;
-            ASSERT_TRUE(resize_keeping_cells(hist, l + c.dl, w + c.dw, h + c.dh));
-            EXPECT_TRUE(same_map(tile_map, reference(before, l + c.dl, w + c.dw, h + c.dh)));
-            EXPECT_EQ(hist.size(), 1u);
-            ASSERT_TRUE(undo_edit(hist));
-            EXPECT_TRUE(same_map(tile_map, before));
-            ASSERT_TRUE(redo_edit(hist));
-            EXPECT_TRUE(same_map(tile_map, reference(before, l + c.dl, w + c.dw, h + c.dh)));
+            d.map = random_map(rng, l, w, h);
+            const TileMap before = d.map;
+            d.history = History();
+            ASSERT_TRUE(resize_keeping_cells(d, l + c.dl, w + c.dw, h + c.dh));
+            EXPECT_TRUE(same_map(d.map, reference(before, l + c.dl, w + c.dw, h + c.dh)));
+            EXPECT_EQ(d.history.size(), 1u);
+            ASSERT_TRUE(undo_edit(d));
+            EXPECT_TRUE(same_map(d.map, before));
+            ASSERT_TRUE(redo_edit(d));
+            EXPECT_TRUE(same_map(d.map, reference(before, l + c.dl, w + c.dw, h + c.dh)));
         }
 }
 
 TEST_F(ResizeKeepingCells, ASizeTheMapCannotHoldChangesNothing) {
-    const TileMap before = tile_map;
-    History hist;
+    const TileMap before = d.map;
     for (auto [l, w, h] : {std::tuple{0, 5, 5}, {2, 0, 5}, {2, 5, -1}, {1, 4097, 4097}}) {
-        EXPECT_FALSE(resize_keeping_cells(hist, l, w, h));
-        EXPECT_TRUE(same_map(tile_map, before));
+        EXPECT_FALSE(resize_keeping_cells(d, l, w, h));
+        EXPECT_TRUE(same_map(d.map, before));
     }
-    EXPECT_TRUE(resize_keeping_cells(hist, 2, 50, 50));  // the same size: nothing to do
-    EXPECT_EQ(hist.size(), 0u);
+    EXPECT_TRUE(resize_keeping_cells(d, 2, 50, 50));  // the same size: nothing to do
+    EXPECT_EQ(d.history.size(), 0u);
 }

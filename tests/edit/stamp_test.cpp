@@ -15,8 +15,8 @@ class StampDrag : public EditorTest {
 protected:
     // Every cell different, on both layers.
     void pattern() {
-        for (size_t e = 0; e < tile_map.tiles.size(); ++e)
-            tile_map.tiles[e] = Tile{int16_t(e % 997), {e % 3 == 0, e % 5 == 0}};
+        for (size_t e = 0; e < doc.map.tiles.size(); ++e)
+            doc.map.tiles[e] = Tile{int16_t(e % 997), {e % 3 == 0, e % 5 == 0}};
     }
     // Holds the left button over every cell of the rectangle, row by row, then lets go.
     void drag(int x0, int y0, int x1, int y1) {
@@ -46,11 +46,11 @@ TEST_F(StampDrag, LaysTheBlockRepeatedAndClippedInOneStep) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        tile_map = TileMap();
+        doc.map = TileMap();
         pattern();
-        const TileMap before = tile_map;
-        s.history = History();
-        s.tool = Stamp;
+        const TileMap before = doc.map;
+        doc.history = History();
+        s.tool = ToolMode::Stamp;
         s.sx = c.sx;
         s.sy = c.sy;
         s.clipboard.x1 = c.block.x1, s.clipboard.y1 = c.block.y1;
@@ -60,9 +60,9 @@ TEST_F(StampDrag, LaysTheBlockRepeatedAndClippedInOneStep) {
         s.current_layer = c.all_layers ? 0 : 1;
         drag(c.x0, c.y0, c.x1, c.y1);
         const int w = c.block.x2 - c.block.x1 + 1, h = c.block.y2 - c.block.y1 + 1;
-        for (int k = 0; k < tile_map.layers; ++k)
-            for (int y = 0; y < tile_map.height; ++y)
-                for (int x = 0; x < tile_map.width; ++x) {
+        for (int k = 0; k < doc.map.layers; ++k)
+            for (int y = 0; y < doc.map.height; ++y)
+                for (int x = 0; x < doc.map.width; ++x) {
                     const bool written = (c.all_layers || k == 1) && x >= c.x0 && y >= c.y0 &&
                                          x <= c.x1 + (w - 1 - (c.x1 - c.x0) % w) &&
                                          y <= c.y1 + (h - 1 - (c.y1 - c.y0) % h);
@@ -70,31 +70,31 @@ TEST_F(StampDrag, LaysTheBlockRepeatedAndClippedInOneStep) {
                     const Tile want = written ? before.cell(from_k, c.block.x1 + (x - c.x0) % w,
                                                             c.block.y1 + (y - c.y0) % h)
                                               : before.cell(k, x, y);
-                    ASSERT_EQ(tile_map.cell(k, x, y), want) << "cell " << k << ", " << x << ", " << y;
+                    ASSERT_EQ(doc.map.cell(k, x, y), want) << "cell " << k << ", " << x << ", " << y;
                 }
-        EXPECT_EQ(s.history.size(), 1u);
-        ASSERT_TRUE(undo_edit(s.history));
-        EXPECT_TRUE(same_map(tile_map, before));
+        EXPECT_EQ(doc.history.size(), 1u);
+        ASSERT_TRUE(undo_edit(doc));
+        EXPECT_TRUE(same_map(doc.map, before));
     }
 }
 
 TEST_F(StampDrag, BeforeAnyCopyTheBlockIsCellZeroZero) {
-    tile_map.cell(0, 0, 0) = Tile{4, {true, false}};
-    tile_map.cell(1, 0, 0) = Tile{8, {false, true}};
-    s.tool = Stamp;
+    doc.map.cell(0, 0, 0) = Tile{4, {true, false}};
+    doc.map.cell(1, 0, 0) = Tile{8, {false, true}};
+    s.tool = ToolMode::Stamp;
     drag(3, 2, 4, 2);
     for (int x : {3, 4}) {
-        EXPECT_EQ(tile_map.cell(0, x, 2), (Tile{4, {true, false}}));
-        EXPECT_EQ(tile_map.cell(1, x, 2), (Tile{8, {false, true}}));
+        EXPECT_EQ(doc.map.cell(0, x, 2), (Tile{4, {true, false}}));
+        EXPECT_EQ(doc.map.cell(1, x, 2), (Tile{8, {false, true}}));
     }
-    EXPECT_EQ(tile_map.cell(0, 5, 2).index, -1);
+    EXPECT_EQ(doc.map.cell(0, 5, 2).index, -1);
 }
 
 TEST_F(StampDrag, VChoosesStampAndCtrlVStillPastes) {
     hold({KEY_V});
     run();
-    EXPECT_EQ(s.tool, Stamp);
+    EXPECT_EQ(s.tool, ToolMode::Stamp);
     hold({KEY_LCONTROL, KEY_V});
     run();
-    EXPECT_EQ(s.tool, Paste);
+    EXPECT_EQ(s.tool, ToolMode::Paste);
 }

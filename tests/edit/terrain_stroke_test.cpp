@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "edit/history.h"
+#include "edit/document.h"
 #include "edit/map_edit.h"
 
 namespace {
@@ -30,14 +30,14 @@ TerrainSet three_terrains() {
 }
 
 // Cells in the set from a random grid of corners, or tiles of no set, or empty.
-void random_map(std::mt19937& rng, const TerrainTable& table, int w, int h) {
-    tile_map.set_size(2, w, h);
+void random_map(TileMap& map, std::mt19937& rng, const TerrainTable& table, int w, int h) {
+    map.set_size(2, w, h);
     std::vector<uint8_t> points(size_t((w + 1) * (h + 1)));
     for (uint8_t& p : points) p = uint8_t(1 + rng() % kTerrains);
     for (int layer = 0; layer < 2; ++layer)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                Tile& t = tile_map.cell(layer, x, y);
+                Tile& t = map.cell(layer, x, y);
                 t.flags[0] = rng() % 5 == 0;
                 const int kind = int(rng() % 4);
                 if (kind == 0) t.index = -1;
@@ -52,16 +52,18 @@ void random_map(std::mt19937& rng, const TerrainTable& table, int w, int h) {
 }
 
 // Every shared corner of two neighbouring cells in the set agrees.
-::testing::AssertionResult corners_agree(const TerrainTable& table, int layer) {
-    for (int y = 0; y < tile_map.height; ++y)
-        for (int x = 0; x < tile_map.width; ++x) {
+::testing::AssertionResult corners_agree(const TileMap& map, const TerrainTable& table, int layer) {
+    for (int y = 0; y < map.height; ++y)
+        for (int x = 0; x < map.width; ++x) {
             Corners c, r, d;
-            if (table.set_of(tile_map.cell(layer, x, y).index, c) != 0) continue;
-            if (x + 1 < tile_map.width && table.set_of(tile_map.cell(layer, x + 1, y).index, r) == 0 &&
-                (c[TopRight] != r[TopLeft] || c[BottomRight] != r[BottomLeft]))
+            if (table.set_of(map.cell(layer, x, y).index, c) != 0) continue;
+            if (x + 1 < map.width && table.set_of(map.cell(layer, x + 1, y).index, r) == 0 &&
+                (corner(c, Corner::TopRight) != corner(r, Corner::TopLeft) ||
+                 corner(c, Corner::BottomRight) != corner(r, Corner::BottomLeft)))
                 return ::testing::AssertionFailure() << "cells " << x << "," << y << " and the one right";
-            if (y + 1 < tile_map.height && table.set_of(tile_map.cell(layer, x, y + 1).index, d) == 0 &&
-                (c[BottomLeft] != d[TopLeft] || c[BottomRight] != d[TopRight]))
+            if (y + 1 < map.height && table.set_of(map.cell(layer, x, y + 1).index, d) == 0 &&
+                (corner(c, Corner::BottomLeft) != corner(d, Corner::TopLeft) ||
+                 corner(c, Corner::BottomRight) != corner(d, Corner::TopRight)))
                 return ::testing::AssertionFailure() << "cells " << x << "," << y << " and the one below";
         }
     return ::testing::AssertionSuccess();
@@ -72,31 +74,31 @@ TEST(TerrainStroke, RandomStrokesKeepCornersAgreedAndUndoRestoresTheMap) {
     std::mt19937 rng(18);
     for (int round = 0; round < 40; ++round) {
         const int w = 1 + int(rng() % 12), h = 1 + int(rng() % 12);
-        random_map(rng, table, w, h);
-        History history;
+        Document doc;
+        random_map(doc.map, rng, table, w, h);
         TerrainRng pick{uint64_t(round)};
         const int layer = int(rng() % 2);
         int64_t stroke_steps = 0;
         for (int stroke = 0; stroke < 6; ++stroke) {
-            const TileMap before = tile_map;
+            const TileMap before = doc.map;
             const uint8_t terrain = uint8_t(1 + rng() % kTerrains);
             const int points = 1 + int(rng() % 10);
             for (int p = 0; p < points; ++p)
-                EXPECT_TRUE(paint_terrain(history, layer, table, 0, terrain, int(rng() % (w + 1)),
+                EXPECT_TRUE(paint_terrain(doc, layer, table, 0, terrain, int(rng() % (w + 1)),
                                           int(rng() % (h + 1)), pick));
-            end_stroke(history);
-            ASSERT_TRUE(corners_agree(table, layer)) << "round " << round << " stroke " << stroke;
-            EXPECT_TRUE(before.tiles.size() == tile_map.tiles.size());
-            if (tile_map == before) {
-                EXPECT_EQ(history.done(), stroke_steps) << "a stroke that changed nothing is no step";
+            end_stroke(doc);
+            ASSERT_TRUE(corners_agree(doc.map, table, layer)) << "round " << round << " stroke " << stroke;
+            EXPECT_TRUE(before.tiles.size() == doc.map.tiles.size());
+            if (doc.map == before) {
+                EXPECT_EQ(doc.history.done(), stroke_steps) << "a stroke that changed nothing is no step";
             } else {
                 ++stroke_steps;
             }
-            if (rng() % 2 && !(tile_map == before)) {
+            if (rng() % 2 && !(doc.map == before)) {
                 --stroke_steps;
-                undo_edit(history);
-                ASSERT_TRUE(tile_map == before) << "round " << round << " stroke " << stroke;
-                for (size_t e = 0; e < before.tiles.size(); ++e) ASSERT_EQ(before.tiles[e], tile_map.tiles[e]);
+                undo_edit(doc);
+                ASSERT_TRUE(doc.map == before) << "round " << round << " stroke " << stroke;
+                for (size_t e = 0; e < before.tiles.size(); ++e) ASSERT_EQ(before.tiles[e], doc.map.tiles[e]);
             }
         }
     }

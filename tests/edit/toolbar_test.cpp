@@ -57,11 +57,11 @@ TEST_F(ToolbarFrame, FillButtonThenTwoCellsFills) {
     click_cell(1, 1);
     click_cell(3, 2);
     run();
-    EXPECT_EQ(s.tool, Fill);
+    EXPECT_EQ(s.tool, ToolMode::Fill);
     for (int x = 0; x < 6; ++x)
         for (int y = 0; y < 4; ++y)
-            EXPECT_EQ(tile_map.cell(0, x, y).index, x >= 1 && x <= 3 && y >= 1 && y <= 2 ? 7 : -1) << x << "," << y;
-    EXPECT_EQ(tile_map.cell(1, 2, 2).index, -1);
+            EXPECT_EQ(doc.map.cell(0, x, y).index, x >= 1 && x <= 3 && y >= 1 && y <= 2 ? 7 : -1) << x << "," << y;
+    EXPECT_EQ(doc.map.cell(1, 2, 2).index, -1);
 }
 
 TEST_F(ToolbarFrame, ToolButtonsSelectToggleAndHighlight) {
@@ -71,15 +71,15 @@ TEST_F(ToolbarFrame, ToolButtonsSelectToggleAndHighlight) {
         ToolbarButton lit;  // kToolbarButtons: none
     };
     const Case cases[] = {
-        {{}, Draw, kToolbarButtons},
-        {{kEyeDropButton}, EyeDrop, kEyeDropButton},
-        {{kEyeDropButton, kEyeDropButton}, Draw, kToolbarButtons},
-        {{kEyeDropButton, kCopyButton}, Copy, kCopyButton},
-        {{kPasteButton}, Paste, kPasteButton},
-        {{kFillButton}, Fill, kFillButton},
-        {{kSolidButton}, Solid, kSolidButton},
-        {{kDoorButton}, Door, kDoorButton},
-        {{kCopyButton, kDoorButton, kDoorButton}, Draw, kToolbarButtons},
+        {{}, ToolMode::Draw, kToolbarButtons},
+        {{kEyeDropButton}, ToolMode::EyeDrop, kEyeDropButton},
+        {{kEyeDropButton, kEyeDropButton}, ToolMode::Draw, kToolbarButtons},
+        {{kEyeDropButton, kCopyButton}, ToolMode::Copy, kCopyButton},
+        {{kPasteButton}, ToolMode::Paste, kPasteButton},
+        {{kFillButton}, ToolMode::Fill, kFillButton},
+        {{kSolidButton}, ToolMode::Solid, kSolidButton},
+        {{kDoorButton}, ToolMode::Door, kDoorButton},
+        {{kCopyButton, kDoorButton, kDoorButton}, ToolMode::Draw, kToolbarButtons},
     };
     const ToolbarButton tools[] = {kEyeDropButton, kCopyButton, kPasteButton,
                                       kFillButton,    kSolidButton, kDoorButton};
@@ -97,7 +97,7 @@ TEST_F(ToolbarFrame, ToolButtonsSelectToggleAndHighlight) {
             EXPECT_EQ(t.colour, want) << t.label;
             EXPECT_EQ(pixel(t.x + 1, t.y + 1), want) << t.label;
         }
-        for (const Tile& t : tile_map.tiles) ASSERT_EQ(t.index, -1) << "a press on a button painted the map";
+        for (const Tile& t : doc.map.tiles) ASSERT_EQ(t.index, -1) << "a press on a button painted the map";
         TearDown();
     }
 }
@@ -119,8 +119,8 @@ TEST_F(ToolbarFrame, LayerButtonWrapsAndShowsTheLayerNumber) {
 TEST_F(ToolbarFrame, AllSwitchesToCurrentLayerDrawingAndPasting) {
     const int t = opaque_corner_tile();
     ASSERT_GE(t, 0);
-    tile_map.cell(1, 1, 1).index = int16_t(t);    // on screen at (16, 16)
-    tile_map.cell(1, 20, 20).index = int16_t(t);  // in the side minimap at (274, 30)
+    doc.map.cell(1, 1, 1).index = int16_t(t);    // on screen at (16, 16)
+    doc.map.cell(1, 20, 20).index = int16_t(t);  // in the side minimap at (274, 30)
     auto expect_layer_1_shown = [&](bool shown) {
         for (int dy = 1; dy < 16; ++dy)
             for (int dx = 1; dx < 16; ++dx) {
@@ -150,16 +150,16 @@ TEST_F(ToolbarFrame, AllSwitchesToCurrentLayerDrawingAndPasting) {
     // Pastes now copy one layer only.
     click(b[kLayerButton]);
     run();
-    tile_map.cell(0, 2, 3).index = 11;
-    tile_map.cell(1, 2, 3).index = 12;
+    doc.map.cell(0, 2, 3).index = 11;
+    doc.map.cell(1, 2, 3).index = 12;
     click(b[kCopyButton]);
     click_cell(2, 3);
     click_cell(4, 5);
     click(b[kPasteButton]);
     click_cell(10, 10);
     run();
-    EXPECT_EQ(tile_map.cell(0, 10, 10).index, 11);
-    EXPECT_EQ(tile_map.cell(1, 10, 10).index, -1);
+    EXPECT_EQ(doc.map.cell(0, 10, 10).index, 11);
+    EXPECT_EQ(doc.map.cell(1, 10, 10).index, -1);
 
     click(b[kDrawLayersButton]);
     run();
@@ -172,21 +172,21 @@ TEST_F(ToolbarFrame, HiddenToolbarLetsPressesReachTheMap) {
     hold({KEY_H});
     click(b[kCopyButton]);  // (22, 203): cell (1, 12)
     run();
-    EXPECT_EQ(s.tool, Draw);
-    EXPECT_EQ(tile_map.cell(0, 1, 12).index, 7);
+    EXPECT_EQ(s.tool, ToolMode::Draw);
+    EXPECT_EQ(doc.map.cell(0, 1, 12).index, 7);
     EXPECT_EQ(pixel(250, 230), kBackground);  // no panel drawn
 
-    tile_map.cell(0, 1, 12).index = -1;
+    doc.map.cell(0, 1, 12).index = -1;
     hold({KEY_S});
     click(b[kCopyButton]);
     run();
-    EXPECT_EQ(s.tool, Copy);
-    EXPECT_EQ(tile_map.cell(0, 1, 12).index, -1);
+    EXPECT_EQ(s.tool, ToolMode::Copy);
+    EXPECT_EQ(doc.map.cell(0, 1, 12).index, -1);
     EXPECT_EQ(pixel(250, 230), kPanelColour);
 }
 
 TEST_F(ToolbarFrame, WithTileSize8TheViewReachesUnderButtons) {
-    tile_map.tile_size = 8;  // as a loaded map can leave it
+    doc.map.tile_size = 8;  // as a loaded map can leave it
     hold({KEY_S});
     run();
     ASSERT_EQ(s.view_w, 280);
@@ -194,20 +194,20 @@ TEST_F(ToolbarFrame, WithTileSize8TheViewReachesUnderButtons) {
 
     // Solid marks the cell under Eye Drop while held; the release selects Eye Drop, which then
     // picks that same cell up in the same frame and goes back to Draw.
-    tile_map.cell(0, 7, 25).index = 42;
-    select_tool(s, Solid);
+    doc.map.cell(0, 7, 25).index = 42;
+    select_tool(s, ToolMode::Solid);
     click(60, 200);
     run();
-    EXPECT_TRUE(tile_map.cell(0, 7, 25).flags[0]);
-    EXPECT_TRUE(tile_map.cell(1, 7, 25).flags[0]);
+    EXPECT_TRUE(doc.map.cell(0, 7, 25).flags[0]);
+    EXPECT_TRUE(doc.map.cell(1, 7, 25).flags[0]);
     EXPECT_EQ(s.current_tile, 42);
-    EXPECT_EQ(s.tool, Draw);
+    EXPECT_EQ(s.tool, ToolMode::Draw);
 
     // Draw paints under Copy while held; the release selects Copy, whose click sets a corner.
     click(20, 200);
     run();
-    EXPECT_EQ(tile_map.cell(0, 2, 25).index, 42);
-    EXPECT_EQ(s.tool, Copy);
+    EXPECT_EQ(doc.map.cell(0, 2, 25).index, 42);
+    EXPECT_EQ(s.tool, ToolMode::Copy);
     EXPECT_EQ(s.clipboard.corner_toggle, 1);
     EXPECT_EQ(s.clipboard.x1, 2);
     EXPECT_EQ(s.clipboard.y1, 25);
@@ -228,7 +228,7 @@ TEST_F(ToolbarFrame, ArrowButtonsScrollByTheTileSize) {
         const Case& c = cases[n];
         SCOPED_TRACE("case " + std::to_string(n));
         SetUp();
-        tile_map.tile_size = int16_t(c.ts);
+        doc.map.tile_size = int16_t(c.ts);
         s.sx = c.sx;
         s.sy = c.sy;
         click(b[c.arrow]);
@@ -249,7 +249,7 @@ TEST_F(ToolbarFrame, PreviewsTheCurrentTileAtTheMapsTileSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE("tile size " + std::to_string(c.ts) + ", tile " + std::to_string(c.tile));
         SetUp();
-        tile_map.tile_size = int16_t(c.ts);
+        doc.map.tile_size = int16_t(c.ts);
         s.current_tile = c.tile;
         idle();
         run();
@@ -272,7 +272,7 @@ TEST_F(ToolbarFrame, PanelsFollowTheTileSize) {
     for (int ts : {16, 8}) {
         SCOPED_TRACE("tile size " + std::to_string(ts));
         SetUp();
-        tile_map.tile_size = int16_t(ts);
+        doc.map.tile_size = int16_t(ts);
         s.show_grid = false;
         idle();
         run();
@@ -288,7 +288,7 @@ TEST_F(ToolbarFrame, PanelsFollowTheTileSize) {
 }
 
 TEST_F(ToolbarFrame, TileButtonRunsThePickerInsideTheFrame) {
-    select_tool(s, Copy);
+    select_tool(s, ToolMode::Copy);
     click(b[kTileButton]);
     // The picker's own frames: its closing click on picker column 3, row 2.
     mouse(40, 25, 1, 2);
@@ -298,14 +298,14 @@ TEST_F(ToolbarFrame, TileButtonRunsThePickerInsideTheFrame) {
     EXPECT_EQ(script::presents(), 7);  // 2 editor frames, 4 picker iterations, the rest of the frame
     EXPECT_EQ(script::pauses(), 1);
     // The click that closed the picker never reached the Copy tool under the same mouse.
-    EXPECT_EQ(s.tool, Copy);
+    EXPECT_EQ(s.tool, ToolMode::Copy);
     EXPECT_EQ(s.clipboard.corner_toggle, 0);
     EXPECT_EQ(s.clipboard.x1, 0);
     EXPECT_EQ(s.clipboard.y1, 0);
 }
 
 TEST_F(ToolbarFrame, MapPropertiesButtonRunsTheDialogAndUsesUpItsClick) {
-    select_tool(s, Copy);
+    select_tool(s, ToolMode::Copy);
     s.current_layer = 1;
     click(b[kMapPropertiesButton]);
     click(30, 190);  // the dialog's Close, which also lies over the view
@@ -313,7 +313,7 @@ TEST_F(ToolbarFrame, MapPropertiesButtonRunsTheDialogAndUsesUpItsClick) {
     run();
     EXPECT_EQ(s.clipboard.corner_toggle, 0);  // no Copy corner from the dialog's click
     EXPECT_EQ(s.current_layer, 1);
-    EXPECT_EQ(tile_map.tiles.size(), 5000u);
+    EXPECT_EQ(doc.map.tiles.size(), 5000u);
 }
 
 TEST_F(ToolbarFrame, ThePromptOfSaveUsesUpItsClick) {
@@ -322,7 +322,7 @@ TEST_F(ToolbarFrame, ThePromptOfSaveUsesUpItsClick) {
     const std::string file = dir / "saved.map";
     std::snprintf(entry_text, sizeof entry_text, "%s", file.c_str());
     s.current_tile = 7;
-    select_tool(s, Fill);
+    select_tool(s, ToolMode::Fill);
     click_cell(1, 1);  // the first corner
     click(b[kSaveButton]);
     InputFrame enter;  // Enter held with the mouse moved into the view
@@ -334,5 +334,5 @@ TEST_F(ToolbarFrame, ThePromptOfSaveUsesUpItsClick) {
     run();
     EXPECT_EQ(access(file.c_str(), F_OK), 0);
     EXPECT_EQ(s.fill_region.pending, 1);  // the Save click did not finish the fill at (3, 3)
-    EXPECT_EQ(tile_map.cell(0, 2, 2).index, -1);
+    EXPECT_EQ(doc.map.cell(0, 2, 2).index, -1);
 }

@@ -15,34 +15,41 @@
 
 namespace {
 
-using Cells = std::vector<Tile>;
+// A map's cells with the size that places them.
+struct Cells {
+    int width, height;
+    std::vector<Tile> tiles;
+};
 using Cell = std::pair<int, int>;
+
+Cells cells_of(const TileMap& map) { return {map.width, map.height, map.tiles}; }
 
 // Centre pixel of a cell of a 16-pixel map at offset 0.
 int px(int c) { return c * 16 + 8; }
 
-size_t slot(int k, int x, int y) { return size_t(x + tile_map.width * (y + k * tile_map.height)); }
-Tile& at(Cells& v, int k, int x, int y) { return v[slot(k, x, y)]; }
-const Tile& at(const Cells& v, int k, int x, int y) { return v[slot(k, x, y)]; }
+size_t slot(const Cells& v, int k, int x, int y) { return size_t(x + v.width * (y + k * v.height)); }
+Tile& at(Cells& v, int k, int x, int y) { return v.tiles[slot(v, k, x, y)]; }
+const Tile& at(const Cells& v, int k, int x, int y) { return v.tiles[slot(v, k, x, y)]; }
 
 // Every cell different: index from the position, flags in two unrelated patterns.
-void fill_pattern() {
-    for (int k = 0; k < tile_map.layers; ++k)
-        for (int y = 0; y < tile_map.height; ++y)
-            for (int x = 0; x < tile_map.width; ++x) {
-                Tile& t = tile_map.cell(k, x, y);
+void fill_pattern(TileMap& map) {
+    for (int k = 0; k < map.layers; ++k)
+        for (int y = 0; y < map.height; ++y)
+            for (int x = 0; x < map.width; ++x) {
+                Tile& t = map.cell(k, x, y);
                 t.index = int16_t(1000 * k + 50 * y + x);
                 t.flags[0] = (x + y) % 2 == 0;
                 t.flags[1] = (x + 2 * y + k) % 3 == 0;
             }
 }
 
-void expect_tiles(const Cells& want) {
-    ASSERT_EQ(tile_map.tiles.size(), want.size());
+void expect_tiles(const TileMap& map, const Cells& want_cells) {
+    const std::vector<Tile>& want = want_cells.tiles;
+    ASSERT_EQ(map.tiles.size(), want.size());
     for (size_t n = 0; n < want.size(); ++n) {
-        const Tile &got = tile_map.tiles[n], &w = want[n];
-        const int x = int(n % tile_map.width), y = int(n / tile_map.width % tile_map.height),
-                  k = int(n / tile_map.width / tile_map.height);
+        const Tile &got = map.tiles[n], &w = want[n];
+        const int x = int(n % map.width), y = int(n / map.width % map.height),
+                  k = int(n / map.width / map.height);
         ASSERT_TRUE(got.index == w.index && got.flags[0] == w.flags[0] && got.flags[1] == w.flags[1])
             << "cell (" << k << ", " << x << ", " << y << "): got " << got.index << "/" << got.flags[0]
             << got.flags[1] << ", want " << w.index << "/" << w.flags[0] << w.flags[1];
@@ -62,8 +69,8 @@ public:  // the case tables drive the fixture from lambdas
 }  // namespace
 
 TEST_F(ToolsFrame, DrawPaintsATrailWhileHeldAndTheRightButtonErases) {
-    fill_pattern();
-    Cells want = tile_map.tiles;
+    fill_pattern(doc.map);
+    Cells want = cells_of(doc.map);
     s.current_tile = 5;
     s.current_layer = 1;
     mouse(px(0), px(0), 1);
@@ -75,31 +82,31 @@ TEST_F(ToolsFrame, DrawPaintsATrailWhileHeldAndTheRightButtonErases) {
     run();
     for (Cell c : {Cell{0, 0}, {2, 0}, {2, 2}}) at(want, 1, c.first, c.second).index = 5;
     for (Cell c : {Cell{4, 0}, {4, 1}}) at(want, 1, c.first, c.second).index = -1;
-    expect_tiles(want);  // flags untouched, layer 0 untouched
+    expect_tiles(doc.map, want);  // flags untouched, layer 0 untouched
 }
 
 TEST_F(ToolsFrame, EyeDropPicksTheIndexAndReturnsToDraw) {
-    fill_pattern();
-    tile_map.cell(1, 6, 6).index = -1;
-    Cells want = tile_map.tiles;
+    fill_pattern(doc.map);
+    doc.map.cell(1, 6, 6).index = -1;
+    Cells want = cells_of(doc.map);
     s.current_layer = 1;
-    select_tool(s, EyeDrop);
+    select_tool(s, ToolMode::EyeDrop);
     click_cell(4, 4);
     run();
     EXPECT_EQ(s.current_tile, 1000 + 50 * 4 + 4);
-    EXPECT_EQ(s.tool, Draw);
-    expect_tiles(want);
+    EXPECT_EQ(s.tool, ToolMode::Draw);
+    expect_tiles(doc.map, want);
 
     // An empty cell picked up makes the left button erase.
-    select_tool(s, EyeDrop);
+    select_tool(s, ToolMode::EyeDrop);
     click_cell(6, 6);
     mouse(px(7), px(7), 1);
     mouse(px(8), px(7), 1);
     run();
     EXPECT_EQ(s.current_tile, -1);
-    EXPECT_EQ(s.tool, Draw);
+    EXPECT_EQ(s.tool, ToolMode::Draw);
     at(want, 1, 7, 7).index = at(want, 1, 8, 7).index = -1;
-    expect_tiles(want);
+    expect_tiles(doc.map, want);
 }
 
 TEST_F(ToolsFrame, CopyAndPasteBlocks) {
@@ -143,8 +150,8 @@ TEST_F(ToolsFrame, CopyAndPasteBlocks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        fill_pattern();
-        const Cells was = tile_map.tiles;
+        fill_pattern(doc.map);
+        const Cells was = cells_of(doc.map);
         Cells want = was;
         c.change(want, was);
         s.draw_all_layers = c.all_layers;
@@ -156,15 +163,15 @@ TEST_F(ToolsFrame, CopyAndPasteBlocks) {
         hold({KEY_LCONTROL, KEY_V});
         click_cell(c.paste_at.first, c.paste_at.second);
         run();
-        EXPECT_EQ(s.tool, Paste);
-        expect_tiles(want);
+        EXPECT_EQ(s.tool, ToolMode::Paste);
+        expect_tiles(doc.map, want);
         TearDown();
     }
 }
 
 TEST_F(ToolsFrame, ThirdCopyClickSetsTheFirstCornerAgain) {
     s.current_layer = 1;
-    select_tool(s, Copy);
+    select_tool(s, ToolMode::Copy);
     click_cell(2, 3);
     run();
     EXPECT_EQ(s.clipboard.corner_toggle, 1);
@@ -189,8 +196,8 @@ TEST_F(ToolsFrame, FillWritesTheRectangleBetweenTwoClicksKeepingFlags) {
     };
     for (const Case& c : cases) {
         SetUp();
-        fill_pattern();
-        Cells want = tile_map.tiles;
+        fill_pattern(doc.map);
+        Cells want = cells_of(doc.map);
         s.current_tile = 7;
         s.current_layer = 1;
         hold({KEY_F});
@@ -204,16 +211,16 @@ TEST_F(ToolsFrame, FillWritesTheRectangleBetweenTwoClicksKeepingFlags) {
         for (int i = c.first.first; i <= c.second.first; ++i)
             for (int j = c.first.second; j <= c.second.second; ++j, ++written) at(want, 1, i, j).index = 7;
         EXPECT_EQ(written, c.cells);
-        expect_tiles(want);
+        expect_tiles(doc.map, want);
         TearDown();
     }
 }
 
 TEST_F(ToolsFrame, SolidSetsAndClearsTheFirstFlagOnEveryLayerWhileHeld) {
-    tile_map.set_size(3, 50, 50);
-    fill_pattern();
-    Cells want = tile_map.tiles;
-    select_tool(s, Solid);
+    doc.map.set_size(3, 50, 50);
+    fill_pattern(doc.map);
+    Cells want = cells_of(doc.map);
+    select_tool(s, ToolMode::Solid);
     mouse(px(1), px(1), 1);
     mouse(px(3), px(1), 1);
     mouse(px(3), px(1), 0);
@@ -224,23 +231,23 @@ TEST_F(ToolsFrame, SolidSetsAndClearsTheFirstFlagOnEveryLayerWhileHeld) {
         at(want, k, 1, 1).flags[0] = at(want, k, 3, 1).flags[0] = true;
         at(want, k, 2, 2).flags[0] = at(want, k, 5, 5).flags[0] = false;
     }
-    expect_tiles(want);
-    EXPECT_EQ(s.tool, Solid);
+    expect_tiles(doc.map, want);
+    EXPECT_EQ(s.tool, ToolMode::Solid);
 }
 
 TEST_F(ToolsFrame, DoorIsHighlightedAndIgnoresTheView) {
-    fill_pattern();
-    const Cells want = tile_map.tiles;
+    fill_pattern(doc.map);
+    const Cells want = cells_of(doc.map);
     s.clipboard.corner_toggle = 1;
     s.fill_region.pending = 1;
-    select_tool(s, Door);
+    select_tool(s, ToolMode::Door);
     mouse(px(1), px(1), 1, 2);
     mouse(px(2), px(1), 0);
     mouse(px(3), px(3), 2, 2);
     click_cell(4, 4);
     run();
-    expect_tiles(want);
-    EXPECT_EQ(s.tool, Door);
+    expect_tiles(doc.map, want);
+    EXPECT_EQ(s.tool, ToolMode::Door);
     EXPECT_EQ(s.current_tile, 0);
     EXPECT_EQ(s.clipboard.corner_toggle, 1);
     EXPECT_EQ(s.clipboard.x1, 0);
@@ -269,20 +276,20 @@ TEST_F(ToolsFrame, ButtonsToggleAndResetWhileKeysOnlySet) {
         };
     };
     const Case cases[] = {
-        {"Copy button", Draw, button(Copy), Copy, 0, 1},
-        {"Fill button", Paste, button(Fill), Fill, 1, 0},
-        {"Copy button again", Copy, button(Copy), Draw, 1, 1},
-        {"Fill button again", Fill, button(Fill), Draw, 1, 1},
-        {"Paste button", Copy, button(Paste), Paste, 1, 1},
-        {"Solid button", Fill, button(Solid), Solid, 1, 1},
-        {"E", Draw, keys({KEY_E}), EyeDrop, 1, 1},
-        {"E while eye dropping", EyeDrop, keys({KEY_E}), EyeDrop, 1, 1},
-        {"F", Draw, keys({KEY_F}), Fill, 1, 1},
-        {"F while filling", Fill, keys({KEY_F}), Fill, 1, 1},
-        {"Ctrl+C", Draw, keys({KEY_LCONTROL, KEY_C}), Copy, 1, 1},
-        {"Ctrl+C while copying", Copy, keys({KEY_LCONTROL, KEY_C}), Copy, 1, 1},
-        {"Ctrl+V", Draw, keys({KEY_LCONTROL, KEY_V}), Paste, 1, 1},
-        {"right Control+V", Draw, keys({KEY_RCONTROL, KEY_V}), Draw, 1, 1},
+        {"Copy button", ToolMode::Draw, button(ToolMode::Copy), ToolMode::Copy, 0, 1},
+        {"Fill button", ToolMode::Paste, button(ToolMode::Fill), ToolMode::Fill, 1, 0},
+        {"Copy button again", ToolMode::Copy, button(ToolMode::Copy), ToolMode::Draw, 1, 1},
+        {"Fill button again", ToolMode::Fill, button(ToolMode::Fill), ToolMode::Draw, 1, 1},
+        {"Paste button", ToolMode::Copy, button(ToolMode::Paste), ToolMode::Paste, 1, 1},
+        {"Solid button", ToolMode::Fill, button(ToolMode::Solid), ToolMode::Solid, 1, 1},
+        {"E", ToolMode::Draw, keys({KEY_E}), ToolMode::EyeDrop, 1, 1},
+        {"E while eye dropping", ToolMode::EyeDrop, keys({KEY_E}), ToolMode::EyeDrop, 1, 1},
+        {"F", ToolMode::Draw, keys({KEY_F}), ToolMode::Fill, 1, 1},
+        {"F while filling", ToolMode::Fill, keys({KEY_F}), ToolMode::Fill, 1, 1},
+        {"Ctrl+C", ToolMode::Draw, keys({KEY_LCONTROL, KEY_C}), ToolMode::Copy, 1, 1},
+        {"Ctrl+C while copying", ToolMode::Copy, keys({KEY_LCONTROL, KEY_C}), ToolMode::Copy, 1, 1},
+        {"Ctrl+V", ToolMode::Draw, keys({KEY_LCONTROL, KEY_V}), ToolMode::Paste, 1, 1},
+        {"right Control+V", ToolMode::Draw, keys({KEY_RCONTROL, KEY_V}), ToolMode::Draw, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,8 +306,8 @@ TEST_F(ToolsFrame, ButtonsToggleAndResetWhileKeysOnlySet) {
 }
 
 TEST_F(ToolsFrame, AToolSelectedByKeyActsFromTheNextClick) {
-    tile_map.cell(0, 2, 3).index = 9;
-    s.tool = Door;  // acts on nothing while the button is down
+    doc.map.cell(0, 2, 3).index = 9;
+    s.tool = ToolMode::Door;  // acts on nothing while the button is down
     mouse(px(2), px(3), 1, 2);
     InputFrame release;  // E held in the frame that releases the button over the cell
     release.keys = {KEY_E};
@@ -309,11 +316,11 @@ TEST_F(ToolsFrame, AToolSelectedByKeyActsFromTheNextClick) {
     script::add(release);
     scripted += 1;
     run();
-    EXPECT_EQ(s.tool, EyeDrop);  // the view phase ran before the key rows
+    EXPECT_EQ(s.tool, ToolMode::EyeDrop);  // the view phase ran before the key rows
     EXPECT_EQ(s.current_tile, 0);
     click_cell(2, 3);
     run();
-    EXPECT_EQ(s.tool, Draw);
+    EXPECT_EQ(s.tool, ToolMode::Draw);
     EXPECT_EQ(s.current_tile, 9);
 }
 
@@ -334,7 +341,7 @@ TEST_F(ToolsFrame, CellsOutsideTheMapAreNeverWritten) {
              f.mouse(px(3), px(11), 1);
              f.mouse(px(14), px(11), 2);
          },
-         none, 0, Draw},
+         none, 0, ToolMode::Draw},
         {"draw left of and above the map",
          [](ToolsFrame& f) {
              f.s.sx = -160;
@@ -343,23 +350,23 @@ TEST_F(ToolsFrame, CellsOutsideTheMapAreNeverWritten) {
              f.mouse(8, 100, 1);
              f.mouse(100, 8, 2);
          },
-         none, 0, Draw},
+         none, 0, ToolMode::Draw},
         {"solid beyond the edges",
          [](ToolsFrame& f) {
-             select_tool(f.s, Solid);
+             select_tool(f.s, ToolMode::Solid);
              f.mouse(px(12), px(3), 1);
              f.mouse(px(3), px(11), 2);
          },
-         none, 0, Solid},
+         none, 0, ToolMode::Solid},
         {"eye drop outside picks nothing and stays",
          [](ToolsFrame& f) {
-             select_tool(f.s, EyeDrop);
+             select_tool(f.s, ToolMode::EyeDrop);
              f.click_cell(12, 3);
          },
-         none, 0, EyeDrop},
+         none, 0, ToolMode::EyeDrop},
         {"paste running past the edge",
          [](ToolsFrame& f) {
-             select_tool(f.s, Copy);
+             select_tool(f.s, ToolMode::Copy);
              f.click_cell(0, 0);
              f.click_cell(2, 2);
              f.hold({KEY_LCONTROL, KEY_V});
@@ -370,10 +377,10 @@ TEST_F(ToolsFrame, CellsOutsideTheMapAreNeverWritten) {
                  for (int i = 0; i < 2; ++i)
                      for (int j = 0; j < 2; ++j) at(w, k, 8 + i, 8 + j) = at(was, k, i, j);
          },
-         0, Paste},
+         0, ToolMode::Paste},
         {"paste from a block running past the edge",
          [](ToolsFrame& f) {
-             select_tool(f.s, Copy);
+             select_tool(f.s, ToolMode::Copy);
              f.click_cell(8, 8);
              f.click_cell(12, 11);
              f.hold({KEY_LCONTROL, KEY_V});
@@ -384,7 +391,7 @@ TEST_F(ToolsFrame, CellsOutsideTheMapAreNeverWritten) {
                  for (int i = 0; i < 2; ++i)
                      for (int j = 0; j < 2; ++j) at(w, k, i, j) = at(was, k, 8 + i, 8 + j);
          },
-         0, Paste},
+         0, ToolMode::Paste},
         {"paste of a block reaching far beyond the map is skipped at once",
          [](ToolsFrame& f) {
              f.s.clipboard.x1 = f.s.clipboard.y1 = -1000000;  // corners a scrolled-away view can set
@@ -392,7 +399,7 @@ TEST_F(ToolsFrame, CellsOutsideTheMapAreNeverWritten) {
              f.hold({KEY_LCONTROL, KEY_V});
              f.click_cell(0, 0);
          },
-         none, 0, Paste},
+         none, 0, ToolMode::Paste},
         {"fill clipped to the map",
          [](ToolsFrame& f) {
              f.s.current_tile = 9;
@@ -404,7 +411,7 @@ TEST_F(ToolsFrame, CellsOutsideTheMapAreNeverWritten) {
              for (int i = 7; i <= 9; ++i)
                  for (int j = 8; j <= 9; ++j) at(w, 0, i, j).index = 9;
          },
-         9, Fill},
+         9, ToolMode::Fill},
         {"current layer out of range",
          [](ToolsFrame& f) {
              f.s.current_layer = 3;
@@ -418,11 +425,11 @@ TEST_F(ToolsFrame, CellsOutsideTheMapAreNeverWritten) {
              f.hold({KEY_E});
              f.click_cell(2, 2);
          },
-         none, 4, EyeDrop},
+         none, 4, ToolMode::EyeDrop},
         {"single-layer paste to a layer out of range",
          [](ToolsFrame& f) {
              f.s.draw_all_layers = false;
-             select_tool(f.s, Copy);
+             select_tool(f.s, ToolMode::Copy);
              f.click_cell(0, 0);
              f.click_cell(2, 2);
              f.run();
@@ -430,19 +437,19 @@ TEST_F(ToolsFrame, CellsOutsideTheMapAreNeverWritten) {
              f.hold({KEY_LCONTROL, KEY_V});
              f.click_cell(4, 4);
          },
-         none, 0, Paste},
+         none, 0, ToolMode::Paste},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        tile_map.set_size(2, 10, 10);
-        fill_pattern();
-        const Cells was = tile_map.tiles;
+        doc.map.set_size(2, 10, 10);
+        fill_pattern(doc.map);
+        const Cells was = cells_of(doc.map);
         Cells want = was;
         c.change(want, was);
         c.act(*this);
         run();
-        expect_tiles(want);
+        expect_tiles(doc.map, want);
         EXPECT_EQ(s.current_tile, c.current_tile);
         EXPECT_EQ(s.tool, c.tool);
         TearDown();

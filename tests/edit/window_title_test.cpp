@@ -28,10 +28,9 @@ TEST(WindowTitle, TextOfNameChangesAndResult) {
     };
     for (const auto& c : cases) {
         WindowTitle t;
-        t.name = c.name;
         t.result = c.result;
         t.result_until = kResultSeconds;
-        EXPECT_EQ(title_text(t, c.unsaved, c.now), c.text);
+        EXPECT_EQ(title_text(t, c.name, c.unsaved, c.now), c.text);
     }
 }
 
@@ -60,7 +59,7 @@ TEST_F(TitleTest, AStrokeMarksTheMapASaveShowsItsResultThenTheNameStays) {
     mouse(24, 24, 1, 2);
     run();
     EXPECT_EQ(last_title(), "new map* - tilemap");
-    EXPECT_EQ(s.history.size(), 0u) << "the title committed the stroke";
+    EXPECT_EQ(doc.history.size(), 0u) << "the title committed the stroke";
     mouse(24, 24, 0);
     const std::string path = dir / "good.map";
     file_command(KEY_S, path);

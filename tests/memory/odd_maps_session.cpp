@@ -16,7 +16,7 @@
 #include "edit/toolbar.h"
 #include "map/map_file.h"
 #include "ui/minimaps.h"
-#include "edit/map_edit.h"
+#include "edit/document.h"
 #include "map/tile_sheet.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_platform.h"
@@ -45,7 +45,7 @@ const OddMap kMaps[] = {
 
 // Every cell a tile, cycling past the end of the sheet, with the two extreme indices placed
 // at opposite corners. The huge map gets its edges, its diagonal and a few blocks only.
-void fill(const OddMap& m) {
+void fill(TileMap& map, const OddMap& m) {
     const int n = tiles_in_sheet(m.tile_size) + 3;
     const bool huge = int64_t(m.width) * m.height > 10000;
     for (int k = 0; k < m.layers; ++k)
@@ -53,12 +53,12 @@ void fill(const OddMap& m) {
             for (int y = 0; y < m.height; ++y) {
                 const bool edge = x == 0 || y == 0 || x == m.width - 1 || y == m.height - 1;
                 if (huge && !edge && x != y && (x / 50 + y / 50) % 7 != k) continue;
-                Tile& t = tile_map.cell(k, x, y);
+                Tile& t = map.cell(k, x, y);
                 t.index = int16_t((x * 7 + y * 13 + k) % n);
                 t.flags[0] = (x + y) % 3 == 0;
             }
-    tile_map.cell(0, 0, 0).index = 480;
-    tile_map.cell(m.layers - 1, m.width - 1, m.height - 1).index = 32767;
+    map.cell(0, 0, 0).index = 480;
+    map.cell(m.layers - 1, m.width - 1, m.height - 1).index = 32767;
 }
 
 // Frames of one session; comments give the screen each frame drives.
@@ -98,31 +98,32 @@ int script_session() {
 // The odd map reaches the editor through a file, as a user's would.
 bool run_session(const OddMap& m, const std::string& source, const std::string& save_path) {
     reset_globals();
-    startup();
-    if (!tile_map.set_size(m.layers, m.width, m.height)) {
+    Document doc;
+    doc.terrains = startup();
+    TileMap odd;
+    if (!odd.set_size(m.layers, m.width, m.height)) {
         std::fprintf(stderr, "%s: size refused\n", m.name);
         return false;
     }
-    tile_map.tile_size = int16_t(m.tile_size);
-    fill(m);
+    odd.tile_size = int16_t(m.tile_size);
+    fill(odd, m);
     std::string error;
-    if (!write_map(tile_map, source, error)) {
+    if (!write_map(odd, source, error)) {
         std::fprintf(stderr, "%s: %s\n", m.name, error.c_str());
         return false;
     }
-    tile_map = TileMap();
-    if (!load_map(source.c_str(), tile_map)) return false;
+    if (!load_map(source.c_str(), doc.map)) return false;
     std::snprintf(entry_text, kEntryTextSize, "%s", save_path.c_str());
 
     EditorState s;
-    init_editor_state(s);
+    init_editor_state(s, doc.map);
     s.sx = m.sx;
     s.sy = m.sy;
     place_minimaps();
     layout_toolbar(s.toolbar);
     const int last = script_session();
     try {
-        while (script::frame_index() < last) run_editor_frame(s);
+        while (script::frame_index() < last) run_editor_frame(s, doc);
     } catch (const ScriptEnded&) {
         std::fprintf(stderr, "%s: a screen did not end where the script expected\n", m.name);
         return false;

@@ -26,7 +26,7 @@
 #include "edit/toolbar.h"
 #include "map/map_file.h"
 #include "ui/minimaps.h"
-#include "edit/map_edit.h"
+#include "edit/document.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_platform.h"
@@ -113,8 +113,7 @@ void write_odd_maps() {
 }
 
 // "" when the map and the editor state hold together and the map survives save, load, save.
-std::string check(const EditorState& s) {
-    const TileMap& m = tile_map;
+std::string check(const EditorState& s, const TileMap& m) {
     if (!size_fits(m.layers, m.width, m.height) ||
         m.tiles.size() != size_t(m.layers) * size_t(m.width) * size_t(m.height))
         return "the map is inconsistent";
@@ -132,7 +131,8 @@ std::string check(const EditorState& s) {
 int run(long frames, unsigned seed) {
     RandomInput input(seed);
     reset_globals();
-    startup();
+    Document doc;
+    doc.terrains = startup();
     long last_editor_present = 0;
     script::add(input.next());
     script::on_present([&](int presents, BITMAP*) {
@@ -141,16 +141,16 @@ int run(long frames, unsigned seed) {
         script::add(input.next());  // the frame after this one
     });
     EditorState s;
-    init_editor_state(s);
+    init_editor_state(s, doc.map);
     place_minimaps();
     layout_toolbar(s.toolbar);
     show_welcome();
     for (long done = 0; done < frames; done += kBurst) {
         while (script::frame_index() < done + kBurst) {
             last_editor_present = script::presents();
-            run_editor_frame(s);
+            run_editor_frame(s, doc);
         }
-        const std::string fault = check(s);
+        const std::string fault = check(s, doc.map);
         if (!fault.empty()) {
             std::fprintf(stderr, "seed %u, burst ending at frame %d: %s\n", seed, script::frame_index(),
                          fault.c_str());

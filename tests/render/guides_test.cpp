@@ -90,7 +90,7 @@ TEST_F(Guides, ThePointersCellIsOutlinedOnlyWithGuidesOn) {
 
 TEST_F(Guides, APendingFirstCornerStaysMarkedUntilTheSecondClick) {
     s.guides = true;
-    s.tool = Fill;
+    s.tool = ToolMode::Fill;
     click(5 * 16 + 8, 2 * 16 + 8);
     frame_at(200, 150);
     EXPECT_TRUE(ink_at(5 * 16 + 7, 2 * 16 + 7));
@@ -104,7 +104,7 @@ TEST_F(Guides, TheBrushAndTheStampShowTheirOutlineWithoutGuides) {
     frame_at(50, 50);  // cell (3, 3): the brush spans 2..4
     EXPECT_TRUE(ink_at(79, 52));
     s.brush_size = 1;
-    s.tool = Stamp;
+    s.tool = ToolMode::Stamp;
     s.clipboard.x2 = 1, s.clipboard.y2 = 0;  // a 2x1 block
     frame_at(50, 50);
     EXPECT_TRUE(ink_at(79, 52));
@@ -112,7 +112,7 @@ TEST_F(Guides, TheBrushAndTheStampShowTheirOutlineWithoutGuides) {
 }
 
 TEST_F(Guides, TheTitleNamesTheCellItsTileAndTheTool) {
-    tile_map.cell(0, 3, 2).index = 42;
+    doc.map.cell(0, 3, 2).index = 42;
     s.guides = true;
     frame_at(3 * 16 + 4, 2 * 16 + 4);
     ASSERT_FALSE(script::titles().empty());

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "edit/map_edit.h"
 #include "map/tile_flips.h"
 #include "platform/display.h"
 #include "render/map_view.h"
@@ -10,6 +9,7 @@
 
 class MapView : public DisplayTest {
 protected:
+    TileMap map;  // the map the case draws
     void SetUp() override {
         DisplayTest::SetUp();
         clear_to_color(buffer, kBackground);
@@ -36,17 +36,17 @@ protected:
 TEST_F(MapView, DrawsACellAtItsPlaceWithTransparency) {
     const int t = transparent_tile();
     ASSERT_GE(t, 0);
-    tile_map.cell(0, 2, 1).index = int16_t(t);
-    draw_layer(buffer, tile_map, tile_sheet(), 0, 0, 0);
+    map.cell(0, 2, 1).index = int16_t(t);
+    draw_layer(buffer, map, tile_sheet(), 0, 0, 0);
     expect_tile_at(t, 32, 16);
     EXPECT_TRUE(all_pixels(0, 0, 31, 239, kBackground));
 }
 
 TEST_F(MapView, HigherLayersCoverLowerOnesExceptWhereTransparent) {
     const int t = transparent_tile();
-    tile_map.cell(0, 0, 0).index = 5;
-    tile_map.cell(1, 0, 0).index = int16_t(t);
-    draw_layers(buffer, tile_map, tile_sheet(), 0, 0);
+    map.cell(0, 0, 0).index = 5;
+    map.cell(1, 0, 0).index = int16_t(t);
+    draw_layers(buffer, map, tile_sheet(), 0, 0);
     for (int p = 0; p < 256; ++p) {
         const int top = sheet_pixel(t, p % 16, p / 16);
         ASSERT_EQ(pixel(p % 16, p / 16), top == kTransparent ? sheet_pixel(5, p % 16, p / 16) : top);
@@ -63,37 +63,37 @@ TEST_F(MapView, OffsetsMoveCellsAndSkipCellsLeftOfTheMap) {
         {0, 0, 32, 2, 1, 64, 32},       // tile size 32: 16-pixel images at 32-pixel spacing
     };
     for (const Case& c : cases) {
-        tile_map = TileMap();
-        tile_map.tile_size = int16_t(c.ts);
-        tile_map.cell(0, c.cell_x, c.cell_y).index = 7;
+        map = TileMap();
+        map.tile_size = int16_t(c.ts);
+        map.cell(0, c.cell_x, c.cell_y).index = 7;
         clear_to_color(buffer, kBackground);
-        draw_layers(buffer, tile_map, tile_sheet(), c.sx, c.sy);
+        draw_layers(buffer, map, tile_sheet(), c.sx, c.sy);
         expect_tile_at(7, c.screen_x, c.screen_y);
     }
 }
 
 TEST_F(MapView, DrawsNothingBeyondTheMapOrTheSheet) {
-    tile_map.set_size(1, 10, 10);
+    map.set_size(1, 10, 10);
     for (int x = 0; x < 10; ++x)
-        for (int y = 0; y < 10; ++y) tile_map.cell(0, x, y).index = 1;
-    tile_map.cell(0, 9, 9).index = 480;
-    tile_map.cell(0, 8, 9).index = 32767;
-    draw_layers(buffer, tile_map, tile_sheet(), 0, 0);
+        for (int y = 0; y < 10; ++y) map.cell(0, x, y).index = 1;
+    map.cell(0, 9, 9).index = 480;
+    map.cell(0, 8, 9).index = 32767;
+    draw_layers(buffer, map, tile_sheet(), 0, 0);
     expect_tile_at(1, 144, 128);
     EXPECT_TRUE(all_pixels(160, 0, 319, 239, kBackground));
     EXPECT_TRUE(all_pixels(0, 160, 319, 239, kBackground));
     EXPECT_TRUE(all_pixels(128, 144, 159, 159, kBackground));
     // Scrolled past a map that shrank: nothing of it drawn.
     clear_to_color(buffer, kBackground);
-    draw_layers(buffer, tile_map, tile_sheet(), 480, 560);
+    draw_layers(buffer, map, tile_sheet(), 480, 560);
     EXPECT_TRUE(all_pixels(0, 0, 319, 239, kBackground));
 }
 
 TEST_F(MapView, SolidMarkersComeFromLayerZeroOnly) {
-    tile_map.cell(0, 1, 1).flags[0] = true;
-    tile_map.cell(1, 3, 3).flags[0] = true;
-    tile_map.cell(0, 5, 5).flags[1] = true;
-    draw_solid_markers(buffer, tile_map, 0, 0);
+    map.cell(0, 1, 1).flags[0] = true;
+    map.cell(1, 3, 3).flags[0] = true;
+    map.cell(0, 5, 5).flags[1] = true;
+    draw_solid_markers(buffer, map, 0, 0);
     EXPECT_TRUE(all_pixels(16, 16, 18, 18, kInk));
     EXPECT_EQ(pixel(19, 16), kBackground);
     EXPECT_EQ(pixel(16, 19), kBackground);
@@ -102,8 +102,8 @@ TEST_F(MapView, SolidMarkersComeFromLayerZeroOnly) {
 }
 
 TEST_F(MapView, GridIsFixedToTheScreen) {
-    tile_map.tile_size = 32;
-    draw_grid(buffer, tile_map);
+    map.tile_size = 32;
+    draw_grid(buffer, map);
     for (int x = 0; x < 320; ++x) EXPECT_EQ(pixel(x, 1) == kInk, x % 32 == 0) << x;
     for (int y = 0; y < 240; ++y) EXPECT_EQ(pixel(1, y) == kInk, y % 32 == 0) << y;
 }
@@ -151,11 +151,11 @@ TEST_F(MapView, FlippedCellsDrawAsTiledDrawsThem) {
     };
     for (const Case& c : cases)
         for (uint8_t f = 0; f < 8; ++f) {
-            tile_map = TileMap();
-            tile_map.tile_size = int16_t(c.ts);
-            tile_map.cell(0, c.cell_x, c.cell_y) = Tile{int16_t(t), {false, false}, f};
+            map = TileMap();
+            map.tile_size = int16_t(c.ts);
+            map.cell(0, c.cell_x, c.cell_y) = Tile{int16_t(t), {false, false}, f};
             clear_to_color(buffer, kBackground);
-            draw_layers(buffer, tile_map, tile_sheet(), c.sx, c.sy);
+            draw_layers(buffer, map, tile_sheet(), c.sx, c.sy);
             EXPECT_EQ(buffer_differs(one_tile_picture(t, f, c.screen_x, c.screen_y)), 0)
                 << "flips " << int(f) << " at " << c.screen_x << "," << c.screen_y << " ts " << c.ts;
         }
@@ -163,11 +163,11 @@ TEST_F(MapView, FlippedCellsDrawAsTiledDrawsThem) {
 
 TEST_F(MapView, HiddenLayersAreLeftOutOfEveryLayerButNotOfOne) {
     const int t = transparent_tile();
-    tile_map.stack.insert(tile_map.stack.begin() + 1, object_layer("things"));
-    ASSERT_TRUE(tile_map.set_size(3, 50, 50));
-    tile_map.cell(0, 0, 0).index = 5;
-    tile_map.cell(1, 2, 0).index = int16_t(t);
-    tile_map.cell(2, 4, 0).index = 7;
+    map.stack.insert(map.stack.begin() + 1, object_layer("things"));
+    ASSERT_TRUE(map.set_size(3, 50, 50));
+    map.cell(0, 0, 0).index = 5;
+    map.cell(1, 2, 0).index = int16_t(t);
+    map.cell(2, 4, 0).index = 7;
     const struct { bool shown[3]; bool all; int layer; std::vector<int> drawn; } cases[] = {
         {{true, true, true}, true, 0, {0, 1, 2}},
         {{true, false, true}, true, 0, {0, 2}},
@@ -176,12 +176,12 @@ TEST_F(MapView, HiddenLayersAreLeftOutOfEveryLayerButNotOfOne) {
         {{false, true, true}, false, 0, {0}},
     };
     for (const auto& c : cases) {
-        for (int k = 0; k < 3; ++k) tile_map.tile_layer(k).visible = c.shown[k];
+        for (int k = 0; k < 3; ++k) map.tile_layer(k).visible = c.shown[k];
         clear_to_color(buffer, kBackground);
         if (c.all)
-            draw_layers(buffer, tile_map, tile_sheet(), 0, 0);
+            draw_layers(buffer, map, tile_sheet(), 0, 0);
         else
-            draw_layer(buffer, tile_map, tile_sheet(), 0, 0, c.layer);
+            draw_layer(buffer, map, tile_sheet(), 0, 0, c.layer);
         std::vector<int> want(size_t(kScreenW) * kScreenH, kBackground);
         for (const int k : c.drawn) {
             const std::vector<int> one = one_tile_picture(k == 0 ? 5 : k == 1 ? t : 7, 0, 32 * k, 0);
@@ -195,14 +195,14 @@ TEST_F(MapView, HiddenLayersAreLeftOutOfEveryLayerButNotOfOne) {
 TEST_F(MapView, DrawsAsFarAsItsTargetReaches) {
     const int t = 7;
     for (int x = 0; x < 50; ++x)
-        for (int y = 0; y < 50; ++y) tile_map.cell(0, x, y).index = int16_t(t);
-    tile_map.tile_size = 32;
+        for (int y = 0; y < 50; ++y) map.cell(0, x, y).index = int16_t(t);
+    map.tile_size = 32;
     const struct { int w, h, sx, sy; } targets[] = {{320, 240, 0, 0}, {400, 300, 8, 4}, {100, 50, 3, 0}};
     for (const auto& c : targets) {
         BITMAP* target = create_bitmap_ex(8, c.w, c.h);
         clear_to_color(target, kBackground);
-        draw_layers(target, tile_map, tile_sheet(), c.sx, c.sy);
-        draw_grid(target, tile_map);
+        draw_layers(target, map, tile_sheet(), c.sx, c.sy);
+        draw_grid(target, map);
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
                 const int mx = x + c.sx, my = y + c.sy;

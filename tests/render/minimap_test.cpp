@@ -4,7 +4,6 @@
 #include <random>
 #include <vector>
 
-#include "edit/map_edit.h"
 #include "map/tile_flips.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
@@ -28,6 +27,7 @@ int opaque_tile() {
 // The canvas belongs to the oracle; the editor draws its pictures without one.
 class MiniMapTest : public DisplayTest {
 protected:
+    TileMap map;  // the map the case draws
     BITMAP* minimap_canvas = nullptr;
 
     void SetUp() override {
@@ -41,10 +41,10 @@ protected:
         destroy_bitmap(minimap_canvas);
         DisplayTest::TearDown();
     }
-    static void new_map(int layers, int w, int h, int ts = 16) {
-        tile_map = TileMap();
-        ASSERT_TRUE(tile_map.set_size(layers, w, h));
-        tile_map.tile_size = int16_t(ts);
+    void new_map(int layers, int w, int h, int ts = 16) {
+        map = TileMap();
+        ASSERT_TRUE(map.set_size(layers, w, h));
+        map.tile_size = int16_t(ts);
     }
     // The canvas block of tile `index` at (bx, by): the ts x ts sheet rectangle stretched to
     // cw x ch, transparent pixels leaving the canvas colour.
@@ -76,16 +76,16 @@ TEST_F(MiniMapTest, DrawsBlocksAndStretchesThemOverTheRectangle) {
     };
     for (const auto& c : cases) {
         new_map(1, c.cols, c.rows);
-        tile_map.cell(0, 0, 0).index = 5;
-        tile_map.cell(0, 1, 0).index = 40;
-        tile_map.cell(0, c.cols - 1, c.rows - 1).index = 479;
+        map.cell(0, 0, 0).index = 5;
+        map.cell(0, 1, 0).index = 40;
+        map.cell(0, c.cols - 1, c.rows - 1).index = 479;
         clear_to_color(minimap_canvas, kBackground);
-        canvas_render_layer(*c.m, minimap_canvas, buffer, tile_map, tile_sheet(), 0);
+        canvas_render_layer(*c.m, minimap_canvas, buffer, map, tile_sheet(), 0);
         expect_block(5, 16, c.x, c.y, c.cw, c.ch);
         expect_block(40, 16, c.x + c.cw, c.y, c.cw, c.ch);
         expect_block(479, 16, c.x + (c.cols - 1) * c.cw, c.y + (c.rows - 1) * c.ch, c.cw, c.ch);
         EXPECT_TRUE(canvas_all(c.x + 2 * c.cw, 0, c.x + 3 * c.cw - 1, c.ch - 1, kBackground));
-        draw_minimap(*c.m, buffer, tile_map, tile_sheet(), true, 0);
+        draw_minimap(*c.m, buffer, map, tile_sheet(), true, 0);
         // Nearest-neighbour stretch of the cw * cols by ch * rows canvas area.
         const int sw = c.cw * c.cols, sh = c.ch * c.rows;
         for (int Y = 0; Y < c.h; ++Y)
@@ -97,7 +97,7 @@ TEST_F(MiniMapTest, DrawsBlocksAndStretchesThemOverTheRectangle) {
 }
 
 TEST_F(MiniMapTest, SideMinimapBackingShowsOnlyOnItsRightAndBottomEdges) {
-    draw_minimap(side_minimap, buffer, tile_map, tile_sheet(), true, 0);
+    draw_minimap(side_minimap, buffer, map, tile_sheet(), true, 0);
     EXPECT_TRUE(all_pixels(244, 0, 317, 73, kBackground));  // empty cells: the canvas colour
     EXPECT_TRUE(all_pixels(318, 0, 318, 74, kMinimapBacking));
     EXPECT_TRUE(all_pixels(244, 74, 318, 74, kMinimapBacking));
@@ -121,7 +121,7 @@ TEST_F(MiniMapTest, ViewportBoxIsTheWholeScreenInMapTerms) {
     for (const auto& c : cases) {
         new_map(1, c.cols, c.rows);
         clear_to_color(buffer, kUntouched);
-        draw_viewport(*c.m, buffer, tile_map, float(c.sx), float(c.sy));
+        draw_viewport(*c.m, buffer, map, float(c.sx), float(c.sy));
         EXPECT_EQ(c.m->vx, c.vx);
         EXPECT_EQ(c.m->vy, c.vy);
         EXPECT_EQ(c.m->vw, c.vw);
@@ -149,9 +149,9 @@ TEST_F(MiniMapTest, TilesPastTheSheetDrawNothing) {
     };
     for (const auto& c : cases) {
         new_map(1, 10, 10, c.ts);
-        tile_map.cell(0, 0, 0).index = int16_t(c.index);
+        map.cell(0, 0, 0).index = int16_t(c.index);
         clear_to_color(minimap_canvas, kBackground);
-        canvas_render_layer(overview_map, minimap_canvas, buffer, tile_map, tile_sheet(), 0);
+        canvas_render_layer(overview_map, minimap_canvas, buffer, map, tile_sheet(), 0);
         if (c.drawn)
             expect_block(c.index, c.ts, 0, 0, 32, 24);
         else
@@ -173,11 +173,11 @@ TEST_F(MiniMapTest, AMapLargerThanTheCanvasShowsWholeWithinIt) {
     ASSERT_GE(t, 0);
     const int shown = sheet_pixel(t, 0, 0);
     new_map(1, 1000, 1000);  // 1000 columns: more than the 396 right of the side minimap
-    tile_map.cell(0, 0, 0).index = int16_t(t);
+    map.cell(0, 0, 0).index = int16_t(t);
     for (int a = 0; a < 1000; ++a)  // the last 30 rows and the last 30 columns
         for (int b = 970; b < 1000; ++b) {
-            tile_map.cell(0, a, b).index = int16_t(t);
-            tile_map.cell(0, b, a).index = int16_t(t);
+            map.cell(0, a, b).index = int16_t(t);
+            map.cell(0, b, a).index = int16_t(t);
         }
 
     const struct { MiniMap* m; int left, top, right, bottom, inner; bool oracle; } cases[] = {
@@ -190,10 +190,10 @@ TEST_F(MiniMapTest, AMapLargerThanTheCanvasShowsWholeWithinIt) {
         clear_to_color(minimap_canvas, kBackground);
         clear_to_color(buffer, kUntouched);
         if (c.oracle) {
-            canvas_render_layer(*c.m, minimap_canvas, buffer, tile_map, tile_sheet(), 0);
-            canvas_present(*c.m, minimap_canvas, buffer, tile_map);
+            canvas_render_layer(*c.m, minimap_canvas, buffer, map, tile_sheet(), 0);
+            canvas_present(*c.m, minimap_canvas, buffer, map);
         } else {
-            draw_minimap(*c.m, buffer, tile_map, tile_sheet(), true, 0);
+            draw_minimap(*c.m, buffer, map, tile_sheet(), true, 0);
         }
         // The last 30 columns and rows reach the rectangle's right and bottom edges.
         EXPECT_TRUE(all_pixels(c.right, c.top, c.right, c.bottom, shown));
@@ -253,16 +253,16 @@ TEST_F(MiniMapTest, PicturesMatchTheCanvasDrawingPixelForPixel) {
     for (const auto& c : maps)
         for (const int ts : c.sizes) {
             new_map(c.layers, c.w, c.h, ts);
-            fill_random(tile_map, ts, unsigned(c.w * 7919 + c.h * 31 + ts));
+            fill_random(map, ts, unsigned(c.w * 7919 + c.h * 31 + ts));
             for (MiniMap* m : {&side_minimap, &overview_map})
                 for (const bool all : {true, false}) {
                     const int layer = c.layers - 1;
                     clear_to_color(expected, kUntouched);
-                    canvas_draw_minimap(*m, minimap_canvas, expected, tile_map, tile_sheet(), all, layer);
-                    draw_viewport(*m, expected, tile_map, float(c.sx), float(c.sy));
+                    canvas_draw_minimap(*m, minimap_canvas, expected, map, tile_sheet(), all, layer);
+                    draw_viewport(*m, expected, map, float(c.sx), float(c.sy));
                     clear_to_color(buffer, kUntouched);
-                    draw_minimap(*m, buffer, tile_map, tile_sheet(), all, layer);
-                    draw_viewport(*m, buffer, tile_map, float(c.sx), float(c.sy));
+                    draw_minimap(*m, buffer, map, tile_sheet(), all, layer);
+                    draw_viewport(*m, buffer, map, float(c.sx), float(c.sy));
                     int differ = 0;
                     for (int y = 0; y < kScreenH; ++y)
                         for (int x = 0; x < kScreenW; ++x) differ += pixel(x, y) != getpixel(expected, x, y);
@@ -278,9 +278,9 @@ TEST_F(MiniMapTest, AFlippedCellShowsItsTileFlippedPixelByPixel) {
     const int t = 40;
     for (uint8_t f = 0; f < 8; ++f) {
         new_map(1, 10, 10);  // 32x24 blocks: the canvas area is the rectangle's size
-        tile_map.cell(0, 1, 0) = Tile{int16_t(t), {false, false}, f};
+        map.cell(0, 1, 0) = Tile{int16_t(t), {false, false}, f};
         clear_to_color(buffer, kUntouched);
-        draw_minimap(overview_map, buffer, tile_map, tile_sheet(), true, 0);
+        draw_minimap(overview_map, buffer, map, tile_sheet(), true, 0);
         int flipped[16][16];  // [y][x]
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
@@ -309,18 +309,18 @@ TEST_F(MiniMapTest, FlipsAndHiddenLayersMatchTheCanvasDrawing) {
     for (const auto& c : maps)
         for (const int ts : c.sizes) {
             new_map(c.layers, c.w, c.h, ts);
-            fill_random(tile_map, ts, unsigned(c.w * 31 + c.h + ts));
+            fill_random(map, ts, unsigned(c.w * 31 + c.h + ts));
             std::mt19937 rng{unsigned(ts)};
-            for (Tile& t : tile_map.tiles) t.flips = uint8_t(rng() % 8);
+            for (Tile& t : map.tiles) t.flips = uint8_t(rng() % 8);
             for (uint32_t hidden = 0; hidden < (1u << c.layers); hidden += 1 + (c.layers > 2)) {
-                for (int k = 0; k < c.layers; ++k) tile_map.tile_layer(k).visible = !(hidden >> k & 1);
+                for (int k = 0; k < c.layers; ++k) map.tile_layer(k).visible = !(hidden >> k & 1);
                 for (MiniMap* m : {&side_minimap, &overview_map})
                     for (const bool all : {true, false}) {
                         const int layer = c.layers - 1;
                         clear_to_color(expected, kUntouched);
-                        canvas_draw_minimap(*m, minimap_canvas, expected, tile_map, tile_sheet(), all, layer);
+                        canvas_draw_minimap(*m, minimap_canvas, expected, map, tile_sheet(), all, layer);
                         clear_to_color(buffer, kUntouched);
-                        draw_minimap(*m, buffer, tile_map, tile_sheet(), all, layer);
+                        draw_minimap(*m, buffer, map, tile_sheet(), all, layer);
                         int differ = 0;
                         for (int y = 0; y < kScreenH; ++y)
                             for (int x = 0; x < kScreenW; ++x) differ += pixel(x, y) != getpixel(expected, x, y);

@@ -7,7 +7,9 @@
 void EditorTest::SetUp() {
     DisplayTest::SetUp();
     scripted = 0;
-    init_editor_state(s);
+    doc = Document();
+    doc.terrains = terrains;
+    init_editor_state(s, doc.map);
     place_minimaps();
     layout_toolbar(s.toolbar);
 }
@@ -28,5 +30,5 @@ void EditorTest::hold(std::initializer_list<int> keys) {
 }
 
 void EditorTest::run() {
-    while (script::frame_index() < scripted) run_editor_frame(s);
+    while (script::frame_index() < scripted) run_editor_frame(s, doc);
 }

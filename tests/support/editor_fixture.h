@@ -4,12 +4,14 @@
 
 #include <initializer_list>
 
+#include "edit/document.h"
 #include "edit/editor_state.h"
 #include "tests/support/test_display.h"
 
 class EditorTest : public DisplayTest {
 protected:
     EditorState s;
+    Document doc;      // the document the frames edit, with the datafile's terrain sets
     int scripted = 0;  // frames scripted so far
 
     void SetUp() override;

@@ -4,7 +4,6 @@
 
 #include "app/startup.h"
 #include "ui/minimaps.h"
-#include "edit/map_edit.h"
 #include "platform/display.h"
 #include "platform/key_presses.h"
 #include "platform/stop_signal.h"
@@ -24,7 +23,6 @@ void free_display() {
 
 void reset_globals() {
     free_display();
-    tile_map = TileMap();
     mouse_clicks = MouseClickState();
     std::memset(entry_text, 0, sizeof entry_text);
     side_minimap = MiniMap();
@@ -66,7 +64,7 @@ int sheet_pixel(int index, int dx, int dy) {
 
 void DisplayTest::SetUp() {
     reset_globals();
-    startup();
+    terrains = startup();
     script::reset();  // drop the palette startup set
 }
 

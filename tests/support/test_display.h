@@ -6,6 +6,7 @@
 
 #include <allegro.h>
 
+#include "map/terrain_set.h"
 #include "tests/support/scripted_platform.h"
 
 // Puts every global of the editor back to its state at process start.
@@ -24,6 +25,8 @@ int sheet_pixel(int index, int dx, int dy);
 // Globals reset, then started through the scripted platform: buffer, canvas, datafile.
 class DisplayTest : public ::testing::Test {
 protected:
+    TerrainSets terrains;  // the datafile's, as startup read them
+
     void SetUp() override;
     void TearDown() override;
 };

@@ -336,8 +336,8 @@ TEST_F(TiledFixtureInEditor, HandMadeTiledMapShowsInTheEditorAsInTiled) {
     ASSERT_EQ(tool("import " + q(fixture) + " -o " + q(dir / "village.map")), 0);
     ASSERT_EQ(tiled("tmxrasterizer", "--no-smoothing " + q(fixture) + " " + q(dir / "tiled.png")), 0);
     std::string error;
-    ASSERT_TRUE(read_map(dir / "village.map", tile_map, error)) << error;
-    EXPECT_EQ(tile_map.tile_size, 16);
+    ASSERT_TRUE(read_map(dir / "village.map", doc.map, error)) << error;
+    EXPECT_EQ(doc.map.tile_size, 16);
 
     hold({KEY_H, KEY_2});  // the whole screen is the view, without the grid
     run();

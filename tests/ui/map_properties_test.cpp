@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "edit/editor_state.h"
-#include "edit/map_edit.h"
+#include "edit/document.h"
 #include "edit/properties_command.h"
 #include "platform/display.h"
 #include "tests/support/test_display.h"
@@ -55,12 +55,6 @@ void click_and_type(const std::string& text) {
 
 void close_dialog() { script::click(kCloseX, kCloseY); }
 
-// The dialog, then the size it shows applied through the editor's write path.
-void resize_through_the_dialog() {
-    EditorState state;
-    resize_through_dialog(state);
-}
-
 bool same_cells(const std::vector<Tile>& a, const std::vector<Tile>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Tile& p, const Tile& q) {
         return p.index == q.index && p.flags[0] == q.flags[0] && p.flags[1] == q.flags[1];
@@ -75,6 +69,7 @@ void expect_value_in(BITMAP* bmp, int value, int y) {
 
 class MapProperties : public DisplayTest {
 protected:
+    Document doc;
     std::vector<BITMAP*> shots;  // every frame presented
     void SetUp() override {
         DisplayTest::SetUp();
@@ -93,9 +88,14 @@ protected:
             blit(b, shots.back(), 0, 0, 0, 0, kScreenW, kScreenH);
         });
     }
+    // The dialog, then the size it shows applied through the editor's write path.
+    void resize_through_the_dialog() {
+        EditorState state;
+        resize_through_dialog(state, doc);
+    }
     // Every cell's index is its element number, so moves within the grid show.
     void number_cells() {
-        for (size_t e = 0; e < tile_map.tiles.size(); ++e) tile_map.tiles[e].index = int16_t(e);
+        for (size_t e = 0; e < doc.map.tiles.size(); ++e) doc.map.tiles[e].index = int16_t(e);
     }
 };
 
@@ -104,7 +104,7 @@ protected:
 TEST_F(MapProperties, LayerCountsAboveFourAreDroppedAtOnce) {
     const struct { const char* typed; int shown, layers; } cases[] = {{"6", 2, 2}, {"4", 4, 4}};
     for (const auto& c : cases) {
-        tile_map = TileMap();
+        doc = Document();
         restart_script();
         click_and_type(c.typed);
         close_dialog();
@@ -112,8 +112,8 @@ TEST_F(MapProperties, LayerCountsAboveFourAreDroppedAtOnce) {
         // Frames: press, press, the prompt, the frame that ran it, then the close click.
         ASSERT_EQ(shots.size(), 7u);
         expect_value_in(shots[3], c.shown, 60);
-        EXPECT_EQ(tile_map.layers, c.layers);
-        EXPECT_EQ(tile_map.tiles.size(), size_t(c.layers) * 2500);
+        EXPECT_EQ(doc.map.layers, c.layers);
+        EXPECT_EQ(doc.map.tiles.size(), size_t(c.layers) * 2500);
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(MapProperties, MovingOntoCloseWhileTheLayersPromptRunsCloses) {
     script::add(enter);
     resize_through_the_dialog();
     EXPECT_EQ(shots.size(), 4u);
-    EXPECT_EQ(tile_map.layers, 3);
+    EXPECT_EQ(doc.map.layers, 3);
 }
 
 TEST_F(MapProperties, ShrinkingTheHeightKeepsElementPositions) {
@@ -139,29 +139,29 @@ TEST_F(MapProperties, ShrinkingTheHeightKeepsElementPositions) {
     press_and_type(kHeightX, kHeightY, "40");
     close_dialog();
     resize_through_the_dialog();
-    ASSERT_EQ(tile_map.height, 40);
-    ASSERT_EQ(tile_map.tiles.size(), 4000u);
+    ASSERT_EQ(doc.map.height, 40);
+    ASSERT_EQ(doc.map.tiles.size(), 4000u);
     for (int x = 0; x < 50; ++x)
         for (int y = 0; y < 40; ++y) {
-            ASSERT_EQ(tile_map.cell(0, x, y).index, x + 50 * y);  // old layer 0, first 40 rows
+            ASSERT_EQ(doc.map.cell(0, x, y).index, x + 50 * y);  // old layer 0, first 40 rows
             // Layer 1: old layer 0's last 10 rows, then old layer 1's first 30.
             const int old = y < 10 ? x + 50 * (40 + y) : 2500 + x + 50 * (y - 10);
-            ASSERT_EQ(tile_map.cell(1, x, y).index, old) << x << "," << y;
+            ASSERT_EQ(doc.map.cell(1, x, y).index, old) << x << "," << y;
         }
 }
 
 TEST_F(MapProperties, ClosingWithoutChangesLeavesTheMap) {
     number_cells();
-    tile_map.cell(1, 3, 4).flags[0] = true;
-    const TileMap before = tile_map;
+    doc.map.cell(1, 3, 4).flags[0] = true;
+    const TileMap before = doc.map;
     std::strcpy(entry_text, "50");
     press_and_type(kWidthX, kWidthY, "");  // the old text "50": the same width again
     close_dialog();
     resize_through_the_dialog();
-    EXPECT_EQ(tile_map.width, 50);
-    EXPECT_EQ(tile_map.height, 50);
-    EXPECT_EQ(tile_map.layers, 2);
-    EXPECT_TRUE(same_cells(tile_map.tiles, before.tiles));
+    EXPECT_EQ(doc.map.width, 50);
+    EXPECT_EQ(doc.map.height, 50);
+    EXPECT_EQ(doc.map.layers, 2);
+    EXPECT_TRUE(same_cells(doc.map.tiles, before.tiles));
 }
 
 TEST_F(MapProperties, WidthPromptOpensWhileTheButtonIsDown) {
@@ -182,8 +182,8 @@ TEST_F(MapProperties, WidthPromptOpensWhileTheButtonIsDown) {
     EXPECT_EQ(getpixel(shots[0], 71, 59), kPanelColour);
     EXPECT_EQ(getpixel(shots[2], 70, 20), kBackground);  // the button up: no prompt
     expect_value_in(shots[1], 30, 10);
-    EXPECT_EQ(tile_map.width, 30);
-    EXPECT_EQ(tile_map.tiles.size(), 3000u);
+    EXPECT_EQ(doc.map.width, 30);
+    EXPECT_EQ(doc.map.tiles.size(), 3000u);
 }
 
 TEST_F(MapProperties, RightButtonOverWidthOrHeightOpensNothing) {
@@ -193,8 +193,8 @@ TEST_F(MapProperties, RightButtonOverWidthOrHeightOpensNothing) {
     resize_through_the_dialog();
     EXPECT_EQ(shots.size(), 7u);
     for (BITMAP* b : shots) EXPECT_EQ(getpixel(b, 70, 20), kBackground);
-    EXPECT_EQ(tile_map.width, 50);
-    EXPECT_EQ(tile_map.height, 50);
+    EXPECT_EQ(doc.map.width, 50);
+    EXPECT_EQ(doc.map.height, 50);
 }
 
 TEST_F(MapProperties, AClickPendingOnEntryActsOnlyOverLayersOrClose) {
@@ -204,7 +204,7 @@ TEST_F(MapProperties, AClickPendingOnEntryActsOnlyOverLayersOrClose) {
         {kLayersX, kLayersY, true, 5},
     };
     for (const auto& c : cases) {
-        tile_map = TileMap();
+        doc = Document();
         restart_script();
         std::strcpy(entry_text, "3");
         mouse_clicks = MouseClickState{true, true, true, false};
@@ -213,12 +213,12 @@ TEST_F(MapProperties, AClickPendingOnEntryActsOnlyOverLayersOrClose) {
         close_dialog();
         resize_through_the_dialog();
         EXPECT_EQ(int(shots.size()), c.presents) << c.x << "," << c.y;
-        EXPECT_EQ(tile_map.layers, c.layers_prompt ? 3 : 2);
+        EXPECT_EQ(doc.map.layers, c.layers_prompt ? 3 : 2);
     }
 }
 
 TEST_F(MapProperties, DrawsButtonsAndValuesAndPausesEveryIteration) {
-    ASSERT_TRUE(tile_map.set_size(3, 10, 200));
+    ASSERT_TRUE(doc.map.set_size(3, 10, 200));
     close_dialog();
     resize_through_the_dialog();
     ASSERT_EQ(shots.size(), 3u);
@@ -249,9 +249,9 @@ TEST_F(MapProperties, RefusesSizesBelowOneAndSaysSoOnce) {
         {kLayersX, kLayersY, "-1", true},
     };
     for (const auto& c : cases) {
-        tile_map = TileMap();
+        doc = Document();
         number_cells();
-        const TileMap before = tile_map;
+        const TileMap before = doc.map;
         restart_script();
         if (c.by_click)
             click_and_type(c.typed);
@@ -262,9 +262,9 @@ TEST_F(MapProperties, RefusesSizesBelowOneAndSaysSoOnce) {
         resize_through_the_dialog();
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_EQ(tile_map.width, 50) << c.typed;
-        EXPECT_EQ(tile_map.height, 50);
-        EXPECT_EQ(tile_map.layers, 2);
-        EXPECT_TRUE(same_cells(tile_map.tiles, before.tiles));
+        EXPECT_EQ(doc.map.width, 50) << c.typed;
+        EXPECT_EQ(doc.map.height, 50);
+        EXPECT_EQ(doc.map.layers, 2);
+        EXPECT_TRUE(same_cells(doc.map.tiles, before.tiles));
     }
 }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "edit/map_edit.h"
 #include "platform/display.h"
 #include "render/minimap.h"
 #include "tests/support/test_display.h"
@@ -13,14 +12,15 @@ namespace {
 // A button held over a minimap moves the view.
 class MinimapMouse : public DisplayTest {
 protected:
+    TileMap map;  // the map the case draws
     void SetUp() override {
         DisplayTest::SetUp();
         place_minimaps();
     }
-    static void new_map(int layers, int w, int h, int ts = 16) {
-        tile_map = TileMap();
-        ASSERT_TRUE(tile_map.set_size(layers, w, h));
-        tile_map.tile_size = int16_t(ts);
+    void new_map(int layers, int w, int h, int ts = 16) {
+        map = TileMap();
+        ASSERT_TRUE(map.set_size(layers, w, h));
+        map.tile_size = int16_t(ts);
     }
 };
 
@@ -55,11 +55,11 @@ TEST_F(MinimapMouse, HeldButtonScrollsTheViewToTheBoxCorner) {
         new_map(1, c.cols, c.rows, c.ts);
         *c.m = MiniMap();
         place_minimaps();
-        if (c.box_drawn) draw_viewport(*c.m, buffer, tile_map, 0, 0);
+        if (c.box_drawn) draw_viewport(*c.m, buffer, map, 0, 0);
         script::reset();
         script::mouse(c.mx, c.my, c.b);
         int32_t sx = kKept, sy = kKept;
-        scroll_from_mouse(*c.m, tile_map, &sx, &sy);
+        scroll_from_mouse(*c.m, map, &sx, &sy);
         EXPECT_EQ(sx, c.sx) << c.cols << " ts " << c.ts << " mouse " << c.mx << "," << c.my;
         EXPECT_EQ(sy, c.sy) << c.cols << " ts " << c.ts << " mouse " << c.mx << "," << c.my;
     }
@@ -67,11 +67,11 @@ TEST_F(MinimapMouse, HeldButtonScrollsTheViewToTheBoxCorner) {
 
 TEST_F(MinimapMouse, ABoxLeftFromATinyMapGivesOffsetsClampedToInt32) {
     new_map(1, 1, 1, 6);
-    draw_viewport(overview_map, buffer, tile_map, 0, 0);  // box 17066 pixels wide
+    draw_viewport(overview_map, buffer, map, 0, 0);  // box 17066 pixels wide
     new_map(1, 1 << 20, 16, 64);
     script::mouse(100, 100, 1);
     int32_t sx = 0, sy = 0;
-    scroll_from_mouse(overview_map, tile_map, &sx, &sy);  // about -3.5e9 before the clamp
+    scroll_from_mouse(overview_map, map, &sx, &sy);  // about -3.5e9 before the clamp
     EXPECT_EQ(sx, INT32_MIN);
     EXPECT_LT(sy, 0);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "edit/map_edit.h"
 #include "platform/display.h"
 #include "tests/support/test_display.h"
 #include "ui/minimaps.h"
@@ -22,6 +21,7 @@ int opaque_tile() {
 
 class Overview : public DisplayTest {
 protected:
+    TileMap map;  // the map the case draws
     int32_t sx = 0, sy = 0;
 
     void SetUp() override {
@@ -37,7 +37,7 @@ TEST_F(Overview, HeldButtonDragsTheViewUntilEnter) {
     script::mouse(160, 120, 1);  // no box yet: the middle, unclamped
     script::mouse(320, 240, 1);  // the box of the first iteration clamps this one
     script::hold({KEY_ENTER});
-    run_overview(tile_map, &sx, &sy, true, 0);
+    run_overview(map, &sx, &sy, true, 0);
     EXPECT_EQ(sx, 480);
     EXPECT_EQ(sy, 544);
     EXPECT_EQ(script::presents(), 2);
@@ -53,7 +53,7 @@ TEST_F(Overview, HeldButtonDragsTheViewUntilEnter) {
 TEST_F(Overview, FirstIterationUsesNoBox) {
     script::mouse(160, 120, 1);
     script::hold({KEY_ENTER});
-    run_overview(tile_map, &sx, &sy, true, 0);
+    run_overview(map, &sx, &sy, true, 0);
     EXPECT_EQ(sx, 400);
     EXPECT_EQ(sy, 400);
     EXPECT_TRUE(all_pixels(160, 120, 288, 120, kInk));
@@ -71,7 +71,7 @@ TEST_F(Overview, IgnoresEscapeAndClicks) {
     esc.mouse_b = 0;  // a release: a click for any screen that polled
     script::add(esc);
     script::hold({KEY_ENTER});
-    run_overview(tile_map, &sx, &sy, true, 0);
+    run_overview(map, &sx, &sy, true, 0);
     EXPECT_EQ(script::presents(), 3);
     EXPECT_FALSE(mouse_clicks.clicked || mouse_clicks.changed || mouse_clicks.down || mouse_clicks.prev_down);
     EXPECT_EQ(sx, 240);  // 100 / 320 of 800, snapped
@@ -85,7 +85,7 @@ TEST_F(Overview, EnterHeldAtEntryReturnsAtOnce) {
     f.mouse_y = 120;
     f.mouse_b = 1;
     script::add(f);
-    run_overview(tile_map, &sx, &sy, true, 0);
+    run_overview(map, &sx, &sy, true, 0);
     EXPECT_EQ(script::presents(), 0);
     EXPECT_EQ(sx, 0);
     EXPECT_EQ(sy, 0);
@@ -94,7 +94,7 @@ TEST_F(Overview, EnterHeldAtEntryReturnsAtOnce) {
 
 TEST_F(Overview, DrawsAllLayersOrOnlyTheCurrentOne) {
     const int t = opaque_tile();
-    tile_map.cell(1, 20, 20).index = int16_t(t);  // canvas block at (120, 80), 6 x 4
+    map.cell(1, 20, 20).index = int16_t(t);  // canvas block at (120, 80), 6 x 4
     const struct { bool all; int layer; bool shown; } cases[] = {
         {true, 0, true}, {false, 0, false}, {false, 1, true},
     };
@@ -102,7 +102,7 @@ TEST_F(Overview, DrawsAllLayersOrOnlyTheCurrentOne) {
         script::reset();
         script::hold({});
         script::hold({KEY_ENTER});
-        run_overview(tile_map, &sx, &sy, c.all, c.layer);
+        run_overview(map, &sx, &sy, c.all, c.layer);
         // The 300 x 200 canvas area stretched: (128, 96) shows canvas (120, 80).
         EXPECT_EQ(pixel(128, 96), c.shown ? sheet_pixel(t, 0, 0) : kBackground) << c.all << c.layer;
     }
@@ -110,8 +110,8 @@ TEST_F(Overview, DrawsAllLayersOrOnlyTheCurrentOne) {
 
 TEST_F(Overview, LeavesAHiddenLayerOutOfAllLayersOnly) {
     const int t = opaque_tile();
-    tile_map.cell(1, 20, 20).index = int16_t(t);  // as above
-    tile_map.tile_layer(1).visible = false;
+    map.cell(1, 20, 20).index = int16_t(t);  // as above
+    map.tile_layer(1).visible = false;
     const struct { bool all; int layer; bool shown; } cases[] = {
         {true, 0, false}, {false, 1, true},
     };
@@ -119,7 +119,7 @@ TEST_F(Overview, LeavesAHiddenLayerOutOfAllLayersOnly) {
         script::reset();
         script::hold({});
         script::hold({KEY_ENTER});
-        run_overview(tile_map, &sx, &sy, c.all, c.layer);
+        run_overview(map, &sx, &sy, c.all, c.layer);
         EXPECT_EQ(pixel(128, 96), c.shown ? sheet_pixel(t, 0, 0) : kBackground) << c.all << c.layer;
     }
 }

@@ -208,7 +208,7 @@ TEST_F(PromptAfterEditorKeys, CtrlSTypesTheQueuedLettersAndDropsItsOwnPress) {
     script::on_present([&](int n, BITMAP*) {
         if (n >= 2) seen.push_back(entry_text);
     });
-    for (int i = 0; i < 3; ++i) run_editor_frame(s);
+    for (int i = 0; i < 3; ++i) run_editor_frame(s, doc);
     // Prompt iterations: e, then f, then the Ctrl+S press (0x13) dropped; then the frame.
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0], "e");

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "edit/map_edit.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
 #include "tests/support/test_display.h"
@@ -13,6 +12,7 @@ namespace {
 
 class TilePicker : public DisplayTest {
 protected:
+    TileMap map;  // the map the case draws
     BITMAP* last = nullptr;  // the last frame presented
     void SetUp() override {
         DisplayTest::SetUp();
@@ -56,9 +56,9 @@ TEST_F(TilePicker, AClickYieldsTheCellUnderTheMouse) {
     };
     for (const auto& c : cases) {
         script::reset();
-        tile_map.tile_size = int16_t(c.ts);
+        map.tile_size = int16_t(c.ts);
         script::click(c.x, c.y);
-        EXPECT_EQ(pick_tile(tile_map), c.tile) << "ts " << c.ts << " at " << c.x << "," << c.y;
+        EXPECT_EQ(pick_tile(map), c.tile) << "ts " << c.ts << " at " << c.x << "," << c.y;
         EXPECT_EQ(script::presents(), 3);
     }
 }
@@ -66,7 +66,7 @@ TEST_F(TilePicker, AClickYieldsTheCellUnderTheMouse) {
 TEST_F(TilePicker, SelectionIsTheHighlightOfTheIterationBefore) {
     script::mouse(40, 25, 1, 2);
     script::mouse(100, 100, 0);  // released over cell (9, 9)
-    EXPECT_EQ(pick_tile(tile_map), 63);
+    EXPECT_EQ(pick_tile(map), 63);
     // The box is drawn under the mouse of the last iteration.
     for (int k = 0; k <= 11; ++k) {
         EXPECT_EQ(getpixel(last, 99 + k, 99), kInk);
@@ -79,7 +79,7 @@ TEST_F(TilePicker, SelectionIsTheHighlightOfTheIterationBefore) {
 TEST_F(TilePicker, EscapeClosesWithThePreviousHighlight) {
     script::mouse(40, 25, 0);
     script::hold({KEY_ESC});
-    EXPECT_EQ(pick_tile(tile_map), 63);
+    EXPECT_EQ(pick_tile(map), 63);
     EXPECT_EQ(script::presents(), 2);  // the Escape iteration is completed
 
     script::reset();
@@ -88,7 +88,7 @@ TEST_F(TilePicker, EscapeClosesWithThePreviousHighlight) {
     esc.mouse_x = 40;
     esc.mouse_y = 25;
     script::add(esc);
-    EXPECT_EQ(pick_tile(tile_map), 0);  // first iteration: no highlight before it
+    EXPECT_EQ(pick_tile(map), 0);  // first iteration: no highlight before it
     EXPECT_EQ(script::presents(), 1);
 }
 
@@ -102,7 +102,7 @@ TEST_F(TilePicker, PreviewShowsTheSelectionOnlyWhileOnTheSheet) {
             for (int x = 300; x < 316; ++x) blank = blank && getpixel(b, x, y) == kBackground;
         preview_blank.push_back(blank);
     });
-    EXPECT_EQ(pick_tile(tile_map), 0);
+    EXPECT_EQ(pick_tile(map), 0);
     ASSERT_EQ(preview_blank.size(), 5u);
     EXPECT_FALSE(preview_blank[1]);  // 63 shown
     EXPECT_TRUE(preview_blank[3]);   // 543: past the sheet
@@ -112,7 +112,7 @@ TEST_F(TilePicker, PreviewShowsTheSelectionOnlyWhileOnTheSheet) {
 TEST_F(TilePicker, PreviewIsTheSelectedTileAtFullSize) {
     script::mouse(40, 25, 0);
     script::hold({KEY_ESC});
-    pick_tile(tile_map);
+    pick_tile(map);
     for (int dy = 0; dy < 16; ++dy)
         for (int dx = 0; dx < 16; ++dx) {
             const int s = sheet_pixel(63, dx, dy);
@@ -123,7 +123,7 @@ TEST_F(TilePicker, PreviewIsTheSelectedTileAtFullSize) {
 TEST_F(TilePicker, GridShowsEveryTileStretchedToItsCell) {
     script::mouse(310, 230, 0);  // highlight and preview below the grid
     script::hold({KEY_ESC});
-    pick_tile(tile_map);
+    pick_tile(map);
     expect_cell(0, 16, 0, 0);
     expect_cell(29, 16, 319, 0);
     expect_cell(31, 16, 11, 11);
@@ -131,10 +131,10 @@ TEST_F(TilePicker, GridShowsEveryTileStretchedToItsCell) {
     EXPECT_TRUE(all_pixels(0, 176, 299, 219, kBackground));
 
     restart_script();
-    tile_map.tile_size = 32;  // c = 27, 12 cells per screen row, 15 tiles per sheet row
+    map.tile_size = 32;  // c = 27, 12 cells per screen row, 15 tiles per sheet row
     script::mouse(150, 100, 0);  // highlight over cells 5..6 of rows 3..4
     script::hold({KEY_ESC});
-    pick_tile(tile_map);
+    pick_tile(map);
     expect_cell(13, 32, 27, 27);
     expect_cell(106, 32, 270, 216);  // the last row on screen, cut at y = 239
 }
@@ -144,7 +144,7 @@ TEST_F(TilePicker, DropsAClickPendingOnEntryAndPausesOnClosing) {
     mouse_clicks = MouseClickState{true, true, true, false};
     script::mouse(40, 25, 0);
     script::hold({KEY_ESC});
-    EXPECT_EQ(pick_tile(tile_map), 63);
+    EXPECT_EQ(pick_tile(map), 63);
     EXPECT_EQ(script::presents(), 2);
     EXPECT_EQ(script::presents_with_pointer(), 2);
     EXPECT_FALSE(mouse_clicks.clicked);

@@ -7,6 +7,7 @@
 #include "app/help_lines.h"
 #include "app/key_names.h"
 #include "edit/brush.h"
+#include "edit/brush_flips.h"
 #include "edit/editor_command.h"
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
@@ -16,6 +17,7 @@
 #include "edit/terrain_tool.h"
 #include "edit/tile_choice.h"
 #include "map/scroll.h"
+#include "map/tile_flips.h"
 #include "platform/key_presses.h"
 #include "platform/platform.h"
 #include "ui/help_screen.h"
@@ -126,6 +128,11 @@ constexpr KeyCommand kKeyCommands[] = {
     {KEY_Z, kModCtrl, 0, kOnce, nullptr, step_history<undo_edit>, "undo the last change to the map"},
     {KEY_Y, kModCtrl, 0, kOnce, nullptr, step_history<redo_edit>, "redo"},
     {KEY_Z, kModCtrl | kModShift, 0, kOnce, nullptr, step_history<redo_edit>, "redo"},
+    {KEY_X, 0, kModCtrl, kOnce, nullptr, flip_brush<mirrored_left_right>, "mirror the brush left to right"},
+    {KEY_Y, 0, kModCtrl, kOnce, nullptr, flip_brush<mirrored_top_bottom>, "mirror the brush top to bottom"},
+    {KEY_Z, 0, kModCtrl, kOnce, nullptr, flip_brush<turned_clockwise>, "turn the brush a quarter clockwise"},
+    {KEY_Z, kModShift, kModCtrl, kOnce, nullptr, flip_brush<turned_anticlockwise>,
+     "turn the brush a quarter anticlockwise"},
 };
 constexpr std::size_t kRows = std::size(kKeyCommands);
 

@@ -21,17 +21,17 @@ void brush_cell(EditorState& s, Document& d, int x, int y, int button) {
         return;
     }
     if (button == 2) {
-        paint_cell(d, s.current_layer, x, y, -1);
+        paint_cell(d, s.current_layer, x, y, -1, 0);
         return;
     }
     if (!s.random.active()) {
-        paint_cell(d, s.current_layer, x, y, int16_t(s.current_tile));
+        paint_cell(d, s.current_layer, x, y, int16_t(s.current_tile), s.brush_flips);
         return;
     }
     if (!d.map.contains(s.current_layer, x, y)) return;
     // Once painted in a stroke a cell keeps its tile, so holding the button does not re-roll it.
     if (s.random.first_in_stroke(uint32_t(d.map.cell_index(s.current_layer, x, y))))
-        paint_cell(d, s.current_layer, x, y, s.random.next());
+        paint_cell(d, s.current_layer, x, y, s.random.next(), s.brush_flips);
 }
 
 }  // namespace

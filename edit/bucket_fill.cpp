@@ -113,31 +113,64 @@ std::vector<ElementRun> mark_region(TileMap& map, int layer, int x, int y, int16
     return joined(std::move(runs));
 }
 
-void bucket_fill(Document& d, int layer, int x, int y, int16_t index) {
-    TileMap& map = d.map;
-    if (!map.contains(layer, x, y)) return;
-    const int16_t before = map.cell(layer, x, y).index;
-    if (before == index) return;
-    d.history.commit(map);
-    std::vector<ElementRun> runs = mark_region(map, layer, x, y, index);
-    d.history.push_runs(map, std::move(runs), before);
+namespace {
+
+bool all_flipped(const TileMap& map, const std::vector<ElementRun>& runs, uint8_t flips) {
+    for (const ElementRun& r : runs)
+        for (uint32_t e = r.first; e < r.first + r.count; ++e)
+            if (map.tiles[e].flips != flips) return false;
+    return true;
 }
 
-void bucket_fill_each(Document& d, int layer, int x, int y, const std::function<int16_t()>& next) {
-    TileMap& map = d.map;
-    if (!map.contains(layer, x, y)) return;
-    const int16_t before = map.cell(layer, x, y).index;
-    const int16_t mark = int16_t(before ^ 1);  // any other index: the region is found, then put back
-    const std::vector<ElementRun> runs = mark_region(map, layer, x, y, mark);
+void put_back(TileMap& map, const std::vector<ElementRun>& runs, int16_t index) {
     for (const ElementRun& r : runs)
-        for (uint32_t e = r.first; e < r.first + r.count; ++e) map.tiles[e].index = before;
+        for (uint32_t e = r.first; e < r.first + r.count; ++e) map.tiles[e].index = index;
+}
+
+// The region's cells, found and put back, painted one by one as one step.
+void paint_region(Document& d, int layer, const std::vector<ElementRun>& runs,
+                  const std::function<int16_t()>& next, std::optional<uint8_t> flips) {
+    TileMap& map = d.map;
     d.history.commit(map);
     const int w = map.width;
     const uint32_t base = uint32_t(map.cell_index(layer, 0, 0));
     for (const ElementRun& r : runs)
         for (uint32_t e = r.first; e < r.first + r.count; ++e) {
             const uint32_t at = e - base;
-            paint_cell(d, layer, int(at % uint32_t(w)), int(at / uint32_t(w)), next());
+            paint_cell(d, layer, int(at % uint32_t(w)), int(at / uint32_t(w)), next(), flips);
         }
     d.history.commit(map);
+}
+
+}  // namespace
+
+void bucket_fill(Document& d, int layer, int x, int y, int16_t index, std::optional<uint8_t> flips) {
+    TileMap& map = d.map;
+    if (!map.contains(layer, x, y)) return;
+    const int16_t before = map.cell(layer, x, y).index;
+    if (before == index && !flips) return;
+    // Marked with `index` where it differs, so that a fill whose flips are all there already ends here.
+    const int16_t mark = before == index ? int16_t(before ^ 1) : index;
+    d.history.commit(map);
+    std::vector<ElementRun> runs = mark_region(map, layer, x, y, mark);
+    if (!flips || all_flipped(map, runs, *flips)) {
+        if (mark == index)
+            d.history.push_runs(map, std::move(runs), before);
+        else
+            put_back(map, runs, before);
+        return;
+    }
+    put_back(map, runs, before);
+    paint_region(d, layer, runs, [index] { return index; }, flips);
+}
+
+void bucket_fill_each(Document& d, int layer, int x, int y, const std::function<int16_t()>& next,
+                      std::optional<uint8_t> flips) {
+    TileMap& map = d.map;
+    if (!map.contains(layer, x, y)) return;
+    const int16_t before = map.cell(layer, x, y).index;
+    const int16_t mark = int16_t(before ^ 1);  // any other index: the region is found, then put back
+    const std::vector<ElementRun> runs = mark_region(map, layer, x, y, mark);
+    put_back(map, runs, before);
+    paint_region(d, layer, runs, next, flips);
 }

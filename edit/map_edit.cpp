@@ -37,10 +37,11 @@ Span paste_span(int first, int last, int dest, int size) {
 
 }  // namespace
 
-void paint_cell(Document& d, int layer, int x, int y, int16_t index) {
+void paint_cell(Document& d, int layer, int x, int y, int16_t index, std::optional<uint8_t> flips) {
     if (!d.map.contains(layer, x, y)) return;
     Tile t = d.map.cell(layer, x, y);
     t.index = index;
+    if (flips) t.flips = *flips;
     stroke_write(d, element(d.map, layer, x, y), t);
 }
 
@@ -67,11 +68,12 @@ void put_tile(Document& d, int layer, int x, int y, const Tile& t) {
 
 void end_stroke(Document& d) { d.history.commit(d.map); }
 
-void fill_rect(Document& d, const CellRect& r, int layer, int16_t index) {
-    fill_rect_each(d, r, layer, [index] { return index; });
+void fill_rect(Document& d, const CellRect& r, int layer, int16_t index, std::optional<uint8_t> flips) {
+    fill_rect_each(d, r, layer, [index] { return index; }, flips);
 }
 
-void fill_rect_each(Document& d, const CellRect& r, int layer, const std::function<int16_t()>& next) {
+void fill_rect_each(Document& d, const CellRect& r, int layer, const std::function<int16_t()>& next,
+                    std::optional<uint8_t> flips) {
     if (layer < 0 || layer >= d.map.layers) return;
     d.history.commit(d.map);
     const int i0 = std::max(r.x1, 0), i1 = std::min(r.x2, d.map.width - 1);
@@ -80,6 +82,7 @@ void fill_rect_each(Document& d, const CellRect& r, int layer, const std::functi
         for (int j = j0; j <= j1; ++j) {
             Tile t = d.map.cell(layer, i, j);
             t.index = next();
+            if (flips) t.flips = *flips;
             write(d, element(d.map, layer, i, j), t);
         }
     d.history.commit(d.map);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "edit/document.h"
 #include "map/terrain_table.h"
@@ -13,8 +14,9 @@ struct CellRect {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // corners, both inclusive
 };
 
+// Where a write takes `flips`, the cells get them (kFlip* bits); without, each keeps its own.
 // A stroke: the writes made while a mouse button stays down are one step, ended by end_stroke.
-void paint_cell(Document& d, int layer, int x, int y, int16_t index);
+void paint_cell(Document& d, int layer, int x, int y, int16_t index, std::optional<uint8_t> flips = {});
 void set_solid(Document& d, int x, int y, bool solid);  // flags[0] on every layer
 void put_tile(Document& d, int layer, int x, int y, const Tile& t);  // index and flags
 void end_stroke(Document& d);
@@ -24,9 +26,10 @@ bool paint_terrain(Document& d, int layer, const TerrainTable& table, int set, u
                    int32_t px, int32_t py, TerrainRng& rng);
 
 // Writes `index` into the rectangle; nothing if a second corner lies left of or above the first.
-void fill_rect(Document& d, const CellRect& r, int layer, int16_t index);
+void fill_rect(Document& d, const CellRect& r, int layer, int16_t index, std::optional<uint8_t> flips = {});
 // The same with each cell's index drawn from `next`, column by column.
-void fill_rect_each(Document& d, const CellRect& r, int layer, const std::function<int16_t()>& next);
+void fill_rect_each(Document& d, const CellRect& r, int layer, const std::function<int16_t()>& next,
+                    std::optional<uint8_t> flips = {});
 // Index and flags, cell by cell with no intermediate copy: an overlapping paste reads cells it
 // already wrote. Nothing if x2 < x1 or y2 < y1.
 void paste_rect(Document& d, const CellRect& from, int32_t dest_x, int32_t dest_y, bool all_layers,

@@ -1,6 +1,9 @@
 #include "edit/stamp.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "map/tile_flips.h"
 
 namespace {
 
@@ -19,6 +22,28 @@ void lay(Document& d, const StampBlock& b, int64_t px, int64_t py, int to_layer)
 }
 
 }  // namespace
+
+StampBlock flipped_block(const StampBlock& b, uint8_t f) {
+    StampBlock out = b;
+    if (f & kFlipDiagonal) std::swap(out.w, out.h);
+    const size_t plane = size_t(b.w) * size_t(b.h);
+    for (size_t k = 0; k * plane < b.cells.size(); ++k)
+        for (int y = 0; y < b.h; ++y)
+            for (int x = 0; x < b.w; ++x) {
+                const Tile& from = b.cells[k * plane + size_t(y) * size_t(b.w) + size_t(x)];
+                const TilePixel at = flipped_place(f, x, y, b.w, b.h);
+                Tile& to = out.cells[k * plane + size_t(at.y) * size_t(out.w) + size_t(at.x)];
+                to = from;
+                to.flips = composed_flips(f, from.flips);
+            }
+    return out;
+}
+
+void lay_block(Document& d, const StampBlock& b, int32_t x, int32_t y, int to_layer) {
+    d.history.commit(d.map);
+    lay(d, b, x, y, to_layer);
+    d.history.commit(d.map);
+}
 
 StampBlock read_block(const TileMap& map, const CellRect& from, bool all_layers, int from_layer) {
     StampBlock b;

@@ -9,6 +9,7 @@
 void choose_tile(EditorState& s, const Document& d) {
     std::vector<int32_t> set;
     s.current_tile = pick_tile(d.map, &set);
+    s.brush_flips = 0;  // as Tiled's tile chosen from a tileset
     s.random.tiles.clear();
     if (set.size() >= 2)
         for (int32_t t : set) s.random.tiles.push_back(int16_t(t));

@@ -1,5 +1,6 @@
 // The Tile button and T: the tile picker's choice becomes the current tile, and a set of two
-// or more tiles chosen with Shift the random brush; a single tile ends the set.
+// or more tiles chosen with Shift the random brush; a single tile ends the set. The brush's flips
+// go back to none.
 #pragma once
 
 #include "edit/document.h"

@@ -1,6 +1,6 @@
 // What the editing tools keep between frames, every tool's in one place: the tool chosen, the
-// corners of Copy and Fill, the brush's size, the stamp's stroke, the random brush's set, the
-// terrain chosen and what the object tool is doing.
+// corners of Copy and Fill, the brush's size and flips, the stamp's stroke, the random brush's
+// set, the terrain chosen and what the object tool is doing.
 #pragma once
 
 #include <cstdint>
@@ -107,6 +107,9 @@ struct ToolState {
     FillRegion fill_region;
     TerrainTool terrain;
     int32_t brush_size = 1;  // cells a side of Draw and Solid, from [ and ]
+    // kFlip* bits of what Draw, the bucket, Fill, the random brush, the stamp and Paste lay:
+    // X, Y, Z and Shift+Z change them, the eye dropper takes a cell's, picking a tile clears them.
+    uint8_t brush_flips = 0;
     StampStroke stamp;
     RandomBrush random;
     ObjectTool object_tool;

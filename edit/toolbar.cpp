@@ -13,6 +13,7 @@
 #include "map/scroll.h"
 #include "map/tile_sheet.h"
 #include "platform/display.h"
+#include "render/flipped_tile.h"
 #include "render/minimap.h"
 #include "ui/minimaps.h"
 
@@ -58,10 +59,10 @@ void next_layer(EditorState& s, const Document& d) {
 }
 
 void draw_current_tile(BITMAP* target, const EditorState& s, const TileMap& map, const Button& b) {
-    if (s.current_tile < 0) return;  // masked_blit clips a tile that lies partly or wholly off the sheet
+    // Unflipped, masked_blit clips a tile that lies partly or wholly off the sheet.
     const int ts = map.tile_size;
-    const SheetRect src = tile_source_rect(s.current_tile, ts);
-    masked_blit(tile_sheet(), target, src.left, src.top, b.x + b.w + kPreviewGap, b.y, ts, ts);
+    if (s.current_tile < 0 || (s.brush_flips != 0 && !tile_on_sheet(s.current_tile, ts))) return;
+    draw_flipped_tile(target, tile_sheet(), s.current_tile, ts, s.brush_flips, b.x + b.w + kPreviewGap, b.y);
     if (s.random.active()) {
         const int x = b.x + b.w + kPreviewGap + ts - kRandomMark, y = b.y;
         rectfill(target, x, y, x + kRandomMark - 1, y + kRandomMark - 1, kInk);
@@ -74,7 +75,7 @@ void draw_layer_number(BITMAP* target, const EditorState& s, const TileMap&, con
 
 constexpr ToolbarRow kRows[] = {
     {kTileButton, {247, 78, 37, 17}, "Tile", choose_tile, kUnlit, draw_current_tile,
-     nullptr, "tile picker; the current tile is shown beside it"},
+     nullptr, "tile picker; the current tile is shown beside it, flipped as the brush lays it"},
     {kMapPropertiesButton, {247, 98, 53, 17}, "M Prop", resize_through_dialog, kUnlit, nullptr,
      nullptr, "map properties, as P"},
     {kDrawLayersButton, {247, 140, 70, 17}, "All", toggle_draw_layers, kUnlit, nullptr,

@@ -31,6 +31,7 @@ void click_in_view(EditorState& s, Document& d, int cx, int cy) {
         case ToolMode::EyeDrop:
             if (!d.map.contains(s.current_layer, cx, cy)) return;
             s.current_tile = std::as_const(d.map).cell(s.current_layer, cx, cy).index;
+            s.brush_flips = std::as_const(d.map).cell(s.current_layer, cx, cy).flips;
             s.random.tiles.clear();  // a single tile again
             s.tool = ToolMode::Draw;
             break;
@@ -39,21 +40,27 @@ void click_in_view(EditorState& s, Document& d, int cx, int cy) {
             s.clipboard.click(s.clipboard.corner_toggle, cx, cy);
             break;
         case ToolMode::Paste:
-            paste_rect(d, s.clipboard.rect(), cx, cy, s.draw_all_layers, s.paste_from_layer,
-                       s.current_layer);
+            if (s.brush_flips == 0)
+                paste_rect(d, s.clipboard.rect(), cx, cy, s.draw_all_layers, s.paste_from_layer,
+                           s.current_layer);
+            else  // a block turned must be read whole before it is laid
+                lay_block(d, flipped_block(read_block(d.map, s.clipboard.rect(), s.draw_all_layers,
+                                                      s.paste_from_layer), s.brush_flips),
+                          cx, cy, s.current_layer);
             break;
         case ToolMode::Fill:
             if (!s.fill_region.click(s.fill_region.pending, cx, cy)) break;
             if (s.random.active())
-                fill_rect_each(d, s.fill_region.rect(), s.current_layer, [&] { return s.random.next(); });
+                fill_rect_each(d, s.fill_region.rect(), s.current_layer, [&] { return s.random.next(); },
+                               s.brush_flips);
             else
-                fill_rect(d, s.fill_region.rect(), s.current_layer, int16_t(s.current_tile));
+                fill_rect(d, s.fill_region.rect(), s.current_layer, int16_t(s.current_tile), s.brush_flips);
             break;
         case ToolMode::Bucket:
             if (s.random.active())
-                bucket_fill_each(d, s.current_layer, cx, cy, [&] { return s.random.next(); });
+                bucket_fill_each(d, s.current_layer, cx, cy, [&] { return s.random.next(); }, s.brush_flips);
             else
-                bucket_fill(d, s.current_layer, cx, cy, int16_t(s.current_tile));
+                bucket_fill(d, s.current_layer, cx, cy, int16_t(s.current_tile), s.brush_flips);
             break;
         default:
             break;
@@ -64,7 +71,8 @@ void click_in_view(EditorState& s, Document& d, int cx, int cy) {
 void stamp_held(EditorState& s, Document& d, int cx, int cy) {
     if (!s.stamp.active) {
         s.stamp.active = true;
-        s.stamp.block = read_block(d.map, s.clipboard.rect(), s.draw_all_layers, s.paste_from_layer);
+        s.stamp.block = flipped_block(read_block(d.map, s.clipboard.rect(), s.draw_all_layers, s.paste_from_layer),
+                                      s.brush_flips);
         s.stamp.ox = cx;
         s.stamp.oy = cy;
         s.stamp.last_x = s.stamp.last_y = std::numeric_limits<int64_t>::min();

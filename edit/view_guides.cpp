@@ -1,7 +1,11 @@
 #include "edit/view_guides.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "edit/brush.h"
 #include "edit/editor_state.h"
+#include "map/tile_flips.h"
 #include "platform/platform.h"
 #include "render/guides.h"
 
@@ -22,7 +26,9 @@ bool draw_tool_outline(BITMAP* target, const EditorState& s, const TileMap& map,
     const CellRect r = s.clipboard.rect();
     const bool block = s.tool == ToolMode::Stamp || (s.tool == ToolMode::Paste && s.guides);
     if (block && r.x2 >= r.x1 && r.y2 >= r.y1) {
-        draw_cells_outline(target, map, s.sx, s.sy, cx, cy, int64_t(r.x2) - r.x1 + 1, int64_t(r.y2) - r.y1 + 1);
+        int64_t w = int64_t(r.x2) - r.x1 + 1, h = int64_t(r.y2) - r.y1 + 1;
+        if (s.brush_flips & kFlipDiagonal) std::swap(w, h);  // the block turned a quarter
+        draw_cells_outline(target, map, s.sx, s.sy, cx, cy, w, h);
         return true;
     }
     return false;

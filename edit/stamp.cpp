@@ -34,7 +34,7 @@ StampBlock flipped_block(const StampBlock& b, uint8_t f) {
                 const TilePixel at = flipped_place(f, x, y, b.w, b.h);
                 Tile& to = out.cells[k * plane + size_t(at.y) * size_t(out.w) + size_t(at.x)];
                 to = from;
-                to.flips = composed_flips(f, from.flips);
+                if (from.index >= 0) to.flips = composed_flips(f, from.flips);  // an empty cell stays plain
             }
     return out;
 }

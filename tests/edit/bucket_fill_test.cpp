@@ -152,3 +152,36 @@ TEST_F(BucketFill, EachCellMayTakeItsOwnIndex) {
     ASSERT_TRUE(undo_edit(d));
     EXPECT_TRUE(same_map(d.map, start));
 }
+
+// With flips: a region that holds them all already is still kept as runs; one that does not,
+// or that holds the index already but other flips, becomes a step of cells, undone whole.
+TEST_F(BucketFill, FlipsGivenAreLaidOnTheWholeRegion) {
+    const struct {
+        const char* name;
+        uint8_t region_flips, flips;
+        int16_t index;
+        bool runs;
+    } cases[] = {
+        {"flips there already", 3, 3, kNew, true},
+        {"other flips", 0, 5, kNew, false},
+        {"the index there, other flips", 0, 5, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        d = Document();
+        d.map = drawn({"..#.", ".##.", "...#"});
+        for (Tile& t : d.map.tiles)
+            if (t.index == 0) t.flips = c.region_flips;
+        const TileMap start = d.map;
+        const TileMap region = reference_fill(start, kLayer, 0, 0, -2);  // the region, marked
+        TileMap want = start;
+        for (size_t e = 0; e < want.tiles.size(); ++e)
+            if (region.tiles[e].index == -2) want.tiles[e].index = c.index, want.tiles[e].flips = c.flips;
+        bucket_fill(d, kLayer, 0, 0, c.index, c.flips);
+        EXPECT_TRUE(same_map(d.map, want));
+        ASSERT_EQ(d.history.size(), 1u);
+        EXPECT_EQ(!d.history.undo_step()->runs.empty(), c.runs);
+        ASSERT_TRUE(undo_edit(d));
+        EXPECT_TRUE(same_map(d.map, start));
+    }
+}

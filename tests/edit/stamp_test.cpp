@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
+#include "map/tile_flips.h"
 #include "tests/support/editor_fixture.h"
 #include "tests/support/same_map.h"
 
@@ -97,4 +99,59 @@ TEST_F(StampDrag, VChoosesStampAndCtrlVStillPastes) {
     hold({KEY_LCONTROL, KEY_V});
     run();
     EXPECT_EQ(s.tool, ToolMode::Paste);
+}
+
+// The copy tool's 2x3 block (cells a..f, each flipped its own way, on both layers) laid by the
+// stamp or Paste with the brush flipped: the block turns as a whole, its top-left at the
+// pointer, and each cell's flips compose with the brush's. One step, undone whole.
+TEST_F(StampDrag, AFlippedBrushTurnsTheBlockAsAWhole) {
+    const char* const kBlock[] = {"ab", "cd", "ef"};
+    const uint8_t kCellFlips[] = {0, kFlipHorizontal, kFlipVertical, kFlipDiagonal, 6, 7};
+    const struct {
+        const char* name;
+        uint8_t brush;
+        std::vector<std::string> lands;  // rows of the block's letters
+    } cases[] = {
+        {"a quarter clockwise", turned_clockwise(0), {"eca", "fdb"}},
+        {"a quarter anticlockwise", turned_anticlockwise(0), {"bdf", "ace"}},
+        {"mirrored left to right", mirrored_left_right(0), {"ba", "dc", "fe"}},
+        {"mirrored top to bottom", mirrored_top_bottom(0), {"ef", "cd", "ab"}},
+        {"turned twice", turned_clockwise(turned_clockwise(0)), {"fe", "dc", "ba"}},
+        {"mirrored, then turned clockwise", turned_clockwise(mirrored_left_right(0)), {"fdb", "eca"}},
+    };
+    const auto source = [&](int k, char letter) {
+        const int n = letter - 'a';
+        return Tile{int16_t(10 * (k + 1) + n), {n % 2 == 0, k == 1}, kCellFlips[n]};
+    };
+    for (const auto& c : cases)
+        for (ToolMode tool : {ToolMode::Stamp, ToolMode::Paste}) {
+            SCOPED_TRACE(std::string(c.name) + (tool == ToolMode::Stamp ? " by the stamp" : " by Paste"));
+            doc.map = TileMap();
+            doc.history = History();
+            for (int k = 0; k < 2; ++k)
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < 2; ++x) doc.map.cell(k, 1 + x, 1 + y) = source(k, kBlock[y][x]);
+            const TileMap before = doc.map;
+            s.clipboard.x1 = 1, s.clipboard.y1 = 1, s.clipboard.x2 = 2, s.clipboard.y2 = 3;
+            s.paste_from_layer = 0;
+            s.draw_all_layers = true;
+            s.brush_flips = c.brush;
+            s.tool = tool;
+            if (tool == ToolMode::Stamp)
+                drag(6, 5, 6, 5);
+            else
+                click(6 * kTs + 8, 5 * kTs + 8), run();
+            TileMap want = before;
+            for (int k = 0; k < 2; ++k)
+                for (size_t y = 0; y < c.lands.size(); ++y)
+                    for (size_t x = 0; x < c.lands[y].size(); ++x) {
+                        Tile t = source(k, c.lands[y][x]);
+                        t.flips = composed_flips(c.brush, t.flips);
+                        want.cell(k, 6 + int(x), 5 + int(y)) = t;
+                    }
+            EXPECT_TRUE(same_map(doc.map, want));
+            EXPECT_EQ(doc.history.size(), 1u);
+            ASSERT_TRUE(undo_edit(doc));
+            EXPECT_TRUE(same_map(doc.map, before));
+        }
 }

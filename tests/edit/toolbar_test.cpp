@@ -13,6 +13,8 @@
 #include "edit/tools.h"
 #include "ui/minimaps.h"
 #include "edit/map_edit.h"
+#include "map/tile_flips.h"
+#include "map/tile_sheet.h"
 #include "platform/display.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/editor_fixture.h"
@@ -266,6 +268,28 @@ TEST_F(ToolbarFrame, PreviewsTheCurrentTileAtTheMapsTileSize) {
             }
         TearDown();
     }
+}
+
+// Each pixel of the tile lands where the brush's flips put it (map/tile_flips.h).
+TEST_F(ToolbarFrame, PreviewsTheCurrentTileFlippedAsTheBrushLaysIt) {
+    for (int ts : {16, 8})
+        for (uint8_t f = 0; f <= kFlipBits; ++f) {
+            SCOPED_TRACE("tile size " + std::to_string(ts) + ", flips " + std::to_string(f));
+            SetUp();
+            doc.map.tile_size = int16_t(ts);
+            s.current_tile = 37;
+            s.brush_flips = f;
+            idle();
+            run();
+            const SheetRect src = tile_source_rect(37, ts);
+            for (int y = 0; y < ts; ++y)
+                for (int x = 0; x < ts; ++x) {
+                    const int c = getpixel(tile_sheet(), src.left + x, src.top + y);
+                    const TilePixel at = flipped_pixel(f, x, y, ts);
+                    ASSERT_EQ(pixel(290 + at.x, 78 + at.y), c == kTransparent ? kPanelColour : c) << x << "," << y;
+                }
+            TearDown();
+        }
 }
 
 TEST_F(ToolbarFrame, PanelsFollowTheTileSize) {

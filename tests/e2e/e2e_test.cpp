@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "x_session.h"
+#include "map/tile_flips.h"
 #include "tests/support/scratch_dir.h"
 
 #include <allegro.h>
@@ -144,16 +145,27 @@ std::string first_fault(const std::string& a, const Rest&... rest) {
 
 struct CellTile {
     int cx, cy, tile;  // screen cell and tile index, drawn in list order (lower layers first)
+    uint8_t flips = 0;
 };
 
-void blit_tile(BITMAP* dst, int tile, int x, int y) {
-    masked_blit(lib().sheet, dst, kTs * (tile % 30), kTs * (tile / 30), x, y, kTs, kTs);
+// Flipped pixel by pixel, each landing where map/tile_flips.h puts it.
+void blit_tile(BITMAP* dst, int tile, int x, int y, uint8_t flips = 0) {
+    if (flips == 0) {
+        masked_blit(lib().sheet, dst, kTs * (tile % 30), kTs * (tile / 30), x, y, kTs, kTs);
+        return;
+    }
+    for (int py = 0; py < kTs; ++py)
+        for (int px = 0; px < kTs; ++px) {
+            const int c = getpixel(lib().sheet, kTs * (tile % 30) + px, kTs * (tile / 30) + py);
+            const TilePixel at = flipped_pixel(flips, px, py, kTs);
+            if (c != 0) putpixel(dst, x + at.x, y + at.y, c);
+        }
 }
 
 // The map view at a scroll of whole cells: tiles, solid markers, grid.
 Bitmap view_picture(const std::vector<CellTile>& tiles, const std::vector<std::pair<int, int>>& solid = {}) {
     Bitmap b = screen_bitmap(kBackground);
-    for (const CellTile& t : tiles) blit_tile(b.get(), t.tile, t.cx * kTs, t.cy * kTs);
+    for (const CellTile& t : tiles) blit_tile(b.get(), t.tile, t.cx * kTs, t.cy * kTs, t.flips);
     for (auto [cx, cy] : solid) rectfill(b.get(), cx * kTs, cy * kTs, cx * kTs + 2, cy * kTs + 2, kInk);
     for (int x = 0; x < kScreenW; x += kTs) line(b.get(), x, 0, x, kScreenH, kInk);
     for (int y = 0; y < kScreenH; y += kTs) line(b.get(), 0, y, kScreenW, y, kInk);
@@ -199,9 +211,9 @@ std::string check_button(const Shot& s, int x, int y, int w, int h, const char* 
 }
 
 // The current tile next to the Tile button, or none when `tile` < 0.
-std::string check_tile_preview(const Shot& s, int tile) {
+std::string check_tile_preview(const Shot& s, int tile, uint8_t flips = 0) {
     Bitmap want = screen_bitmap(kPanel);
-    if (tile >= 0) blit_tile(want.get(), tile, 290, 78);
+    if (tile >= 0) blit_tile(want.get(), tile, 290, 78, flips);
     return diff(s, want.get(), lib().editor, {286, 76, 318, 96}, "tile preview");
 }
 
@@ -996,6 +1008,60 @@ TEST_F(ToolsE2E, VStampsTheCopiedBlockAlongADrag) {
     e2e::sleep_s(0.3);
     save_as("st.map");
     expect_file("st.map", map_file(50, 50, 2, {{{0, 1, 1}, 0}, {{0, 3, 4}, 0}, {{0, 5, 4}, 0}, {{0, 7, 4}, 0}}));
+    quit();
+}
+
+// Tile 63 picked, then each key before a cell is painted: the view draws every cell with the
+// brush's flips as they were, and the Tile preview the brush's last ones. The map file keeps no
+// flips until it holds the layers section, so the screen is what is checked.
+TEST_F(ToolsE2E, XYZAndShiftZFlipAndTurnTheBrushAndTheViewShowsTheCellsSo) {
+    constexpr int kTile = 63;
+    std::vector<Bitmap> looks;  // the tile under each of the eight flips, all different
+    for (uint8_t f = 0; f <= kFlipBits; ++f) {
+        looks.push_back(screen_bitmap(0));
+        blit_tile(looks.back().get(), kTile, 0, 0, f);
+        for (uint8_t g = 0; g < f; ++g) {
+            bool same = true;
+            for (int p = 0; p < kTs * kTs; ++p)
+                same = same && getpixel(looks[f].get(), p % kTs, p / kTs) == getpixel(looks[g].get(), p % kTs, p / kTs);
+            ASSERT_FALSE(same) << "tile " << kTile << " looks the same under flips " << int(f) << " and " << int(g);
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    x.tap("t");
+    ASSERT_SCREEN([&](const Shot& s) { return check_picker(s, x.mouse_x(), x.mouse_y()); });
+    x.click(40, 25);
+    park();
+    ASSERT_SCREEN([](const Shot& s) { return check_tile_preview(s, kTile); });
+    const struct {
+        std::vector<std::string> keys;  // "shift+z": Z with Shift held
+        uint8_t (*turn)(uint8_t);       // what each does to the brush's flips
+    } steps[] = {
+        {{"x"}, mirrored_left_right},
+        {{"y"}, mirrored_top_bottom},
+        {{"z"}, turned_clockwise},
+        {{"shift+z", "shift+z"}, turned_anticlockwise},
+    };
+    uint8_t flips = 0;
+    std::vector<CellTile> cells;
+    for (const auto& step : steps) {
+        for (const std::string& k : step.keys) {
+            if (k == "shift+z")
+                x.chord("Shift_L", "z");
+            else
+                x.tap(k);
+            flips = step.turn(flips);
+        }
+        ASSERT_SCREEN([&](const Shot& s) { return check_tile_preview(s, kTile, flips); });
+        const int cx = 1 + int(cells.size());
+        paint(cx, 1);
+        cells.push_back({cx, 1, kTile, flips});
+        ASSERT_EQ(wait_view(cells), "");
+    }
+    x.chord("Control_L", "z");  // undo takes the last cell back, and leaves the brush as it is
+    cells.pop_back();
+    ASSERT_EQ(wait_view(cells), "");
+    EXPECT_SCREEN([&](const Shot& s) { return check_tile_preview(s, kTile, flips); });
     quit();
 }
 

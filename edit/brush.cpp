@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "edit/brush_flips.h"
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
 
@@ -25,13 +26,13 @@ void brush_cell(EditorState& s, Document& d, int x, int y, int button) {
         return;
     }
     if (!s.random.active()) {
-        paint_cell(d, s.current_layer, x, y, int16_t(s.current_tile), s.brush_flips);
+        paint_cell(d, s.current_layer, x, y, int16_t(s.current_tile), laid_flips(s));
         return;
     }
     if (!d.map.contains(s.current_layer, x, y)) return;
     // Once painted in a stroke a cell keeps its tile, so holding the button does not re-roll it.
     if (s.random.first_in_stroke(uint32_t(d.map.cell_index(s.current_layer, x, y))))
-        paint_cell(d, s.current_layer, x, y, s.random.next(), s.brush_flips);
+        paint_cell(d, s.current_layer, x, y, s.random.next(), laid_flips(s));
 }
 
 }  // namespace

@@ -18,8 +18,9 @@
 std::vector<ElementRun> mark_region(TileMap& map, int layer, int x, int y, int16_t mark);
 
 // One step; none when the region already holds `index` (and `flips`) or the cell lies outside
-// the map. Where the region's cells all held the flips given, or none are, the step keeps the
-// region's runs, so even a whole layer's fill is small in the history; else it is a step of cells.
+// the map. With no flips given, or where the region's cells all hold them already, the step
+// keeps the region's runs, so even a whole layer's fill is small in the history; else it is a
+// step of cells.
 void bucket_fill(Document& d, int layer, int x, int y, int16_t index, std::optional<uint8_t> flips = {});
 // The same with each cell's index drawn from `next`; a step of cells.
 void bucket_fill_each(Document& d, int layer, int x, int y, const std::function<int16_t()>& next,

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "edit/brush.h"
+#include "edit/brush_flips.h"
 #include "edit/bucket_fill.h"
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
@@ -52,15 +53,15 @@ void click_in_view(EditorState& s, Document& d, int cx, int cy) {
             if (!s.fill_region.click(s.fill_region.pending, cx, cy)) break;
             if (s.random.active())
                 fill_rect_each(d, s.fill_region.rect(), s.current_layer, [&] { return s.random.next(); },
-                               s.brush_flips);
+                               laid_flips(s));
             else
-                fill_rect(d, s.fill_region.rect(), s.current_layer, int16_t(s.current_tile), s.brush_flips);
+                fill_rect(d, s.fill_region.rect(), s.current_layer, int16_t(s.current_tile), laid_flips(s));
             break;
         case ToolMode::Bucket:
             if (s.random.active())
-                bucket_fill_each(d, s.current_layer, cx, cy, [&] { return s.random.next(); }, s.brush_flips);
+                bucket_fill_each(d, s.current_layer, cx, cy, [&] { return s.random.next(); }, laid_flips(s));
             else
-                bucket_fill(d, s.current_layer, cx, cy, int16_t(s.current_tile), s.brush_flips);
+                bucket_fill(d, s.current_layer, cx, cy, int16_t(s.current_tile), laid_flips(s));
             break;
         default:
             break;

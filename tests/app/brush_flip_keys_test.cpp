@@ -204,6 +204,17 @@ TEST_F(BrushFlipKeys, TheEyeDropperTakesACellsFlipsAndPickingATileClearsThem) {
     EXPECT_EQ(s.brush_flips, kFlipVertical | kFlipDiagonal);
     EXPECT_TRUE(doc.map.cell(0, 6, 6) == (Tile{9, {}, kFlipVertical | kFlipDiagonal}));
 
+    // An empty cell taken, then X: the left button lays empty cells, unflipped.
+    s.tool = ToolMode::EyeDrop;
+    click_cell(5, 5);
+    keys({{KEY_X}, {}});
+    doc.map.cell(0, 6, 7) = Tile{4, {}, kFlipVertical};
+    draw_at(*this, 1, 6, 7);
+    run();
+    EXPECT_EQ(s.current_tile, -1);
+    EXPECT_EQ(s.brush_flips, kFlipHorizontal);
+    EXPECT_TRUE(doc.map.cell(0, 6, 7) == Tile{});
+
     // T, then a click on tile 63 in the picker.
     keys({{KEY_X}, {}});
     script::hold({KEY_T});

@@ -10,6 +10,7 @@
 #include "edit/editor_command.h"
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
+#include "edit/layers_command.h"
 #include "edit/map_edit.h"
 #include "edit/object_commands.h"
 #include "edit/properties_command.h"
@@ -123,6 +124,8 @@ constexpr KeyCommand kKeyCommands[] = {
     {KEY_DEL, 0, 0, kOnce, object_selected, delete_selected_object, "object tool: remove the selected object"},
     {KEY_ENTER, 0, 0, kOnce, object_selected, edit_selected_object, "object tool: the selected object's dialog"},
     {KEY_F1, 0, 0, kOnce, nullptr, show_help, "this list of keys and buttons"},
+    {KEY_L, 0, 0, kOnce, nullptr, edit_layers,
+     "layers: choose the current one; add, remove, rename, move, hide or show one"},
     {KEY_Z, kModCtrl, 0, kOnce, nullptr, step_history<undo_edit>, "undo the last change to the map"},
     {KEY_Y, kModCtrl, 0, kOnce, nullptr, step_history<redo_edit>, "redo"},
     {KEY_Z, kModCtrl | kModShift, 0, kOnce, nullptr, step_history<redo_edit>, "redo"},

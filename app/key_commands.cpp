@@ -107,6 +107,9 @@ constexpr KeyCommand kKeyCommands[] = {
     {KEY_C, kModCtrl, 0, kHeld, nullptr, set_tool<ToolMode::Copy>, "copy tool: click the top-left, then the bottom-right corner"},
     {KEY_V, kModCtrl, 0, kHeld, nullptr, set_tool<ToolMode::Paste>, "paste tool: click where the block's top-left goes"},
     {KEY_S, kModCtrl, 0, kHeld, nullptr, save_through_prompt, "save: type a file name, Enter"},
+    // Before Ctrl+L: the load prompt may return with Ctrl up and L still down.
+    {KEY_L, 0, 0, kOnce, nullptr, edit_layers,
+     "layers: choose the current one; add, remove, rename, move, hide or show one"},
     {KEY_L, kModCtrl, 0, kHeld, nullptr, load_through_prompt, "load: type a file name, Enter"},
     {KEY_H, 0, 0, kHeld, nullptr, hide_toolbar, "hide the toolbar"},
     {KEY_S, 0, 0, kHeld, nullptr, show_toolbar, "show the toolbar"},
@@ -124,8 +127,6 @@ constexpr KeyCommand kKeyCommands[] = {
     {KEY_DEL, 0, 0, kOnce, object_selected, delete_selected_object, "object tool: remove the selected object"},
     {KEY_ENTER, 0, 0, kOnce, object_selected, edit_selected_object, "object tool: the selected object's dialog"},
     {KEY_F1, 0, 0, kOnce, nullptr, show_help, "this list of keys and buttons"},
-    {KEY_L, 0, 0, kOnce, nullptr, edit_layers,
-     "layers: choose the current one; add, remove, rename, move, hide or show one"},
     {KEY_Z, kModCtrl, 0, kOnce, nullptr, step_history<undo_edit>, "undo the last change to the map"},
     {KEY_Y, kModCtrl, 0, kOnce, nullptr, step_history<redo_edit>, "redo"},
     {KEY_Z, kModCtrl | kModShift, 0, kOnce, nullptr, step_history<redo_edit>, "redo"},

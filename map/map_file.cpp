@@ -4,8 +4,10 @@
 #include "base/one_line.h"
 #include "base/refusal.h"
 #include "base/regular_file.h"
+#include "map/layer_section.h"
 #include "map/number_reader.h"
 #include "map/object_section.h"
+#include "map/section_lines.h"
 
 #include <charconv>
 #include <climits>
@@ -88,7 +90,11 @@ bool add_map(AtomicFileSet& unit, const TileMap& map, const std::string& path, s
     return unit.add(path, [&](int fd) {
         ChunkWriter out(fd);
         write_body(map, out);
-        const int error = out.flush();
+        int error = out.flush();
+        if (error == 0 && has_layer_section(map)) {
+            const std::string section = layer_section(map);
+            error = write_all(fd, section.data(), section.size());
+        }
         if (error != 0 || !has_object_section(map)) return error;
         const std::string section = object_section(map);
         return write_all(fd, section.data(), section.size());
@@ -187,7 +193,21 @@ bool read_cells(NumberReader& in, TileMap& map, std::string& error) {
                 t->flags[1] = v[2] != 0;
             }
         }
-    return true;  // what follows the last cell is the objects section's
+    return true;  // what follows the last cell is the sections'
+}
+
+// After the cells: the layers section, then the objects section, each when it is there. Other
+// text is ignored, as it always was.
+bool read_sections(NumberReader& in, TileMap& map, std::string& error) {
+    std::string line;
+    next_text_line(in, line);  // "" at the end of the file
+    LayerPlan plan;
+    if (opens_section(line, kLayerSectionWord)) {
+        if (!read_layer_section(in, line, map, plan, error)) return false;
+        next_text_line(in, line);
+    }
+    if (opens_section(line, kObjectSectionWord) && !read_object_section(in, line, map, error)) return false;
+    return place_layers(plan, map, error);
 }
 
 }  // namespace
@@ -199,7 +219,7 @@ bool read_map(const std::string& path, TileMap& out, std::string& error) {
     NumberReader in(fd);
     TileMap fresh;
     if (!read_header(in, fresh, error) || !read_cells(in, fresh, error) ||
-        !read_object_section(in, fresh, error)) {
+        !read_sections(in, fresh, error)) {
         if (in.error()) fail_errno(error, "cannot read", in.error());
         return false;
     }

@@ -1,9 +1,10 @@
 #include "map/layer_section.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "base/one_line.h"
 #include "base/refusal.h"
+#include "map/column_bands.h"
 #include "map/object_checks.h"
 
 namespace {
@@ -29,23 +30,26 @@ bool objects_on_top(const TileMap& map) {
 
 // ---- writing ----
 
-void put_flips(std::string& out, const TileMap& map, int k) {
-    const int64_t cells = cells_in_layer(map);
+// Tile layer k's flips as digits, in the cells' order.
+void flip_digits(const TileMap& map, int k, std::string& digits) {
+    digits.resize(size_t(cells_in_layer(map)));
+    char* band = &digits[0];
+    Band b = first_band(map);
+    do {
+        for_each_in_band(map, k, b, [&](const Tile& t, size_t i) { band[i] = char('0' + (t.flips & kFlipBits)); });
+        band += b.cells();
+    } while (next_band(map, b));
+}
+
+void put_flips(std::string& out, const TileMap& map, int k, std::string& digits) {
+    flip_digits(map, k, digits);
     const std::string start = "flips " + std::to_string(k) + " ";
-    const int64_t lines = (cells + int64_t(kFlipsPerLine) - 1) / int64_t(kFlipsPerLine);
-    const size_t at = out.size();
-    out.resize(at + size_t(cells + lines * int64_t(start.size() + 1)));
-    char* p = &out[at];
-    size_t in_line = 0;
-    for (int x = 0; x < map.width; ++x) {
-        const Tile* t = &map.tiles[size_t(map.cell_index(k, x, 0))];  // down the column
-        for (int y = 0; y < map.height; ++y, t += map.width) {
-            if (in_line == 0) std::memcpy(p, start.data(), start.size()), p += start.size();
-            *p++ = char('0' + (t->flips & kFlipBits));
-            if (++in_line == kFlipsPerLine) *p++ = '\n', in_line = 0;
-        }
+    out.reserve(out.size() + digits.size() + (digits.size() / kFlipsPerLine + 1) * (start.size() + 1));
+    for (size_t n = 0; n < digits.size(); n += kFlipsPerLine) {
+        out += start;
+        out.append(digits, n, kFlipsPerLine);
+        out += '\n';
     }
-    if (in_line > 0) *p++ = '\n';
 }
 
 // ---- reading ----
@@ -111,7 +115,9 @@ private:
                                  " after those of tile layer " + std::to_string(layer_));
         if (k > layer_) {
             if (!layer_done()) return false;
-            layer_ = k, done_ = 0, x_ = 0, y_ = 0;
+            layer_ = k, done_ = 0;
+            band_ = first_band(map_);
+            digits_.clear();
         }
         std::string_view digits;
         if (!f.word(digits)) return lines_.bad_field(f, "flips");
@@ -119,16 +125,24 @@ private:
             return lines_.refuse("field 3 (flips): more flips than tile layer " + std::to_string(k) + "'s " +
                                  counted(cells_, "cell"));
         if (!lines_.at_end(f)) return false;
-        Tile* column = &map_.tiles[size_t(map_.cell_index(k, x_, 0))];
-        for (size_t i = 0; i < digits.size(); ++i) {
-            const unsigned flip = unsigned(digits[i] - '0');
-            if (flip > kFlipBits)
+        for (size_t i = 0; i < digits.size(); ++i)
+            if (unsigned(digits[i] - '0') > kFlipBits)
                 return lines_.refuse("field 3 (flips) is malformed at digit " + std::to_string(i + 1));
-            column[size_t(y_) * size_t(map_.width)].flips = uint8_t(flip);
-            if (++y_ == map_.height) y_ = 0, ++x_, ++column;
-        }
         done_ += int64_t(digits.size());
+        while (!digits.empty()) {
+            const size_t take = std::min(digits.size(), band_.cells() - digits_.size());
+            digits_.append(digits.substr(0, take));
+            digits.remove_prefix(take);
+            if (digits_.size() == band_.cells()) place_band();
+        }
         return true;
+    }
+
+    // The band being read, its digits all in, into the cells.
+    void place_band() {
+        for_each_in_band(map_, layer_, band_, [&](Tile& t, size_t i) { t.flips = uint8_t(digits_[i] - '0'); });
+        digits_.clear();
+        next_band(map_, band_);
     }
 
     // Refuses when the flips of the layer read last stop short of its cells.
@@ -152,8 +166,9 @@ private:
     const int64_t cells_;  // of one tile layer
     int tile_layers_ = 0;
     int layer_ = -1;       // the tile layer of the last flips record
-    int64_t done_ = 0;     // its cells given flips so far, up to (x_, y_)
-    int x_ = 0, y_ = 0;
+    int64_t done_ = 0;     // its cells given flips so far
+    Band band_{};          // the band of its cells being read
+    std::string digits_;   // its digits so far
 };
 
 }  // namespace
@@ -177,8 +192,9 @@ std::string layer_section(const TileMap& map) {
         if (l.kind == LayerKind::Tiles) put_string(out, l.name);
         out += '\n';
     }
+    std::string digits;
     for (int k = 0; k < map.layers; ++k)
-        if (layer_has_flips(map, k)) put_flips(out, map, k);
+        if (layer_has_flips(map, k)) put_flips(out, map, k, digits);
     out += "end\n";
     return out;
 }

@@ -4,11 +4,13 @@
 #include "base/one_line.h"
 #include "base/refusal.h"
 #include "base/regular_file.h"
+#include "map/column_bands.h"
 #include "map/layer_section.h"
 #include "map/number_reader.h"
 #include "map/object_section.h"
 #include "map/section_lines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -75,9 +78,15 @@ void write_body(const TileMap& map, ChunkWriter& out) {
     out.line(map.height);
     out.line(map.layers);
     out.line(map.tile_size);
-    for (int k = 0; k < map.layers; ++k)
-        for (int x = 0; x < map.width; ++x)
-            for (int y = 0; y < map.height; ++y) out.cell(map.tiles[size_t(map.cell_index(k, x, y))]);
+    // Each band is copied out of the map along its rows, then written in the file's order.
+    std::vector<Tile> band(std::min(kBandCells, size_t(map.width) * size_t(map.height)));
+    for (int k = 0; k < map.layers; ++k) {
+        Band b = first_band(map);
+        do {
+            for_each_in_band(map, k, b, [&](const Tile& t, size_t i) { band[i] = t; });
+            for (size_t i = 0; i < b.cells(); ++i) out.cell(band[i]);
+        } while (next_band(map, b));
+    }
 }
 
 }  // namespace

@@ -257,6 +257,28 @@ TEST_F(LayerSectionTest, FlipsGoFourThousandNinetySixALineAndReadInAnySplit) {
     EXPECT_TRUE(back == map);
 }
 
+// Cells go between the map and the file a band of columns at a time (map/column_bands.h): whole
+// columns, fewer of them as columns grow, and parts of one column past 32768 cells.
+TEST_F(LayerSectionTest, MapsOfEveryShapeKeepTheFileOrderOfCellsAndFlips) {
+    std::mt19937 rng(7);
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1, 70000}, {3, 20000}, {7, 5000}, {40000, 1}, {17, 3}}) {
+        TileMap map;
+        map.set_size(2, width, height);
+        for (Tile& t : map.tiles) t.index = int16_t(rng() % 500), t.flags[1] = rng() % 2, t.flips = uint8_t(rng() % 8);
+        const std::string bytes = saved(map);
+        const std::string cells = plain_file(cells_of(map));
+        EXPECT_EQ(bytes.substr(0, cells.size()), cells) << width << "x" << height;
+        std::string digits;
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y) digits += char('0' + map.cell(1, x, y).flips);
+        EXPECT_NE(bytes.find("\nflips 1 " + digits.substr(0, kFlipsPerLine) + "\n"), std::string::npos);
+        TileMap back;
+        std::string error;
+        ASSERT_TRUE(read_map(path("out.map"), back, error)) << error;
+        EXPECT_TRUE(back == map) << width << "x" << height;
+    }
+}
+
 TEST_F(LayerSectionTest, LineEndsAndBlankLinesBetweenTheSectionsLoadTheSameMap) {
     TileMap map = with_objects(small_map());
     map.tile_layer(0).name = "ground";

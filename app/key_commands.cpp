@@ -11,6 +11,7 @@
 #include "edit/editor_command.h"
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
+#include "edit/layers_command.h"
 #include "edit/map_edit.h"
 #include "edit/object_commands.h"
 #include "edit/properties_command.h"
@@ -108,6 +109,9 @@ constexpr KeyCommand kKeyCommands[] = {
     {KEY_C, kModCtrl, 0, kHeld, nullptr, set_tool<ToolMode::Copy>, "copy tool: click the top-left, then the bottom-right corner"},
     {KEY_V, kModCtrl, 0, kHeld, nullptr, set_tool<ToolMode::Paste>, "paste tool: click where the block's top-left goes"},
     {KEY_S, kModCtrl, 0, kHeld, nullptr, save_through_prompt, "save: type a file name, Enter"},
+    // Before Ctrl+L: the load prompt may return with Ctrl up and L still down.
+    {KEY_L, 0, 0, kOnce, nullptr, edit_layers,
+     "layers: choose the current one; add, remove, rename, move, hide or show one"},
     {KEY_L, kModCtrl, 0, kHeld, nullptr, load_through_prompt, "load: type a file name, Enter"},
     {KEY_H, 0, 0, kHeld, nullptr, hide_toolbar, "hide the toolbar"},
     {KEY_S, 0, 0, kHeld, nullptr, show_toolbar, "show the toolbar"},

@@ -1,6 +1,7 @@
 // Loading and saving a 1000x1000x4 and a 4096x4096x1 map of seeded random tiles and flags,
-// against the bare parser and writer of the same file in the same run. Run from a folder with
-// room for two files of up to 140 MB.
+// against the bare parser and writer of the same file in the same run; and the 1000x1000x4 map
+// with flips on every cell (its layers section), against the same map without. Run from a
+// folder with room for two files of up to 140 MB.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,7 +16,7 @@
 
 namespace {
 
-TileMap random_map(const benchmark::State& st) {
+TileMap random_map(const benchmark::State& st, bool flipped) {
     TileMap map;
     map.set_size(int(st.range(2)), int(st.range(0)), int(st.range(1)));
     std::mt19937 rng(12);
@@ -24,6 +25,7 @@ TileMap random_map(const benchmark::State& st) {
         t.index = int16_t(int(r % (tiles_in_sheet(16) + 1)) - 1);  // -1 empty, or on the sheet
         t.flags[0] = (r >> 16) % 4 == 0;
         t.flags[1] = (r >> 20) % 8 == 0;
+        if (flipped) t.flips = uint8_t(1 + (r >> 24) % 7);
     }
     return map;
 }
@@ -33,10 +35,10 @@ std::string file_for(const benchmark::State& st) {
 }
 
 template <class Read>
-void load(benchmark::State& st, Read read) {
+void load(benchmark::State& st, Read read, bool flipped = false) {
     const std::string path = file_for(st);
     std::string error;
-    if (!write_map(random_map(st), path, error)) return st.SkipWithError(error.c_str());
+    if (!write_map(random_map(st, flipped), path, error)) return st.SkipWithError(error.c_str());
     for (auto _ : st) {
         TileMap map;
         if (!read(path, map)) st.SkipWithError("cannot read");
@@ -46,39 +48,45 @@ void load(benchmark::State& st, Read read) {
 }
 
 template <class Write>
-void save(benchmark::State& st, Write write) {
+void save(benchmark::State& st, Write write, bool flipped = false) {
     const std::string path = file_for(st);
-    const TileMap map = random_map(st);
+    const TileMap map = random_map(st, flipped);
     for (auto _ : st)
         if (!write(map, path)) st.SkipWithError("cannot write");
     std::remove(path.c_str());
 }
 
-void BM_Load(benchmark::State& st) {
-    load(st, [](const std::string& path, TileMap& map) {
-        std::string error;
-        return read_map(path, map, error);
-    });
+bool read_map_file(const std::string& path, TileMap& map) {
+    std::string error;
+    return read_map(path, map, error);
 }
+bool write_map_file(const TileMap& map, const std::string& path) {
+    std::string error;
+    return write_map(map, path, error);
+}
+
+void BM_Load(benchmark::State& st) { load(st, read_map_file); }
+void BM_LoadFlipped(benchmark::State& st) { load(st, read_map_file, true); }
 void BM_BareParse(benchmark::State& st) { load(st, bare_read_map); }
 
-void BM_Save(benchmark::State& st) {
-    save(st, [](const TileMap& map, const std::string& path) {
-        std::string error;
-        return write_map(map, path, error);
-    });
-}
+void BM_Save(benchmark::State& st) { save(st, write_map_file); }
+void BM_SaveFlipped(benchmark::State& st) { save(st, write_map_file, true); }
 void BM_BareWrite(benchmark::State& st) { save(st, bare_write_map); }
 
 void maps(benchmark::internal::Benchmark* b) {
     b->Args({1000, 1000, 4})->Args({4096, 4096, 1})->ArgNames({"w", "h", "layers"})->Unit(benchmark::kMillisecond)->MinTime(2);
+}
+void flipped_map(benchmark::internal::Benchmark* b) {
+    b->Args({1000, 1000, 4})->ArgNames({"w", "h", "layers"})->Unit(benchmark::kMillisecond)->MinTime(2);
 }
 
 }  // namespace
 
 BENCHMARK(BM_Load)->Apply(maps);
 BENCHMARK(BM_BareParse)->Apply(maps);
+BENCHMARK(BM_LoadFlipped)->Apply(flipped_map);
 BENCHMARK(BM_Save)->Apply(maps);
+BENCHMARK(BM_SaveFlipped)->Apply(flipped_map);
 BENCHMARK(BM_BareWrite)->Apply(maps);
 
 int main(int argc, char** argv) {
@@ -87,5 +95,8 @@ int main(int argc, char** argv) {
         ratios.push_back({std::string("BM_Load/") + size, std::string("BM_BareParse/") + size, 1.2});
         ratios.push_back({std::string("BM_Save/") + size, std::string("BM_BareWrite/") + size, 1.2});
     }
+    const std::string flipped = "w:1000/h:1000/layers:4";
+    ratios.push_back({"BM_LoadFlipped/" + flipped, "BM_Load/" + flipped, 1.3});
+    ratios.push_back({"BM_SaveFlipped/" + flipped, "BM_Save/" + flipped, 1.3});
     return run_with_ratios(argc, argv, ratios);
 }

@@ -4,9 +4,13 @@
 #include "base/one_line.h"
 #include "base/refusal.h"
 #include "base/regular_file.h"
+#include "map/column_bands.h"
+#include "map/layer_section.h"
 #include "map/number_reader.h"
 #include "map/object_section.h"
+#include "map/section_lines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -15,6 +19,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -73,9 +78,15 @@ void write_body(const TileMap& map, ChunkWriter& out) {
     out.line(map.height);
     out.line(map.layers);
     out.line(map.tile_size);
-    for (int k = 0; k < map.layers; ++k)
-        for (int x = 0; x < map.width; ++x)
-            for (int y = 0; y < map.height; ++y) out.cell(map.tiles[size_t(map.cell_index(k, x, y))]);
+    // Each band is copied out of the map along its rows, then written in the file's order.
+    std::vector<Tile> band(std::min(kBandCells, size_t(map.width) * size_t(map.height)));
+    for (int k = 0; k < map.layers; ++k) {
+        Band b = first_band(map);
+        do {
+            for_each_in_band(map, k, b, [&](const Tile& t, size_t i) { band[i] = t; });
+            for (size_t i = 0; i < b.cells(); ++i) out.cell(band[i]);
+        } while (next_band(map, b));
+    }
 }
 
 }  // namespace
@@ -88,7 +99,11 @@ bool add_map(AtomicFileSet& unit, const TileMap& map, const std::string& path, s
     return unit.add(path, [&](int fd) {
         ChunkWriter out(fd);
         write_body(map, out);
-        const int error = out.flush();
+        int error = out.flush();
+        if (error == 0 && has_layer_section(map)) {
+            const std::string section = layer_section(map);
+            error = write_all(fd, section.data(), section.size());
+        }
         if (error != 0 || !has_object_section(map)) return error;
         const std::string section = object_section(map);
         return write_all(fd, section.data(), section.size());
@@ -187,7 +202,21 @@ bool read_cells(NumberReader& in, TileMap& map, std::string& error) {
                 t->flags[1] = v[2] != 0;
             }
         }
-    return true;  // what follows the last cell is the objects section's
+    return true;  // what follows the last cell is the sections'
+}
+
+// After the cells: the layers section, then the objects section, each when it is there. Other
+// text is ignored, as it always was.
+bool read_sections(NumberReader& in, TileMap& map, std::string& error) {
+    std::string line;
+    next_text_line(in, line);  // "" at the end of the file
+    LayerPlan plan;
+    if (opens_section(line, kLayerSectionWord)) {
+        if (!read_layer_section(in, line, map, plan, error)) return false;
+        next_text_line(in, line);
+    }
+    if (opens_section(line, kObjectSectionWord) && !read_object_section(in, line, map, error)) return false;
+    return place_layers(plan, map, error);
 }
 
 }  // namespace
@@ -199,7 +228,7 @@ bool read_map(const std::string& path, TileMap& out, std::string& error) {
     NumberReader in(fd);
     TileMap fresh;
     if (!read_header(in, fresh, error) || !read_cells(in, fresh, error) ||
-        !read_object_section(in, fresh, error)) {
+        !read_sections(in, fresh, error)) {
         if (in.error()) fail_errno(error, "cannot read", in.error());
         return false;
     }

@@ -2,8 +2,9 @@
 //
 // Layout: width, height, layers and tile size, one per line; then for each
 // layer, column by column (x outer, y inner), "index flag0 flag1 " per cell.
-// Stored maps depend on this layout byte for byte. Objects and properties follow the last
-// cell in a section of their own (map/object_section.h).
+// Stored maps depend on this layout byte for byte. The layers' names, order and visibility
+// and the cells' flips follow the last cell in a section of their own (map/layer_section.h),
+// then objects and properties in theirs (map/object_section.h).
 #pragma once
 
 #include <string>

@@ -25,7 +25,7 @@ public:
     // The next number if it lies in lo..hi. A number must end at white space or the end of
     // the file ("7x" is junk); one too big for long long reads as out of range with `value`
     // at LLONG_MAX or LLONG_MIN.
-    Got next(long long lo, long long hi, long long& value);
+    [[gnu::always_inline]] Got next(long long lo, long long hi, long long& value);
     int error() const { return error_; }  // errno of a failed read, or 0
     // The text up to the next line end (which is dropped), or to the end of the file; false
     // at the end. A line longer than `max` bytes reads as its first max + 1 bytes, the rest
@@ -47,7 +47,8 @@ private:
     int error_ = 0;
 };
 
-// Inline, for a load calls it three times a cell.
+// Inline, for a load calls it three times a cell; always, for GCC would otherwise call it from
+// the cells' loop, which costs a load a tenth of its time.
 inline Got NumberReader::next(long long lo, long long hi, long long& value) {
     const char* p = p_;
     while (p < end_ && is_space(*p)) ++p;

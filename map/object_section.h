@@ -1,6 +1,6 @@
-// The map file's section of objects and properties, after the last cell, where readers that
-// know only the cells never look. One record a line, fields split by one space, strings in
-// double quotes with \\ \" \t \n \r escaped:
+// The map file's section of objects and properties, last in the file: after the cells and the
+// layers section (map/layer_section.h), where readers that know only the cells never look. One
+// record a line, as map/section_lines.h reads them:
 //
 //   tilemap-objects 1
 //   map-property TYPE "NAME" "VALUE"          the map's properties, in order
@@ -15,18 +15,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "map/number_reader.h"
+#include "map/section_lines.h"
 #include "map/tile_map.h"
 
+constexpr std::string_view kObjectSectionWord = "tilemap-objects";
 constexpr const char* kObjectSectionHeader = "tilemap-objects 1";
-constexpr size_t kMaxSectionLine = 16384;  // above the longest record the limits allow
 
 bool has_object_section(const TileMap& map);
 // The section's text, starting with a line end (the cells end without one).
 std::string object_section(const TileMap& map);
-// Reads what follows the cells into `map`. Text there that does not start with the word
-// tilemap-objects is ignored, as it always was; a section that does is read whole or refused,
-// with its line and field in `error`, and so is one of another version. Lines may end in LF or
-// CR LF after any white space, and blank lines may follow the end line.
-bool read_object_section(NumberReader& in, TileMap& map, std::string& error);
+// Reads the section whose first line, `header`, opens_section(kObjectSectionWord) found, into
+// `map`: the object layers on top of its stack. It is read whole or refused, with its line and
+// field in `error`, and so is one of another version. Blank lines may follow the end line.
+bool read_object_section(NumberReader& in, std::string_view header, TileMap& map, std::string& error);

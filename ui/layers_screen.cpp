@@ -107,6 +107,8 @@ std::string layer_caption(const TileMap& map, size_t place) {
 }
 
 size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands& commands) {
+    // Keys pressed in the editor wait in the queue; the rename prompt would type them.
+    while (platform::key_waiting()) platform::read_key();
     Button buttons[kActions];
     for (int i = 0; i < kActions; ++i)
         buttons[i].init(kButtonX, kListTop + i * kButtonStep, kButtonW, kButtonH, kLabels[i]);
@@ -119,7 +121,7 @@ size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands
         poll_mouse_clicks();
         bool on_box = false;
         const size_t row = clicked_row(map.stack.size(), first, on_box);
-        bool close = false;
+        bool close = false, ran = false;
         if (row < map.stack.size()) {
             message.clear();
             if (on_box) message = commands.show(row, !map.stack[row].visible);
@@ -128,8 +130,9 @@ size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands
         for (int i = 0; i < kActions; ++i) {
             if (!buttons[i].clicked()) continue;
             if (i == kClose) close = true;
-            else message = run(commands, Action(i), map, current);
+            else message = run(commands, Action(i), map, current), ran = true;
         }
+        if (ran) enter_was_held = l_was_held = true;  // the Enter that ended a prompt is no press
         const bool enter = platform::key_held(KEY_ENTER), l = platform::key_held(KEY_L);
         close = close || (enter && !enter_was_held) || (l && !l_was_held);
         enter_was_held = enter, l_was_held = l;

@@ -20,7 +20,8 @@ struct LayerCommands {
 };
 
 // Runs until Close, Enter or L (on a press); returns the stack place chosen then. `map` is
-// read afresh every iteration, so it shows what the commands did.
+// read afresh every iteration, so it shows what the commands did. The keys queued before it
+// opens are dropped, so that they are not typed into a name.
 size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands& commands);
 
 // What a row says of a layer: its name, or for an unnamed one its kind and number.

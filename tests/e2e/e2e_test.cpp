@@ -757,6 +757,43 @@ TEST_F(EditorE2E, F1ShowsTheHelpAndEscapeReturnsToTheMap) {
     quit();
 }
 
+// The layers screen: a tile layer added above layer 0, renamed, moved to the top and hidden;
+// the saved map holds the stack so, and the picture no longer shows the hidden layer.
+TEST_F(EditorE2E, TheLayersScreenAddsRenamesMovesAndHidesALayer) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    x.tap("l");
+    const auto button = [](int i) { return 14 + i * 20 + 8; };  // down the right side
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(221, 14) == 0xffffff ? "" : "no layers screen"; });
+    x.click(260, button(0));  // Add tiles: "Tile Layer 3" at place 1
+    x.click(260, button(3));  // Rename
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) == 0xffffff ? "" : "no name prompt"; });
+    x.xdo("key --delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace "
+          "BackSpace BackSpace BackSpace BackSpace BackSpace w a l l s");
+    x.tap("Return");
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) != 0xffffff ? "" : "the prompt stayed"; });
+    x.click(260, button(4));  // Up: above layer 1, the top
+    x.click(260, button(6));  // Hide
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(8, 18) != 0xffffff ? "" : "the top layer still shown"; });
+    x.click(260, button(7));  // Close
+    park();
+    ASSERT_EQ(wait_view({}), "");
+    x.chord("Control_L", "s");  // the screen dropped what was queued: the prompt starts empty
+    ASSERT_NO_FATAL_FAILURE(answer_file_prompt("", 0, "layers.map"));
+    for (int i = 0; i < 300 && !e2e::read_file(dir / "layers.map"); ++i) e2e::sleep_s(0.03);
+    quit();
+    const std::string tool = std::string(TILEMAP_TOOL_PATH) + " export '" + (dir / "layers.map") + "' -o '" +
+                             (dir / "layers.tmx") + "' --data '" + DATA_DAT_PATH + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(tool.c_str()), 0);
+    const std::string tmx = e2e::read_file(dir / "layers.tmx").value_or("");
+    std::vector<std::string> layers;  // each <layer ...> start tag, bottom to top
+    for (size_t at = tmx.find("<layer "); at != std::string::npos; at = tmx.find("<layer ", at + 1))
+        layers.push_back(tmx.substr(at, tmx.find('>', at) - at));
+    ASSERT_EQ(layers.size(), 3u) << tmx;
+    EXPECT_NE(layers[2].find("name=\"walls\""), std::string::npos) << layers[2];
+    EXPECT_NE(layers[2].find("visible=\"0\""), std::string::npos) << layers[2];
+    EXPECT_EQ(layers[1].find("visible"), std::string::npos) << layers[1];
+}
+
 // A desktop logging out or a terminal closing: the editor keeps the unsaved map and ends as on
 // Escape.
 // The object tool: a point placed with a click, named and given an int property in its

@@ -101,22 +101,6 @@ void plain_bucket(PlainMap& m, size_t place, int x, int y, int16_t index) {
     }
 }
 
-// What the map file gives back of a map while it has no layers section (names, visibility,
-// order, flips): cells without their flips, tile layers unnamed and shown, the object layers
-// (shown) above them. Once the file holds that section, the round trip compares the map itself.
-TileMap what_the_file_holds(TileMap m) {
-    for (Tile& t : m.tiles) t.flips = 0;
-    std::vector<Layer> tiles, objects;
-    for (Layer& l : m.stack) {
-        l.visible = true;
-        if (l.kind == LayerKind::Tiles) l.name.clear();
-        (l.kind == LayerKind::Tiles ? tiles : objects).push_back(l);
-    }
-    m.stack = tiles;
-    m.stack.insert(m.stack.end(), objects.begin(), objects.end());
-    return m;
-}
-
 class LayerHistory : public ::testing::Test {
 protected:
     ScratchDir scratch;
@@ -129,7 +113,7 @@ protected:
         TileMap back;
         if (!write_map(map, path, error) || !read_map(path, back, error))
             return ::testing::AssertionFailure() << error;
-        return same_map(back, what_the_file_holds(map));
+        return same_map(back, map);
     }
 };
 

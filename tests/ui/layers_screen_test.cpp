@@ -71,17 +71,17 @@ TEST_F(LayersScreen, ListsTheStackTopDownAndRunsEachButtonOnTheCurrentLayer) {
     script::click(kRowX, row_y(1));                 // "walls", place 1
     script::click(kButtonX, button_y(kShow));       // hide it
     script::click(kButtonX, button_y(kAddObjects)); // a layer above it: place 2, now current
-    script::click(kButtonX, button_y(kUp));         // above "spawns"
     script::click(kButtonX, button_y(kRename));
     InputFrame typed;
     typed.presses = {script::press_code(0, 'e'), script::press_code(0, 'n')};
     script::add(typed);
     script::add();
-    script::hold({KEY_ENTER});
+    script::hold({KEY_ENTER}, 2);  // ends the prompt, and is still held as the screen goes on
     script::mouse(0, 0, 0);
+    script::click(kButtonX, button_y(kUp));  // above "spawns"
     script::click(kButtonX, button_y(kClose));
     const size_t chosen = run_layers_screen(fake.map, 0, fake.commands());
-    EXPECT_EQ(fake.log, (std::vector<std::string>{"show 1 0", "add 2", "move 2 1", "rename 3 newen"}));
+    EXPECT_EQ(fake.log, (std::vector<std::string>{"show 1 0", "add 2", "rename 2 newen", "move 2 1"}));
     EXPECT_EQ(chosen, 3u);
     ASSERT_EQ(fake.map.stack.size(), 4u);
     EXPECT_EQ(fake.map.stack[3].name, "newen");

@@ -1049,9 +1049,9 @@ TEST_F(ToolsE2E, VStampsTheCopiedBlockAlongADrag) {
 }
 
 // Tile 63 picked, then each key before a cell is painted: the view draws every cell with the
-// brush's flips as they were, and the Tile preview the brush's last ones. The map file keeps no
-// flips until it holds the layers section, so the screen is what is checked.
-TEST_F(ToolsE2E, XYZAndShiftZFlipAndTurnTheBrushAndTheViewShowsTheCellsSo) {
+// brush's flips as they were, and the Tile preview the brush's last ones; saved with Ctrl+S,
+// the map's picture from `tilemap-tool export` shows each cell's pixels so flipped.
+TEST_F(ToolsE2E, XYZAndShiftZFlipTheBrushAndTheSavedMapsPictureShowsTheCellsSo) {
     constexpr int kTile = 63;
     std::vector<Bitmap> looks;  // the tile under each of the eight flips, all different
     for (uint8_t f = 0; f <= kFlipBits; ++f) {
@@ -1095,11 +1095,43 @@ TEST_F(ToolsE2E, XYZAndShiftZFlipAndTurnTheBrushAndTheViewShowsTheCellsSo) {
         cells.push_back({cx, 1, kTile, flips});
         ASSERT_EQ(wait_view(cells), "");
     }
+
+    // The prompt offers the letters pressed before it: they are stepped back over first.
+    x.chord("Control_L", "s");
+    ASSERT_SCREEN([](const Shot& s) {
+        Bitmap want = screen_bitmap(kPanel);
+        draw_prompt(want.get(), 5, 5, 150, 50, "filename", "", 0);
+        return diff(s, want.get(), lib().editor, {5, 5, 155, 20}, "file name prompt's caption");
+    });
+    x.xdo("key --delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+    ASSERT_NO_FATAL_FAILURE(answer_file_prompt("", 0, "fl.map"));
+    ASSERT_EQ(wait_view(cells), "");
+    ASSERT_EQ(x.wait_for([&](const Shot&) { return e2e::read_file(dir / "fl.map") ? "" : "fl.map not written"; }), "");
+
     x.chord("Control_L", "z");  // undo takes the last cell back, and leaves the brush as it is
     cells.pop_back();
     ASSERT_EQ(wait_view(cells), "");
     EXPECT_SCREEN([&](const Shot& s) { return check_tile_preview(s, kTile, flips); });
     quit();
+
+    const std::string tool = std::string(TILEMAP_TOOL_PATH) + " export '" + (dir / "fl.map") + "' -o '" +
+                             (dir / "fl.png") + "' --data '" + DATA_DAT_PATH + "' >/dev/null 2>&1 && convert '" +
+                             (dir / "fl.png") + "' -depth 8 '" + (dir / "fl.ppm") + "'";
+    ASSERT_EQ(std::system(tool.c_str()), 0);
+    Shot picture;
+    ASSERT_TRUE(e2e::parse_ppm(e2e::read_file(dir / "fl.ppm").value_or(""), picture));
+    ASSERT_EQ(picture.w, 50 * kTs);
+    cells.push_back({4, 1, kTile, flips});  // the saved map had it
+    for (const CellTile& c : cells)
+        for (int py = 0; py < kTs; ++py)
+            for (int px = 0; px < kTs; ++px) {
+                const int i = getpixel(lib().sheet, kTs * (kTile % 30) + px, kTs * (kTile / 30) + py);
+                const TilePixel at = flipped_pixel(c.flips, px, py, kTs);
+                if (i != 0)
+                    ASSERT_EQ(hex(picture.rgb_at(c.cx * kTs + at.x, c.cy * kTs + at.y)), hex(lib().editor[i]))
+                        << "cell (" << c.cx << ", " << c.cy << ") flipped " << int(c.flips) << ", pixel " << px
+                        << ", " << py;
+            }
 }
 
 TEST_F(ToolsE2E, ShiftClicksInThePickerMakeARandomBrushForTheBucket) {

@@ -49,7 +49,7 @@ bool paint_terrain(Document& d, int layer, const TerrainTable& table, int set, u
                    int32_t px, int32_t py, TerrainRng& rng) {
     std::vector<CellWrite> writes;
     if (!paint_terrain_corner(d.map, layer, table, set, terrain, px, py, rng, writes)) return false;
-    for (const CellWrite& w : writes) paint_cell(d, layer, w.x, w.y, w.tile);
+    for (const CellWrite& w : writes) paint_cell(d, layer, w.x, w.y, w.tile, uint8_t(0));  // the set's tiles as drawn
     return true;
 }
 

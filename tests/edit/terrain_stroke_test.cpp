@@ -104,4 +104,19 @@ TEST(TerrainStroke, RandomStrokesKeepCornersAgreedAndUndoRestoresTheMap) {
     }
 }
 
+// The set's tiles are laid as the set draws them: a flipped cell painted over is unflipped.
+TEST(TerrainStroke, TilesAreLaidUnflipped) {
+    const TerrainTable table({three_terrains()}, 16);
+    Document doc;
+    doc.map.set_size(1, 2, 2);
+    for (Tile& t : doc.map.tiles) t = Tile{300, {false, false}, kFlipHorizontal | kFlipDiagonal};
+    TerrainRng pick{1};
+    ASSERT_TRUE(paint_terrain(doc, 0, table, 0, 2, 1, 1, pick));
+    end_stroke(doc);
+    for (const Tile& t : doc.map.tiles) {
+        EXPECT_NE(t.index, 300);
+        EXPECT_EQ(t.flips, 0);
+    }
+}
+
 }  // namespace

@@ -39,6 +39,13 @@ constexpr TilePixel flipped_place(uint8_t f, int x, int y, int w, int h) {
     return {x, y};
 }
 constexpr TilePixel flipped_pixel(uint8_t f, int x, int y, int n) { return flipped_place(f, x, y, n, n); }
+// The other way: the pixel of the tile that a cell of these flips shows at (x, y).
+constexpr TilePixel unflipped_pixel(uint8_t f, int x, int y, int n) {
+    if (f & kFlipVertical) y = n - 1 - y;
+    if (f & kFlipHorizontal) x = n - 1 - x;
+    if (f & kFlipDiagonal) return {y, x};
+    return {x, y};
+}
 
 // The flips of a cell flipped by `inner` and then, as a picture, by `outer`.
 constexpr uint8_t composed_flips(uint8_t outer, uint8_t inner) {

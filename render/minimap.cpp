@@ -76,14 +76,6 @@ MiniMapLayout minimap_layout(const MiniMap& m, const TileMap& map) {
 
 namespace {
 
-// The pixel of a tile of side n that flips f bring to (x, y) of its cell: flipped_pixel undone.
-TilePixel source_pixel(uint8_t f, int x, int y, int n) {
-    if (f & kFlipVertical) y = n - 1 - y;
-    if (f & kFlipHorizontal) x = n - 1 - x;
-    if (f & kFlipDiagonal) return {y, x};
-    return {x, y};
-}
-
 // Each pixel shows the top layer of `layers` (bottom to top) whose tile is on the sheet and not
 // transparent there: what stretching every cell's tile, flipped, onto the canvas, lowest layer
 // first, and then the canvas over the rectangle gave, computed for the pixels shown only.
@@ -142,7 +134,7 @@ void draw_minimap(const MiniMap& m, BITMAP* target, const TileMap& map, BITMAP* 
             top_left[index] = (unsigned char)sheet_colour(index, {0, 0});
         paint(target, map, across, down, layers, [&](const Tile& t, int, int) {
             if (!places.on_sheet(t.index)) return int(kTransparent);
-            if (t.flips & kFlipBits) return sheet_colour(t.index, source_pixel(t.flips, 0, 0, ts));
+            if (t.flips & kFlipBits) return sheet_colour(t.index, unflipped_pixel(t.flips, 0, 0, ts));
             return int(top_left[t.index]);
         });
         return;
@@ -155,7 +147,7 @@ void draw_minimap(const MiniMap& m, BITMAP* target, const TileMap& map, BITMAP* 
         int table_y = -1;
         paint(target, map, across, down, layers, [&](const Tile& t, int, int tile_y) {
             if (!places.on_sheet(t.index)) return int(kTransparent);
-            if (t.flips & kFlipBits) return sheet_colour(t.index, source_pixel(t.flips, 0, tile_y, ts));
+            if (t.flips & kFlipBits) return sheet_colour(t.index, unflipped_pixel(t.flips, 0, tile_y, ts));
             if (tile_y != table_y) {
                 table_y = tile_y;
                 for (int i = 0; i < places.count; ++i) row_colour[i] = (unsigned char)sheet_colour(i, {0, tile_y});
@@ -166,7 +158,7 @@ void draw_minimap(const MiniMap& m, BITMAP* target, const TileMap& map, BITMAP* 
     }
     paint(target, map, across, down, layers, [&](const Tile& t, int tile_x, int tile_y) {
         if (!places.on_sheet(t.index)) return int(kTransparent);
-        if (t.flips & kFlipBits) return sheet_colour(t.index, source_pixel(t.flips, tile_x, tile_y, ts));
+        if (t.flips & kFlipBits) return sheet_colour(t.index, unflipped_pixel(t.flips, tile_x, tile_y, ts));
         return sheet_colour(t.index, {tile_x, tile_y});
     });
 }

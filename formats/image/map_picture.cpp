@@ -8,14 +8,6 @@
 
 namespace {
 
-// The pixel of a tile of side n that flips f bring to (x, y) of its cell: flipped_pixel undone.
-constexpr TilePixel source_pixel(uint8_t f, int x, int y, int n) {
-    if (f & kFlipVertical) y = n - 1 - y;
-    if (f & kFlipHorizontal) x = n - 1 - x;
-    if (f & kFlipDiagonal) return {y, x};
-    return {x, y};
-}
-
 // `f(k)` for each tile layer k the picture of `layer` draws, bottom to top.
 template <typename F>
 void for_each_drawn_layer(const TileMap& map, int layer, F&& f) {
@@ -57,7 +49,7 @@ void picture_row(const TileMap& map, const TileArt& sheet, int layer, int y, uin
                 continue;
             }
             // The row drawn is a row or a column of the tile, walked one way or the other.
-            const TilePixel from = source_pixel(flips, 0, ty, ts), next = source_pixel(flips, 1, ty, ts);
+            const TilePixel from = unflipped_pixel(flips, 0, ty, ts), next = unflipped_pixel(flips, 1, ty, ts);
             const ptrdiff_t step = ptrdiff_t(next.y - from.y) * kSheetWidth + (next.x - from.x);
             ptrdiff_t at = ptrdiff_t(r.top + from.y) * kSheetWidth + (r.left + from.x);
             for (int i = 0; i < ts; ++i, at += step)

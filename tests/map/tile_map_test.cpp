@@ -168,6 +168,11 @@ TEST(TileFlips, TurnsAndMirrorsMatchTheDrawnPixels) {
         EXPECT_EQ(composed_flips(kFlipHorizontal, f), mirrored_left_right(f));
         EXPECT_EQ(composed_flips(turned_clockwise(0), f), turned_clockwise(f));
         EXPECT_EQ(composed_flips(f, 0), f);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const TilePixel at = flipped_pixel(f, x, y, n), back = unflipped_pixel(f, at.x, at.y, n);
+                EXPECT_TRUE(back.x == x && back.y == y) << int(f);
+            }
         for (uint8_t g = 0; g < 8; ++g)  // as pictures: g first, then f
             EXPECT_EQ(picture(composed_flips(f, g)), transformed_by(all[g], f)) << int(f) << " " << int(g);
         for (uint8_t g = 0; g < f; ++g) EXPECT_NE(all[f], all[g]);

@@ -17,6 +17,7 @@
 #include "platform/key_presses.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
+#include "render/flipped_tile.h"
 #include "render/map_view.h"
 #include "render/terrain_target.h"
 #include "render/object_view.h"
@@ -84,6 +85,7 @@ int run_editor(Document& d, const EditorOptions& options) {
     forget_key_presses();  // Enter that left the welcome screen is no press
     while (!platform::key_held(kQuitKey) && !stop_requested()) run_editor_frame(state, d);
     keep_unsaved_changes(d);
+    forget_flipped_tiles();
     unload_datafile(datafile);
     datafile = nullptr;
     return 1;

@@ -24,11 +24,19 @@ public:
         return b;
     }
 
+    void clear() {
+        for (std::vector<BITMAP*>* v : {&parts_, &turned_}) {
+            for (BITMAP* b : *v)
+                if (b) destroy_bitmap(b);
+            v->clear();
+        }
+        sheet_ = nullptr;
+        pixels_ = nullptr;
+    }
+
 private:
     void reset(BITMAP* sheet, int s) {
-        for (std::vector<BITMAP*>* v : {&parts_, &turned_})
-            for (BITMAP*& b : *v)
-                if (b) destroy_bitmap(b);
+        clear();
         sheet_ = sheet;
         pixels_ = sheet->line[0];
         w_ = sheet->w;
@@ -44,7 +52,11 @@ private:
     std::vector<BITMAP*> parts_, turned_;  // by tile index
 };
 
+TileImages images;
+
 }  // namespace
+
+void forget_flipped_tiles() { images.clear(); }
 
 void draw_flipped_tile(BITMAP* target, BITMAP* sheet, int index, int s, uint8_t f, int x, int y) {
     f &= kFlipBits;
@@ -53,7 +65,6 @@ void draw_flipped_tile(BITMAP* target, BITMAP* sheet, int index, int s, uint8_t 
         masked_blit(sheet, target, src.left, src.top, x, y, s, s);
         return;
     }
-    static TileImages images;
     // The copy holds the tile with x and y swapped; the mirrors follow it.
     BITMAP* image = images.image(sheet, index, s, (f & kFlipDiagonal) != 0);
     switch (f & (kFlipHorizontal | kFlipVertical)) {

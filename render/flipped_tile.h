@@ -10,3 +10,6 @@
 // anti-diagonal flip from a transposed copy made once a tile. The copies are kept for one
 // sheet bitmap (its address, pixels and size) and one side at a time, the sheet never drawn on.
 void draw_flipped_tile(BITMAP* target, BITMAP* sheet, int index, int s, uint8_t f, int x, int y);
+// Lets the copies go: before the sheet they were cut from is unloaded, and while the library
+// still runs.
+void forget_flipped_tiles();

@@ -7,6 +7,7 @@
 #include "platform/display.h"
 #include "platform/key_presses.h"
 #include "platform/stop_signal.h"
+#include "render/flipped_tile.h"
 #include "ui/mouse_clicks.h"
 #include "ui/text_entry.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 void free_display() {
     if (buffer) destroy_bitmap(buffer);
+    forget_flipped_tiles();
     if (datafile) unload_datafile(datafile);
     buffer = nullptr;
     datafile = nullptr;

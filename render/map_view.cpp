@@ -5,7 +5,7 @@
 #include "map/tile_sheet.h"
 #include "platform/display.h"
 #include "render/flipped_tile.h"
-#include "render/shown_layers.h"
+#include "map/shown_layers.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void draw_layer(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, i
 }
 
 void draw_layers(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy) {
-    for (const int k : shown_layers(map, true, 0)) draw_layer(target, map, sheet, sx, sy, k);
+    for_each_shown_layer(map, true, 0, [&](int k) { draw_layer(target, map, sheet, sx, sy, k); });
 }
 
 void draw_solid_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy) {

@@ -5,7 +5,7 @@
 
 #include "map/tile_sheet.h"
 #include "platform/display.h"
-#include "render/shown_layers.h"
+#include "map/shown_layers.h"
 
 namespace {
 
@@ -114,7 +114,8 @@ void draw_minimap(const MiniMap& m, BITMAP* target, const TileMap& map, BITMAP* 
                   int layer) {
     const int left = trunc_int(m.x), top = trunc_int(m.y);
     rectfill(target, left, top, trunc_int(double(m.x) + m.w), trunc_int(double(m.y) + m.h), kMinimapBacking);
-    const std::vector<int> layers = shown_layers(map, all_layers, layer);  // none: the canvas colour
+    std::vector<int> layers;  // none: the canvas colour
+    for_each_shown_layer(map, all_layers, layer, [&](int k) { layers.push_back(k); });
     const int w = trunc_int(m.w), h = trunc_int(m.h);
     if (w < 1 || h < 1) return;
     const int ts = map.tile_size;

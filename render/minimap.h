@@ -35,7 +35,7 @@ MiniMapLayout minimap_layout(const MiniMap& m, const TileMap& map);
 int trunc_int(double v);
 
 // Fills the rectangle (both corners inside) with the backing colour, then draws the picture
-// of every layer not hidden, or of `layer` alone (render/shown_layers), each cell with its
+// of every layer not hidden, or of `layer` alone (map/shown_layers), each cell with its
 // flips, over the rectangle less its right column and bottom row.
 // `target` is an 8-bit memory bitmap; its clipping rectangle is kept, and at most 1024 pixels
 // across and down are drawn.

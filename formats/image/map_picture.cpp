@@ -4,22 +4,8 @@
 #include <cstring>
 
 #include "base/size_text.h"
+#include "map/shown_layers.h"
 #include "map/tile_flips.h"
-
-namespace {
-
-// `f(k)` for each tile layer k the picture of `layer` draws, bottom to top.
-template <typename F>
-void for_each_drawn_layer(const TileMap& map, int layer, F&& f) {
-    int k = -1;
-    for (const Layer& entry : map.stack) {
-        if (entry.kind != LayerKind::Tiles) continue;
-        ++k;
-        if (layer == kAllLayers ? entry.visible : k == layer) f(k);
-    }
-}
-
-}  // namespace
 
 bool picture_fits(const TileMap& map, std::string& error) {
     const int64_t w = int64_t(map.width) * map.tile_size, h = int64_t(map.height) * map.tile_size;
@@ -34,7 +20,7 @@ void picture_row(const TileMap& map, const TileArt& sheet, int layer, int y, uin
     const int ts = map.tile_size;
     const int cy = y / ts, ty = y % ts;
     std::memset(row, background, size_t(map.width) * ts);
-    for_each_drawn_layer(map, layer, [&](int k) {
+    for_each_shown_layer(map, layer == kAllLayers, layer, [&](int k) {
         const Tile* cells = &map.tiles[size_t(map.cell_index(k, 0, cy))];
         for (int cx = 0; cx < map.width; ++cx) {
             const int index = cells[cx].index;
@@ -72,6 +58,6 @@ int64_t cells_past_sheet(const TileMap& map, int layer) {
 
 int64_t cells_drawn_past_sheet(const TileMap& map, int layer) {
     int64_t count = 0;
-    for_each_drawn_layer(map, layer, [&](int k) { count += cells_past_sheet(map, k); });
+    for_each_shown_layer(map, layer == kAllLayers, layer, [&](int k) { count += cells_past_sheet(map, k); });
     return count;
 }

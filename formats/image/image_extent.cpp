@@ -15,6 +15,7 @@ constexpr size_t kPcxHeader = 128;
 constexpr size_t kPcxPalette = 769;  // the marker 12, then 256 RGB triples
 constexpr uint8_t kPcxPaletteMark = 12;
 constexpr size_t kTgaHeader = 18;
+constexpr uint32_t kTgaLongestColourMap = 256;  // Allegro's loader writes past its palette beyond
 
 uint32_t le16(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8); }
 uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
@@ -114,6 +115,9 @@ bool pcx_complete(const std::vector<uint8_t>& f, std::string& error) {
 bool tga_complete(const std::vector<uint8_t>& f, std::string& error) {
     if (f.size() < kTgaHeader) return ends_early(error, "TGA", kTgaHeader, f.size());
     const uint8_t* h = f.data();
+    if (h[1] && le16(h + 5) > kTgaLongestColourMap)
+        return fail(error, "the TGA colour map has " + std::to_string(le16(h + 5)) +
+                               " entries, more than " + std::to_string(kTgaLongestColourMap));
     const uint64_t map_bytes = h[1] ? uint64_t(le16(h + 5)) * ((h[7] + 7u) / 8) : 0;
     const size_t start = kTgaHeader + h[0] + map_bytes;
     const uint64_t pixels = uint64_t(le16(h + 12)) * le16(h + 14), size = (h[16] + 7u) / 8;

@@ -131,6 +131,27 @@ TEST_F(ImageFile, RleRunsThatStopShortAreRefused) {
     EXPECT_EQ(error, "the TGA RLE data ends early");
 }
 
+// More colours than an 8-bit index reaches would overrun the loader's palette.
+TEST_F(ImageFile, ATgaColourMapLongerThan256IsRefused) {
+    for (const uint32_t entries : {256u, 257u, 1536u}) {
+        Bytes tga = {0, 1, 1, 0, 0};  // colour-mapped, 2x1, 24-bit entries
+        put16(tga, entries);
+        tga.insert(tga.end(), {24, 0, 0, 0, 0, 2, 0, 1, 0, 8, 0});
+        tga.insert(tga.end(), size_t(entries) * 3, 7);
+        tga.insert(tga.end(), {3, 4});
+        SourceImage image;
+        std::string error;
+        const bool read_it = read(tga, "m.tga", image, error);
+        if (entries <= 256) {
+            EXPECT_TRUE(read_it) << error;
+            EXPECT_EQ(image.pixels, (Bytes{3, 4}));
+        } else {
+            EXPECT_FALSE(read_it);
+            EXPECT_EQ(error, "the TGA colour map has " + std::to_string(entries) + " entries, more than 256");
+        }
+    }
+}
+
 TEST_F(ImageFile, Os2AndTopDownBmpsReadAsDrawn) {
     const Bytes rows = {255, 0, 0, 0, 255, 0, 0, 0,   // 2 pixels of 24 bits, padded to 8 bytes
                         0, 0, 255, 9, 9, 9, 0, 0};

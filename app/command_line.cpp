@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/editor.h"
 #include "app/help_lines.h"
@@ -30,16 +31,18 @@ constexpr const char* kHelp =
     "  --data FILE  the datafile of tile sheet and palette (data.dat in the working folder)\n"
     "  --guides     start with guides on (Tab turns them off and on): the cell under the pointer,\n"
     "               a pending first corner, the paste block and solid cells are shown\n"
+    "  --keys NAME  the keys: classic (the editor's own, the default) or tiled (Tiled's where\n"
+    "               they differ, Ctrl+S saving at once, Escape cancelling rather than quitting)\n"
     "  --help       this text\n"
     "  --version    the version\n";
 
-enum Code { kWindow = 1, kScale, kFps, kData, kHelpCode, kVersion, kGuides };
+enum Code { kWindow = 1, kScale, kFps, kData, kHelpCode, kVersion, kGuides, kKeys };
 
 const option kOptions[] = {  // in the order of Code
     {"window", no_argument, nullptr, kWindow},   {"scale", required_argument, nullptr, kScale},
     {"fps", required_argument, nullptr, kFps},    {"data", required_argument, nullptr, kData},
     {"help", no_argument, nullptr, kHelpCode},    {"version", no_argument, nullptr, kVersion},
-    {"guides", no_argument, nullptr, kGuides},
+    {"guides", no_argument, nullptr, kGuides},    {"keys", required_argument, nullptr, kKeys},
     {nullptr, 0, nullptr, 0}};
 
 // Decimal digits only, within [lo, hi].
@@ -66,7 +69,7 @@ bool number_value(const char* option, int lo, int hi, int& out, std::string& err
 
 // After getopt_long returned '?' for `last`, the argument it stopped in.
 std::string unknown_option(const char* last) {
-    if (optopt >= kWindow && optopt <= kGuides)  // "--window=3"
+    if (optopt >= kWindow && optopt <= kKeys && kOptions[optopt - 1].has_arg == no_argument)  // "--window=3"
         return quoted_name(std::string("--") + kOptions[optopt - 1].name) + " takes no value";
     if (optopt > ' ' && optopt < 0x7f) return "unknown option \"-" + std::string(1, char(optopt)) + "\"";
     return "unknown option " + quoted_name(last);
@@ -103,6 +106,16 @@ CommandLine parse_command_line(int argc, char** argv, EditorOptions& o, std::str
             break;
         case kGuides:
             o.guides = true;
+            break;
+        case kKeys:
+            if (std::strcmp(optarg, "tiled") == 0) {
+                o.keys = KeyProfile::tiled;
+            } else if (std::strcmp(optarg, "classic") == 0) {
+                o.keys = KeyProfile::classic;
+            } else {
+                error = "--keys takes classic or tiled, not " + quoted_name(optarg);
+                return CommandLine::usage_error;
+            }
             break;
         case kHelpCode:
             return CommandLine::help;

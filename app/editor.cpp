@@ -72,6 +72,7 @@ int run_editor(Document& d, const EditorOptions& options) {
     EditorState state;
     init_editor_state(state, d.map);
     state.guides = options.guides;
+    state.keys = options.keys;
     if (!options.map.empty()) {
         if (!open_start_map(d, options.map)) return kExitUsage;
         fit_view_to_toolbar(state, d.map);  // the view beside the toolbar follows the map's tile size

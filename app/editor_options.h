@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/screen_mode.h"
+#include "ui/key_profile.h"
 
 constexpr int kExitUsage = 2;  // a bad option or value, or a MAP that cannot be read
 
@@ -13,4 +14,5 @@ struct EditorOptions {
     std::string data = "data.dat";
     std::string map;  // empty: none named
     bool guides = false;
+    KeyProfile keys = KeyProfile::classic;
 };

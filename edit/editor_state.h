@@ -9,9 +9,11 @@
 #include "edit/window_title.h"
 #include "map/tile_map.h"
 #include "render/object_index.h"
+#include "ui/key_profile.h"
 
 // The tools' state, and the view's, the toolbar's and the title's.
 struct EditorState : ToolState {
+    KeyProfile keys = KeyProfile::classic;  // --keys
     int32_t sx = 0, sy = 0;  // map pixel shown at screen (0, 0)
     int32_t current_tile = 0;
     int32_t current_layer = 0;          // a tile layer's number
@@ -25,7 +27,6 @@ struct EditorState : ToolState {
     ObjectIndex object_index;  // where the objects lie, for drawing
 
     Toolbar toolbar;
-
 
     WindowTitle title;
 };

@@ -109,12 +109,34 @@ TEST_F(CommandLineTest, EachOptionSetsTheModeTheDatafileAndTheMap) {
     }
 }
 
+TEST_F(CommandLineTest, KeysChoosesTheProfile) {
+    const struct {
+        std::vector<std::string> args;
+        KeyProfile keys;
+    } cases[] = {
+        {{}, KeyProfile::classic},
+        {{"--keys", "tiled"}, KeyProfile::tiled},
+        {{"--keys=classic"}, KeyProfile::classic},
+        {{"--keys", "tiled", "--keys", "classic"}, KeyProfile::classic},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "tilemap");
+        std::vector<char*> argv = argv_of(args);
+        EditorOptions o;
+        std::string error;
+        ASSERT_EQ(parse_command_line(int(args.size()), argv.data(), o, error), CommandLine::run) << error;
+        EXPECT_EQ(o.keys, c.keys);
+    }
+}
+
 TEST_F(CommandLineTest, HelpAndVersionPrintAndOpenNoScreen) {
     const Outcome help = run({"--window", "--help", "--bogus"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("usage: tilemap [options] [MAP]\n", 0), 0u) << help.out;
-    for (const char* option : {"MAP", "--window", "--scale N", "--fps N", "--data FILE", "--help", "--version"})
+    for (const char* option : {"MAP", "--window", "--scale N", "--fps N", "--data FILE", "--keys NAME", "--help", "--version"})
         EXPECT_NE(help.out.find("  " + std::string(option) + " "), std::string::npos) << option;
     EXPECT_FALSE(script::screen_mode().has_value());
 
@@ -208,6 +230,8 @@ TEST_F(CommandLineTest, UnknownOptionsAndBadValuesGiveTheUsageAndTwo) {
         {{"--data"}, "\"--data\" takes a value"},
         {{"a.map", "b.map"}, "one MAP at most, not \"a.map\" and \"b.map\""},
         {{""}, "MAP takes a file name"},
+        {{"--keys", "Tiled"}, "--keys takes classic or tiled, not \"Tiled\""},
+        {{"--keys"}, "\"--keys\" takes a value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

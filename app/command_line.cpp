@@ -28,7 +28,8 @@ constexpr const char* kHelp =
     "               (without it, the largest that fits the desktop)\n"
     "  --fps N      at most N frames a second, 0 for no limit\n"
     "               (60 with --window, no limit on the full screen)\n"
-    "  --data FILE  the datafile of tile sheet and palette (data.dat in the working folder)\n"
+    "  --data FILE  the datafile of tile sheet and palette (data.dat in the working folder,\n"
+    "               else the one installed with the editor)\n"
     "  --guides     start with guides on (Tab turns them off and on): the cell under the pointer,\n"
     "               a pending first corner, the paste block and solid cells are shown\n"
     "  --keys NAME  the keys: classic (the editor's own, the default) or tiled (Tiled's where\n"
@@ -103,6 +104,7 @@ CommandLine parse_command_line(int argc, char** argv, EditorOptions& o, std::str
                 return CommandLine::usage_error;
             }
             o.data = optarg;
+            o.data_named = true;
             break;
         case kGuides:
             o.guides = true;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/default_datafile.h"
 #include "base/one_line.h"
 #include "platform/display.h"
 #include "platform/platform.h"
@@ -20,14 +21,15 @@ TerrainSets startup(const EditorOptions& options) {
         std::exit(kExitNoGraphics);
     }
     std::string why;
-    datafile = load_checked_datafile(options.data.c_str(), why);
+    const std::string data = options.data_named ? options.data : default_datafile(running_program());
+    datafile = load_checked_datafile(data.c_str(), why);
     if (!datafile) {
-        std::fprintf(stderr, "tilemap: cannot use %s: %s\n", one_line(options.data).c_str(), why.c_str());
+        std::fprintf(stderr, "tilemap: cannot use %s: %s\n", one_line(data).c_str(), why.c_str());
         std::exit(kExitNoDatafile);
     }
     TerrainSets terrains;
     if (!datafile_terrains(datafile, terrains, why)) {
-        std::fprintf(stderr, "tilemap: cannot use %s: %s\n", one_line(options.data).c_str(), why.c_str());
+        std::fprintf(stderr, "tilemap: cannot use %s: %s\n", one_line(data).c_str(), why.c_str());
         std::exit(kExitNoDatafile);
     }
     platform::set_palette(editor_palette());

@@ -2,6 +2,9 @@
 # starts the editor in a window, guides on, with that datafile.
 install(TARGETS tilemap tilemap-tool RUNTIME DESTINATION bin)
 install(FILES ${CMAKE_BINARY_DIR}/data.dat DESTINATION share/tilemap)
+# Without --data, and with no data.dat in the working folder, the editor takes that datafile,
+# found from the folder it runs from, so a moved prefix still has it.
+target_compile_definitions(tilemap_editor PRIVATE TILEMAP_INSTALLED_DATAFILE="../share/tilemap/data.dat")
 
 # The entry names installed files, so it is written for the prefix of each install.
 install(CODE [[

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the editor and the default "data.dat" (no tests), then starts it in a desktop window
-# in the folder it is run from, with the built datafile. Arguments go to the editor (see
-# README); a --data among them wins.
+# Builds the editor, the default "data.dat" and the rest of what cmake --install installs (no
+# tests), then starts the editor in a desktop window in the folder it is run from, with the
+# built datafile. Arguments go to the editor (see README); a --data among them wins.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 TILEMAP_SETUP=editor "$root/scripts/setup.sh" "$root/build"

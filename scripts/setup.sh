@@ -5,8 +5,9 @@
 #
 #   setup.sh BUILD_DIR [CMAKE ARGUMENTS...]
 #
-# TILEMAP_SETUP=editor builds only the editor, tilemap-tool and data.dat; a build folder that
-# has the tests configured keeps them. TILEMAP_TEST_TOOLS=1 adds Tiled's programs.
+# TILEMAP_SETUP=editor builds only the editor, tilemap-tool, data.dat and the loader libraries,
+# what cmake --install installs; a build folder that has the tests configured keeps them.
+# TILEMAP_TEST_TOOLS=1 adds Tiled's programs.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config liballegro4-dev libpng-dev zlib1g-dev libdeflate-dev libisal-dev
@@ -42,7 +43,7 @@ if [ "$editor_only" = 1 ]; then
   configure=()
   [ -f "$build_dir/CMakeCache.txt" ] || configure=(-DTILEMAP_TESTS=OFF)
   cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" "$@" >/dev/null
-  cmake --build "$build_dir" -j"$(nproc)" --target tilemap tilemap-tool datafile
+  cmake --build "$build_dir" -j"$(nproc)" --target tilemap tilemap-tool datafile tilemap_map tilemap_allegro
 else
   cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEMAP_TESTS=ON "$@" >/dev/null
   cmake --build "$build_dir" -j"$(nproc)"

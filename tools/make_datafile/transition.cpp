@@ -25,8 +25,8 @@ bool transition_inner(int v, int x, int y) {
     case 7: return x >= mid + wobble(y) && y >= mid + wobble(x);
     case 8: return !(x >= mid + wobble(y) && y >= mid + wobble(x));
     case 9: return !(x < mid + wobble(y) && y >= mid + wobble(x));
-    case 10: return !(x >= mid + wobble(y) && y < mid + wobble(x));
-    case 11: return !(x < mid + wobble(y) && y < mid + wobble(x));
+    case 10: return !(x < mid + wobble(y) && y < mid + wobble(x));
+    case 11: return !(x >= mid + wobble(y) && y < mid + wobble(x));
     case 12: return transition_inner(4, x, y) || transition_inner(7, x, y);
     case 13: return transition_inner(5, x, y) || transition_inner(6, x, y);
     default: {

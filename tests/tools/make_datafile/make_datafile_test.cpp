@@ -144,6 +144,60 @@ TEST_F(MakeDatafile, BothTerrainSetsHoldAllSixteenCornerCombinations) {
     }
 }
 
+// Each quarter of every tile of a set looks like the terrain its corner names: its mean colour
+// is nearest the mean colour of that terrain's plain tiles (all four corners of it).
+TEST_F(MakeDatafile, EachQuarterOfATerrainTileShowsTheTerrainOfItsCorner) {
+    TerrainSets sets;
+    std::string reason;
+    ASSERT_TRUE(datafile_terrains(data_, sets, reason)) << reason;
+    ASSERT_FALSE(sets.empty());
+    using Colour = std::array<double, 3>;
+    const auto mean = [](int tile, int x0, int y0, int size) {
+        Colour sum{};
+        const int left = kTile * (tile % kColumns) + x0, top = kTile * (tile / kColumns) + y0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const RGB& c = palette()[getpixel(sheet(), left + x, top + y)];
+                sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
+            }
+        for (double& v : sum) v /= size * size;
+        return sum;
+    };
+    const auto distance = [](const Colour& a, const Colour& b) {
+        double d = 0;
+        for (int i = 0; i < 3; ++i) d += (a[size_t(i)] - b[size_t(i)]) * (a[size_t(i)] - b[size_t(i)]);
+        return d;
+    };
+    constexpr int kHalf = kTile / 2;
+    constexpr int kQuarterAt[kCorners][2] = {{0, 0}, {kHalf, 0}, {kHalf, kHalf}, {0, kHalf}};  // TL, TR, BR, BL
+    for (const TerrainSet& set : sets) {
+        SCOPED_TRACE(set.name);
+        std::vector<Colour> plain(set.terrains.size());
+        std::vector<int> plain_tiles(set.terrains.size());
+        for (const TerrainTile& t : set.tiles) {
+            const uint8_t c = t.corners[0];
+            if (c == 0 || t.corners != Corners{c, c, c, c}) continue;
+            const Colour m = mean(t.tile, 0, 0, kTile);
+            for (int i = 0; i < 3; ++i) plain[c - 1u][size_t(i)] += m[size_t(i)];
+            ++plain_tiles[c - 1u];
+        }
+        for (size_t k = 0; k < plain.size(); ++k) {
+            ASSERT_GT(plain_tiles[k], 0) << set.terrains[k].name << " has no plain tile";
+            for (double& v : plain[k]) v /= plain_tiles[k];
+        }
+        for (const TerrainTile& t : set.tiles)
+            for (int q = 0; q < kCorners; ++q) {
+                if (t.corners[size_t(q)] == 0) continue;
+                const Colour m = mean(t.tile, kQuarterAt[q][0], kQuarterAt[q][1], kHalf);
+                size_t nearest = 0;
+                for (size_t k = 1; k < plain.size(); ++k)
+                    if (distance(m, plain[k]) < distance(m, plain[nearest])) nearest = k;
+                EXPECT_EQ(set.terrains[nearest].name, set.terrains[t.corners[size_t(q)] - 1u].name)
+                    << "tile " << t.tile << ", corner " << q << " (top-left, top-right, bottom-right, bottom-left)";
+            }
+    }
+}
+
 TEST_F(MakeDatafile, PaletteEntriesAreDistinctSixBitColours) {
     std::set<std::array<int, 3>> seen;
     for (int i = 0; i < 256; ++i) {

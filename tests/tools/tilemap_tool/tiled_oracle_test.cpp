@@ -257,6 +257,39 @@ TEST_F(TiledOracle, TiledKeepsEveryObjectValueAndType) {
         }
 }
 
+// import --make-data keeps the stack and its object layers as a plain import does: of our own
+// TMX and JSON exports of a map with objects, of Tiled's saves of a map holding one point
+// object, and of a map made in Tiled with object layers among its tile layers.
+TEST_F(TiledOracle, ImportMakeDataKeepsObjectLayersAsImportDoes) {
+    TileMap tiles = random_map(2, 6, 5, 16, 11);
+    for (Tile& t : tiles.tiles)
+        if (t.index >= tiles_in_sheet(16)) t.index = -1;
+    TileMap point = tiles;
+    set_object_layers(point, {object_layer("objects", {test_object(1, 40, 24, 0, 0)})});
+    const std::string every = save(with_objects(tiles), "every.map"), one = save(point, "point.map");
+    for (const char* out : {"every.tmx", "every.json"})
+        ASSERT_EQ(tool("export " + q(every) + " -o " + q(dir / out) + " --data " + q(kData)), 0) << out;
+    ASSERT_EQ(tool("export " + q(one) + " -o " + q(dir / "point.tmx") + " --data " + q(kData)), 0);
+    for (const char* format : {"tmx", "json"})
+        ASSERT_EQ(tiled("tiled", std::string("--export-map ") + format + " " + q(dir / "point.tmx") + " " +
+                                     q(dir / (std::string("tiled.") + format))), 0);
+    for (const std::string& input : {dir / "every.tmx", dir / "every.json", dir / "tiled.tmx", dir / "tiled.json",
+                                     std::string(TILEMAP_FIXTURES) + "/tiled/turns.tmx"}) {
+        SCOPED_TRACE(input);
+        const ToolRun plain = run_tool("import " + q(input) + " -o " + q(dir / "plain.map"));
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        const ToolRun made =
+            run_tool("import " + q(input) + " -o " + q(dir / "made.map") + " --make-data " + q(dir / "made.dat"));
+        ASSERT_EQ(made.status, 0) << made.err;
+        TileMap a, b;
+        std::string error;
+        ASSERT_TRUE(read_map(dir / "plain.map", a, error)) << error;
+        ASSERT_TRUE(read_map(dir / "made.map", b, error)) << error;
+        EXPECT_FALSE(object_layers_of(a).empty());
+        EXPECT_EQ(b.stack, a.stack);
+    }
+}
+
 // A map made in Tiled with every turn of a few tiles, a hidden named layer and object layers
 // among the tile layers, imported and exported again (the import's TileMap itself, not what
 // the map file keeps of it), in every format and encoding: tmxrasterizer draws each export

@@ -26,7 +26,7 @@ for i in "${!prefixes[@]}"; do
   entry="$prefix/share/applications/tilemap.desktop"
   desktop-file-validate "$entry" || fail "desktop entry in $prefix"
   got=$(grep '^Exec=' "$entry")
-  want="Exec=\"${written[$i]}/bin/tilemap\" --window --guides --data \"${written[$i]}/share/tilemap/data.dat\""
+  want="Exec=\"${written[$i]}/bin/tilemap\" --window --guides --keys tiled --data \"${written[$i]}/share/tilemap/data.dat\""
   [ "$got" = "$want" ] || fail "in $prefix: $got, not $want"
 done
 echo "installed and checked: ${#prefixes[@]} prefixes"

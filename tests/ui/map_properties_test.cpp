@@ -268,3 +268,28 @@ TEST_F(MapProperties, RefusesSizesBelowOneAndSaysSoOnce) {
         EXPECT_TRUE(same_cells(doc.map.tiles, before.tiles));
     }
 }
+
+// Width and Height open on a click, each prompt with the value shown; Escape leaves it, and
+// what is typed with no prompt open goes nowhere.
+TEST_F(MapProperties, InTheTiledProfileEachPromptStartsWithItsValueAndTypingOutsideOneGoesNowhere) {
+    const int backspace = script::press_code(KEY_BACKSPACE, '\b');
+    InputFrame typed;  // no prompt open
+    typed.presses = codes_of("40");
+    script::add(typed);
+    script::click(kHeightX, kHeightY);
+    InputFrame in_prompt;
+    in_prompt.presses = {backspace, backspace, script::press_code(0, '3'), script::press_code(0, '0')};
+    script::add(in_prompt);
+    script::hold({KEY_ENTER});
+    script::click(kWidthX, kWidthY);
+    in_prompt.presses = codes_of("99");
+    script::add(in_prompt);
+    script::hold({KEY_ESC});
+    script::hold({});
+    close_dialog();
+    const MapSize size = ask_map_properties(doc.map, KeyProfile::tiled);
+    EXPECT_EQ(size.width, 50);
+    EXPECT_EQ(size.height, 30);
+    EXPECT_EQ(size.layers, 2);
+    EXPECT_EQ(script::queued(), 0);
+}

@@ -61,8 +61,8 @@ std::vector<std::string> help_lines(int columns, KeyProfile profile) {
             }
         }
     };
-    add(profile == KeyProfile::tiled ? "Keys: tiled profile (Ctrl: left Control)" : "Keys (Ctrl is the left Control key)",
-        keys);
+    const bool tiled = profile == KeyProfile::tiled;
+    add(tiled ? "Keys: tiled profile (Ctrl: left Control)" : "Keys (Ctrl is the left Control key)", keys);
     lines.emplace_back();
     add("Toolbar buttons", buttons);
     return lines;

@@ -153,18 +153,21 @@ constexpr KeyCommand kKeyCommands[] = {
     // Tiled's keys where they differ, and a desktop editor's saving and quitting.
     {KEY_B, 0, 0, kOnce, nullptr, choose_brush,
      "stamp brush: paint with the current tile, or with the copied block after Ctrl+V", kTiled},
-    {KEY_F, 0, 0, kOnce, nullptr, set_tool<ToolMode::Bucket>, "bucket fill: a click fills the cells joined to it that hold its tile", kTiled},
+    {KEY_F, 0, 0, kOnce, nullptr, set_tool<ToolMode::Bucket>,
+     "bucket fill: a click fills the cells joined to it that hold its tile", kTiled},
     {KEY_E, 0, 0, kOnce, nullptr, set_tool<ToolMode::Eraser>, "eraser: either button erases", kTiled},
     {KEY_T, 0, 0, kOnce, nullptr, choose_terrain, "terrain: the terrain picker, then the terrain tool", kTiled},
     {KEY_T, kModShift, 0, kOnce, nullptr, choose_tile, "tile picker: click a tile to paint with it", kTiled},
     {KEY_R, 0, 0, kOnce, nullptr, set_tool<ToolMode::Copy>, "rectangle select: drag over the cells", kTiled},
     {KEY_C, kModCtrl, 0, kOnce, nullptr, copy_selection, "copy the selected cells", kTiled},
-    {KEY_V, kModCtrl, 0, kOnce, nullptr, paste_as_stamp, "paste: the copied cells become the stamp, click to lay them", kTiled},
+    {KEY_V, kModCtrl, 0, kOnce, nullptr, paste_as_stamp,
+     "paste: the copied cells become the stamp, click to lay them", kTiled},
     {KEY_P, 0, 0, kOnce, nullptr, set_tool<ToolMode::Fill>, "shape fill: a rectangle, click two corners", kTiled},
     {KEY_G, kModCtrl, 0, kOnce, nullptr, toggle_grid, "grid on / off", kTiled},
     {KEY_TAB, 0, 0, kOnce, nullptr, toggle_toolbar, "toolbar hidden / shown", kTiled},
     {KEY_TAB, kModShift, 0, kOnce, nullptr, toggle_guides, "guides on / off", kTiled},
-    {KEY_S, kModCtrl, 0, kOnce, nullptr, save_to_its_file, "save to the map's file; with none yet, type a name", kTiled},
+    {KEY_S, kModCtrl, 0, kOnce, nullptr, save_to_its_file,
+     "save to the map's file; with none yet, type a name", kTiled},
     {KEY_S, kModCtrl | kModShift, 0, kOnce, nullptr, save_through_prompt,
      "save as: type a file name, Enter; Escape cancels", kTiled},
     {KEY_L, kModCtrl, 0, kOnce, nullptr, load_through_prompt, "load: type a file name, Enter; Escape cancels", kTiled},
@@ -217,8 +220,8 @@ constexpr bool rows_of_a_key_exclude_each_other(const Answers& a) {
             if (kKeyCommands[i].key == kKeyCommands[j].key && (a.mask[i] & a.mask[j]) != 0) return false;
     return true;
 }
-static_assert(rows_of_a_key_exclude_each_other(kClassicAnswers), "two classic rows of one key answer the same modifiers");
-static_assert(rows_of_a_key_exclude_each_other(kTiledAnswers), "two tiled rows of one key answer the same modifiers");
+static_assert(rows_of_a_key_exclude_each_other(kClassicAnswers) && rows_of_a_key_exclude_each_other(kTiledAnswers),
+              "two rows of one key and profile answer the same modifiers");
 
 constexpr bool every_row_answers_and_is_named(const Answers& a, unsigned profile) {
     for (std::size_t i = 0; i < kRows; ++i) {

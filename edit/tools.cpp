@@ -93,6 +93,7 @@ void handle_view_mouse(EditorState& s, Document& d) {
         end_stroke(d);
         s.stamp.active = false;
         s.random.end_stroke();
+        s.select.active = s.select.was_down = false;  // also when another tool saw the release
     }
     if (s.tool == ToolMode::Object) {
         handle_object_mouse(s, d);

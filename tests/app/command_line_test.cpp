@@ -201,7 +201,8 @@ TEST_F(CommandLineTest, HelpListsTheKeysOfTheReadmesKeyTableAndNoOthers) {
     } tables[] = {
         {"## Keys", {"--help"}, "\nKeys (Ctrl is the left Control key)\n"},
         {"## Keys of the tiled profile", {"--keys", "tiled", "--help"}, "\nKeys: tiled profile (Ctrl: left Control)\n"},
-        {"## Keys of the tiled profile", {"--help", "--keys=tiled", "--bogus"}, "\nKeys: tiled profile (Ctrl: left Control)\n"},
+        {"## Keys of the tiled profile", {"--help", "--keys=tiled", "--bogus"},
+         "\nKeys: tiled profile (Ctrl: left Control)\n"},
     };
     for (const auto& t : tables) {
         SCOPED_TRACE(testing::PrintToString(t.args));

@@ -189,6 +189,23 @@ TEST_F(TiledKeys, RDragsASelectionCtrlCCopiesItAndCtrlVMakesItTheStampAClickLays
     EXPECT_EQ(s.tool, ToolMode::Draw);
     frames({{}, {KEY_B}});
     EXPECT_EQ(s.tool, ToolMode::Draw);
+
+    // A drag whose release another tool saw leaves the next drag its own.
+    frames({{KEY_R}});
+    mouse(px(1), px(1), 1);
+    InputFrame eraser;
+    eraser.keys = {KEY_E};
+    eraser.mouse_x = px(2), eraser.mouse_y = px(2), eraser.mouse_b = 1;
+    script::add(eraser);
+    ++scripted;
+    mouse(px(2), px(2), 0);
+    run();
+    frames({{KEY_R}});
+    drag(4, 4, 5, 6);
+    EXPECT_EQ(s.clipboard.x1, 4);
+    EXPECT_EQ(s.clipboard.y1, 4);
+    EXPECT_EQ(s.clipboard.x2, 5);
+    EXPECT_EQ(s.clipboard.y2, 6);
 }
 
 TEST_F(TiledKeys, EscapeEndsAPendingCornerOrADragAndNeverQuits) {
@@ -432,6 +449,22 @@ TEST_F(TiledQuit, TheQuestionShowsInABoxOverTheView) {
 
 // ---- the help ----
 
+TEST_F(TiledKeys, F1ShowsTheTiledProfilesKeys) {
+    bool heading = false;
+    script::on_present([&](int n, BITMAP* b) {
+        if (n != 0) return;
+        BITMAP* want = create_bitmap_ex(8, kScreenW, 9);
+        clear_to_color(want, kBackground);
+        textout_ex(want, font, "Keys: tiled profile (Ctrl: left Control)", 0, 0, kInk, -1);
+        heading = true;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < kScreenW; ++x) heading = heading && getpixel(b, x, 14 + y) == getpixel(want, x, y);
+        destroy_bitmap(want);
+    });
+    frames({{KEY_F1}, {}, {KEY_ESC}, {}, {}});
+    EXPECT_TRUE(heading);
+}
+
 TEST(TiledHelp, ListsTheTiledRowsUnderAHeadingThatSaysSoAndNoEscapeToQuit) {
     std::vector<std::string> labels;
     for (const KeyCommand& k : key_commands(KeyProfile::tiled)) labels.push_back(key_label(k));
@@ -448,11 +481,12 @@ TEST(TiledHelp, ListsTheTiledRowsUnderAHeadingThatSaysSoAndNoEscapeToQuit) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0], "Keys: tiled profile (Ctrl: left Control)");
         for (const std::string& line : lines) EXPECT_LE(line.size(), size_t(columns)) << line;
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Escape ", 0) == 0; }),
-                  1);  // the row that cancels, no quit key beside the table
+        const auto escape = [](const std::string& l) { return l.rfind("Escape ", 0) == 0; };
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), escape), 1);  // the row that cancels, no quit key
     }
     const std::vector<ButtonHelp> buttons = toolbar_help(KeyProfile::tiled);
-    EXPECT_NE(std::find_if(buttons.begin(), buttons.end(),
-                           [](const ButtonHelp& b) { return std::string(b.caption) == "Copy" && std::string(b.does) == "rectangle select tool, as R"; }),
-              buttons.end());
+    const auto copy = [](const ButtonHelp& b) {
+        return std::string(b.caption) == "Copy" && std::string(b.does) == "rectangle select tool, as R";
+    };
+    EXPECT_NE(std::find_if(buttons.begin(), buttons.end(), copy), buttons.end());
 }

@@ -16,7 +16,9 @@ constexpr int kMaxLayers = 4;
 constexpr long kFramePause = 1000000;
 
 int32_t ask(const char* caption, KeyProfile keys, int32_t value) {
-    return prompt_number(70, 20, 100, 40, caption, keys, value);
+    const int32_t typed = prompt_number(70, 20, 100, 40, caption, keys, value);
+    if (keys == KeyProfile::tiled) end_frame_clicks();  // the click acts on no button the pointer moved to
+    return typed;
 }
 
 // Classic opens Width and Height while the button is down; tiled on a click.

@@ -72,6 +72,13 @@ public:
 private:
     int rows() const { return (kListBottom - top_) / kRowH; }
 
+    // In the tiled profile the click that opened it acts on no button the pointer moved to.
+    bool prompt(const char* caption, std::string& text, size_t max) {
+        const bool typed = long_text_prompt(caption, text, max, keys_);
+        if (keys_ == KeyProfile::tiled) end_frame_clicks();
+        return typed;
+    }
+
     void apply(const std::string& done) {
         status_ = done;
         changed_(fields_);
@@ -79,7 +86,7 @@ private:
 
     void edit_name(std::string& field, const char* caption, const char* what) {
         std::string text = field, error;
-        if (!long_text_prompt(caption, text, kMaxNameBytes, keys_) || text == field) return;
+        if (!prompt(caption, text, kMaxNameBytes) || text == field) return;
         if (!check_name(text, what, error)) {
             status_ = error;
             return;
@@ -105,7 +112,7 @@ private:
             Property& p = fields_.properties[i];
             if (mouse_clicked_in(y, y + kRowH - 2, kNameX, kTypeX - 4)) {
                 std::string text = p.name, error;
-                if (long_text_prompt("Property name", text, kMaxNameBytes, keys_) && text != p.name) {
+                if (prompt("Property name", text, kMaxNameBytes) && text != p.name) {
                     if (!check_name(text, "property name", error)) status_ = error;
                     else p.name = text, apply("name set");
                 }
@@ -129,7 +136,7 @@ private:
     void edit_value(Property& p) {
         std::string text = p.value, value, error;
         const std::string caption = std::string("Value (") + property_type_name(p.type) + ")";
-        if (!long_text_prompt(caption.c_str(), text, kMaxValueBytes, keys_)) return;
+        if (!prompt(caption.c_str(), text, kMaxValueBytes)) return;
         if (!canonical_value(p.type, text, value, error)) {
             status_ = error;
             return;

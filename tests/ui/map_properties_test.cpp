@@ -293,3 +293,23 @@ TEST_F(MapProperties, InTheTiledProfileEachPromptStartsWithItsValueAndTypingOuts
     EXPECT_EQ(size.layers, 2);
     EXPECT_EQ(script::queued(), 0);
 }
+
+// Unlike classic's, the click that opened a prompt does not close the dialog from where the
+// pointer went while typing.
+TEST_F(MapProperties, InTheTiledProfileMovingOntoCloseWhileALayersPromptRunsClosesNothing) {
+    script::mouse(kLayersX, kLayersY, 1, 2);
+    InputFrame up;
+    up.mouse_x = kLayersX;
+    up.mouse_y = kLayersY;
+    script::add(up);
+    InputFrame enter;
+    enter.keys = {KEY_ENTER};
+    enter.presses = {script::press_code(KEY_BACKSPACE, '\b'), script::press_code(0, '3')};
+    enter.mouse_x = kCloseX;
+    enter.mouse_y = kCloseY;
+    script::add(enter);
+    script::mouse(kCloseX, kCloseY, 0);
+    close_dialog();
+    EXPECT_EQ(ask_map_properties(doc.map, KeyProfile::tiled).layers, 3);
+    EXPECT_EQ(shots.size(), 8u);  // open after the prompt, until the Close click (classic: 4)
+}

@@ -81,11 +81,14 @@ std::string unknown_option(const char* last) {
 CommandLine parse_command_line(int argc, char** argv, EditorOptions& o, std::string& error) {
     o = EditorOptions();
     bool scale_given = false, fps_given = false;
+    // After --help only --keys counts, for the keys the help lists; nothing else, good or bad.
+    bool help = false;
     optind = 0;  // 0 restarts GNU getopt from scratch
     opterr = 0;
     for (;;) {
         const int code = getopt_long(argc, argv, ":", kOptions, nullptr);
         if (code == -1) break;
+        if (help && code != kKeys) continue;
         switch (code) {
         case kWindow:
             o.screen.window = true;
@@ -114,13 +117,14 @@ CommandLine parse_command_line(int argc, char** argv, EditorOptions& o, std::str
                 o.keys = KeyProfile::tiled;
             } else if (std::strcmp(optarg, "classic") == 0) {
                 o.keys = KeyProfile::classic;
-            } else {
+            } else if (!help) {
                 error = "--keys takes classic or tiled, not " + quoted_name(optarg);
                 return CommandLine::usage_error;
             }
             break;
         case kHelpCode:
-            return CommandLine::help;
+            help = true;
+            break;
         case kVersion:
             return CommandLine::version;
         case ':':
@@ -131,6 +135,7 @@ CommandLine parse_command_line(int argc, char** argv, EditorOptions& o, std::str
             return CommandLine::usage_error;
         }
     }
+    if (help) return CommandLine::help;
     if (argc - optind > 1) {
         error = "one MAP at most, not " + quoted_name(argv[optind]) + " and " + quoted_name(argv[optind + 1]);
         return CommandLine::usage_error;
@@ -155,7 +160,7 @@ int run_tilemap(int argc, char** argv, Document& d) {
     case CommandLine::help:
         std::fputs(kHelp, stdout);
         std::fputs("\n", stdout);
-        for (const std::string& line : help_lines(kHelpWidth)) std::printf("%s\n", line.c_str());
+        for (const std::string& line : help_lines(kHelpWidth, options.keys)) std::printf("%s\n", line.c_str());
         return 0;
     case CommandLine::version:
         std::puts("tilemap " TILEMAP_VERSION);

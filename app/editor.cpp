@@ -6,6 +6,7 @@
 #include "edit/file_commands.h"
 #include "edit/map_edit.h"
 #include "edit/object_tool.h"
+#include "edit/quit_question.h"
 #include "edit/recovery.h"
 #include "edit/recovery_notice.h"
 #include "edit/terrain_tool.h"
@@ -27,6 +28,18 @@
 
 const int kQuitKey = KEY_ESC;
 const char* const kQuitHelp = "quit; unsaved changes are kept in a recovery file first";
+
+namespace {
+
+// Tested before every frame. Classic ends on Escape held, tiled on a quit Ctrl+Q confirmed;
+// both on a stop request, but tiled asks about a close with unsaved changes first.
+bool editor_ends(EditorState& s, const Document& d) {
+    if (s.keys == KeyProfile::classic) return platform::key_held(kQuitKey) || stop_requested();
+    if (take_window_close()) ask_to_quit(s, d);
+    return s.quitting || stop_requested();
+}
+
+}  // namespace
 
 void init_editor_state(EditorState& state, const TileMap& map) {
     state = EditorState();
@@ -61,6 +74,7 @@ void run_editor_frame(EditorState& s, Document& d) {
                             nearest_grid_point(s.sy + platform::mouse_y(), map.tile_size));
     draw_view_guides(buffer, s, map);
     if (s.show_toolbar) draw_toolbar(buffer, s, map);
+    draw_quit_question(buffer, s);
 
     s.title.status = tool_status(s, map);
     show_title(s.title, d.file_name, unsaved_changes_shown(d));
@@ -84,7 +98,7 @@ int run_editor(Document& d, const EditorOptions& options) {
     layout_toolbar(state.toolbar);
     show_welcome();
     forget_key_presses();  // Enter that left the welcome screen is no press
-    while (!platform::key_held(kQuitKey) && !stop_requested()) run_editor_frame(state, d);
+    while (!editor_ends(state, d)) run_editor_frame(state, d);
     keep_unsaved_changes(d);
     forget_flipped_tiles();
     unload_datafile(datafile);

@@ -36,11 +36,11 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-std::vector<std::string> help_lines(int columns) {
+std::vector<std::string> help_lines(int columns, KeyProfile profile) {
     std::vector<Entry> keys, buttons;
-    for (const KeyCommand& k : key_commands()) keys.push_back({key_label(k), k.help});
-    keys.push_back({key_name(kQuitKey), kQuitHelp});
-    for (const ButtonHelp& b : toolbar_help()) buttons.push_back({b.caption, b.does});
+    for (const KeyCommand& k : key_commands(profile)) keys.push_back({key_label(k), k.help});
+    if (profile == KeyProfile::classic) keys.push_back({key_name(kQuitKey), kQuitHelp});  // tiled: a row
+    for (const ButtonHelp& b : toolbar_help(profile)) buttons.push_back({b.caption, b.does});
 
     std::size_t name_w = 0;
     for (const auto* list : {&keys, &buttons})
@@ -61,7 +61,8 @@ std::vector<std::string> help_lines(int columns) {
             }
         }
     };
-    add("Keys (Ctrl is the left Control key)", keys);
+    const bool tiled = profile == KeyProfile::tiled;
+    add(tiled ? "Keys: tiled profile (Ctrl: left Control)" : "Keys (Ctrl is the left Control key)", keys);
     lines.emplace_back();
     add("Toolbar buttons", buttons);
     return lines;

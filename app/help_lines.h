@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
-// Under the headings "Keys" and "Toolbar buttons", one entry a row: its name ("Ctrl+S", "Tab",
-// "Eye Drop") in a column as wide as the longest, then what it does, its words wrapped within
-// `columns` on lines that start under the words (with spaces, so a line that starts with a
-// name starts an entry).
-std::vector<std::string> help_lines(int columns);
+#include "ui/key_profile.h"
+
+// Under the headings "Keys" (for the tiled profile, a heading that says so) and "Toolbar
+// buttons", one entry a row of the profile's: its name ("Ctrl+S", "Tab", "Eye Drop") in a
+// column as wide as the longest, then what it does, its words wrapped within `columns` on
+// lines that start under the words (with spaces, so a line that starts with a name starts an
+// entry).
+std::vector<std::string> help_lines(int columns, KeyProfile keys = KeyProfile::classic);

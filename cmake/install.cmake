@@ -1,5 +1,5 @@
 # cmake --install BUILD --prefix P: the programs, the default datafile, and a desktop entry that
-# starts the editor in a window, guides on, with that datafile.
+# starts the editor in a window, guides on, Tiled's keys, with that datafile.
 install(TARGETS tilemap tilemap-tool RUNTIME DESTINATION bin)
 install(FILES ${CMAKE_BINARY_DIR}/data.dat DESTINATION share/tilemap)
 # Without --data, and with no data.dat in the working folder, the editor takes that datafile,
@@ -32,7 +32,7 @@ Type=Application
 Name=Tile Map Editor
 GenericName=Tile map editor
 Comment=Paint 2D game maps from a tile sheet
-Exec=${exe} --window --guides --data ${data}
+Exec=${exe} --window --guides --keys tiled --data ${data}
 Terminal=false
 Categories=Graphics;2DGraphics;
 ")

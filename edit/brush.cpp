@@ -21,7 +21,7 @@ void brush_cell(EditorState& s, Document& d, int x, int y, int button) {
         set_solid(d, x, y, button == 1);
         return;
     }
-    if (button == 2) {
+    if (button == 2 || s.tool == ToolMode::Eraser) {
         paint_cell(d, s.current_layer, x, y, -1, 0);
         return;
     }

@@ -1,4 +1,4 @@
-// The Draw brush and the solid tool at sizes from 1x1 to 8x8 cells, painted from the pointer's
+// The Draw brush, the eraser and the solid tool at sizes from 1x1 to 8x8 cells, painted from the pointer's
 // cell minus (size - 1) / 2 in each axis, so odd sizes are centred.
 #pragma once
 
@@ -19,6 +19,7 @@ BrushArea brush_area(int32_t cx, int32_t cy, int32_t size);
 
 void grow_brush(EditorState& state);
 void shrink_brush(EditorState& state);
-// One frame of a stroke of Draw or Solid at the pointer's cell: button 1 paints or sets solid,
-// 2 erases or clears. Cells outside the map are skipped.
+// One frame of a stroke of Draw, the eraser or Solid at the pointer's cell: button 1 paints or
+// sets solid, 2 erases or clears; the eraser erases with either. Cells outside the map are
+// skipped.
 void brush_frame(EditorState& state, Document& d, int32_t cx, int32_t cy, int button);

@@ -29,6 +29,11 @@ struct EditorState : ToolState {
     Toolbar toolbar;
 
     WindowTitle title;
+
+    // The tiled profile's quit (edit/quit_question): confirmed, and until when the question
+    // about unsaved changes stands (the platform's clock).
+    bool quitting = false;
+    double quit_asked_until = 0;
 };
 
 // The view rectangle beside a shown toolbar, which follows the map's tile size.

@@ -17,10 +17,10 @@
 
 namespace {
 
-// The map now belongs to the file named in the prompt.
-void name_map(EditorState& s, Document& d, const char* verb) {
-    d.file_name = entry_text;
-    note_file_result(s.title, std::string(verb) + " " + entry_text);
+// The map now belongs to the file `name`.
+void name_map(EditorState& s, Document& d, const char* verb, const std::string& name) {
+    d.file_name = name;
+    note_file_result(s.title, std::string(verb) + " " + name);
 }
 
 bool is_folder(const std::string& path) {
@@ -35,27 +35,41 @@ bool not_there_yet(const std::string& name) {
     return is_folder(folder_of(name));
 }
 
+// The prompt, then the click pending from before it dropped. False for Escape or a stop.
+bool file_name_typed(const EditorState& s, std::string& name) {
+    const bool typed = prompt_file_name(s.keys, name);
+    end_frame_clicks();
+    return typed && !stop_requested();
+}
+
+void save_named(EditorState& s, Document& d, const std::string& name) {
+    std::string failure;
+    if (!save_map(d.map, name.c_str(), &failure)) return note_file_result(s.title, failure);
+    note_saved(d);
+    name_map(s, d, "saved", name);
+}
+
 }  // namespace
 
 void save_through_prompt(EditorState& s, Document& d) {
-    prompt_file_name();
-    end_frame_clicks();
-    if (stop_requested()) return;
-    std::string failure;
-    if (!save_map(d.map, entry_text, &failure)) return note_file_result(s.title, failure);
-    note_saved(d);
-    name_map(s, d, "saved");
+    std::string name = d.file_name;
+    if (file_name_typed(s, name)) save_named(s, d, name);
+}
+
+void save_to_its_file(EditorState& s, Document& d) {
+    if (d.file_name.empty()) return save_through_prompt(s, d);
+    const std::string name = d.file_name;
+    save_named(s, d, name);
 }
 
 void load_through_prompt(EditorState& s, Document& d) {
-    prompt_file_name();
-    end_frame_clicks();
-    if (stop_requested()) return;
+    std::string name = d.file_name;
+    if (!file_name_typed(s, name)) return;
     TileMap loaded;
     std::string failure;
-    if (load_map(entry_text, loaded, &failure)) {
+    if (load_map(name.c_str(), loaded, &failure)) {
         replace_map(d, std::move(loaded));
-        name_map(s, d, "loaded");
+        name_map(s, d, "loaded", name);
     } else {
         note_file_result(s.title, failure);
     }

@@ -8,10 +8,14 @@
 struct EditorState;
 
 // Both drop the click still pending from before the prompt, so it cannot act again wherever
-// the mouse was moved while typing. A stop request during the prompt skips the file. The
-// result goes to the window's title.
+// the mouse was moved while typing. A stop request during the prompt skips the file, as does
+// Escape in the tiled profile, whose prompt starts with the document's file name. The result
+// goes to the window's title.
 void save_through_prompt(EditorState& state, Document& d);
 void load_through_prompt(EditorState& state, Document& d);
+// The tiled profile's Ctrl+S: the document's file written at once, or the prompt when the map
+// has no file yet.
+void save_to_its_file(EditorState& state, Document& d);
 
 // The map named on the command line, read as Load reads it; the file prompt's text starts as
 // `name`. A file not there yet, in a folder that is, leaves the default map, with a line on

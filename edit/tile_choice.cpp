@@ -11,6 +11,8 @@ void choose_tile(EditorState& s, const Document& d) {
     s.current_tile = pick_tile(d.map, &set);
     s.brush_flips = 0;  // as Tiled's tile chosen from a tileset
     s.random.tiles.clear();
+    s.block_brush = false;  // the tiled profile's brush is a single tile again
+    if (s.keys == KeyProfile::tiled && s.tool == ToolMode::Stamp) s.tool = ToolMode::Draw;
     if (set.size() >= 2)
         for (int32_t t : set) s.random.tiles.push_back(int16_t(t));
 }

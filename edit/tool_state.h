@@ -18,6 +18,7 @@ enum class ToolMode : int32_t {
     Stamp = 8,
     Terrain = 9,
     Object = 10,
+    Eraser = 11,  // the tiled profile's E: either button erases
 };
 
 // The corners of a rectangle, set by two clicks in turn. Copy and Fill each keep their own
@@ -50,6 +51,17 @@ struct StampBlock {
     int32_t w = 0, h = 0;    // cells; 0 for no block
     bool all_layers = true;  // every layer's cells, else one layer's
     std::vector<Tile> cells;  // layer by layer, row by row
+};
+
+// The tiled profile's rectangle select (edit/select_drag): a drag with the copy tool sets its
+// corners from the cell where the press began to the pointer's.
+struct SelectDrag {
+    bool made = false;       // a selection was dragged
+    bool active = false;     // the drag is under way
+    bool was_down = false;   // the left button, last frame
+    int32_t ax = 0, ay = 0;  // the cell where it began
+    CellRect before;         // the selection before it, which Escape brings back
+    bool made_before = false;
 };
 
 struct StampStroke {
@@ -113,4 +125,9 @@ struct ToolState {
     StampStroke stamp;
     RandomBrush random;
     ObjectTool object_tool;
+    // The tiled profile's clipboard: the selection's cells as Ctrl+C took them, which Ctrl+V
+    // makes the brush (the stamp lays them) until a single tile is chosen.
+    SelectDrag select;
+    StampBlock copied;
+    bool block_brush = false;
 };

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* kToolNames[] = {"Draw", "Eye Drop", "Copy", "Paste", "Fill", "Solid", "Door", "Bucket", "Stamp",
-                                       "Terrain", "Object"};
+                                       "Terrain", "Object", "Eraser"};
 constexpr ToolMode kFirstKeyTool = ToolMode::Bucket;  // from here on the tools have no button to show them
 
 void add(std::string& text, const std::string& part) {

@@ -116,11 +116,29 @@ constexpr bool rows_in_button_order() {
 }
 static_assert(rows_in_button_order(), "a row's button is its place in the table");
 
+// What the tiled profile's help says instead, where a row's help names a classic key.
+constexpr struct {
+    ToolbarButton button;
+    const char* help;
+} kTiledHelp[] = {
+    {kMapPropertiesButton, "map properties; the cells keep their places in memory (Shift+P keeps each at its x, y)"},
+    {kEyeDropButton, "eye dropper tool: click a cell to take its tile"},
+    {kCopyButton, "rectangle select tool, as R"},
+    {kPasteButton, "paste tool: click where the selection's top-left goes"},
+    {kFillButton, "rectangle fill tool, as P"},
+};
+
 }  // namespace
 
-std::vector<ButtonHelp> toolbar_help() {
+std::vector<ButtonHelp> toolbar_help(KeyProfile keys) {
     std::vector<ButtonHelp> out;
-    for (const ToolbarRow& r : kRows) out.push_back({r.caption ? r.caption : r.label, r.help});
+    for (const ToolbarRow& r : kRows) {
+        const char* help = r.help;
+        if (keys == KeyProfile::tiled)
+            for (const auto& t : kTiledHelp)
+                if (t.button == r.button) help = t.help;
+        out.push_back({r.caption ? r.caption : r.label, help});
+    }
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
 #include "edit/object_tool.h"
+#include "edit/selection.h"
 #include "edit/stamp.h"
 #include "edit/terrain_tool.h"
 #include "platform/platform.h"
@@ -34,6 +35,7 @@ void click_in_view(EditorState& s, Document& d, int cx, int cy) {
             s.current_tile = std::as_const(d.map).cell(s.current_layer, cx, cy).index;
             s.brush_flips = std::as_const(d.map).cell(s.current_layer, cx, cy).flips;
             s.random.tiles.clear();  // a single tile again
+            s.block_brush = false;
             s.tool = ToolMode::Draw;
             break;
         case ToolMode::Copy:
@@ -68,11 +70,14 @@ void click_in_view(EditorState& s, Document& d, int cx, int cy) {
     }
 }
 
-// The block is read as the press begins, so a stroke over its own source does not smear.
+// The block is read as the press begins, so a stroke over its own source does not smear; the
+// tiled profile's is the one Ctrl+C took.
 void stamp_held(EditorState& s, Document& d, int cx, int cy) {
     if (!s.stamp.active) {
         s.stamp.active = true;
-        s.stamp.block = flipped_block(read_block(d.map, s.clipboard.rect(), s.draw_all_layers, s.paste_from_layer),
+        s.stamp.block = flipped_block(s.keys == KeyProfile::tiled ? s.copied
+                                                                   : read_block(d.map, s.clipboard.rect(),
+                                                                                s.draw_all_layers, s.paste_from_layer),
                                       s.brush_flips);
         s.stamp.ox = cx;
         s.stamp.oy = cy;
@@ -88,6 +93,7 @@ void handle_view_mouse(EditorState& s, Document& d) {
         end_stroke(d);
         s.stamp.active = false;
         s.random.end_stroke();
+        s.select.active = s.select.was_down = false;  // also when another tool saw the release
     }
     if (s.tool == ToolMode::Object) {
         handle_object_mouse(s, d);
@@ -97,7 +103,12 @@ void handle_view_mouse(EditorState& s, Document& d) {
     const int cx = map.to_cell(s.sx, platform::mouse_x());
     const int cy = map.to_cell(s.sy, platform::mouse_y());
     const int held = mouse_held_in(0, s.view_h, 0, s.view_w);
-    if ((held == 1 || held == 2) && (s.tool == ToolMode::Draw || s.tool == ToolMode::Solid))
+    if (s.tool == ToolMode::Copy && s.keys == KeyProfile::tiled) {
+        select_frame(s, map, held == 1, cx, cy);
+        return;  // the click that ends the drag sets no corner
+    }
+    if ((held == 1 || held == 2) &&
+        (s.tool == ToolMode::Draw || s.tool == ToolMode::Solid || s.tool == ToolMode::Eraser))
         brush_frame(s, d, cx, cy, held);
     if (held == 1 && s.tool == ToolMode::Stamp) stamp_held(s, d, cx, cy);
     if (s.tool == ToolMode::Terrain &&

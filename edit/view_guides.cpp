@@ -18,13 +18,21 @@ bool pointer_in_view(const EditorState& s) {
 
 // The outline under the pointer: the cells the tool would touch. False when the tool has none.
 bool draw_tool_outline(BITMAP* target, const EditorState& s, const TileMap& map, int cx, int cy) {
-    if ((s.tool == ToolMode::Draw || s.tool == ToolMode::Solid) && (s.brush_size > 1 || s.guides)) {
+    const bool brush = s.tool == ToolMode::Draw || s.tool == ToolMode::Solid || s.tool == ToolMode::Eraser;
+    if (brush && (s.brush_size > 1 || s.guides)) {
         const BrushArea a = brush_area(cx, cy, s.brush_size);
         draw_cells_outline(target, map, s.sx, s.sy, a.x0, a.y0, a.size, a.size);
         return true;
     }
     const CellRect r = s.clipboard.rect();
     const bool block = s.tool == ToolMode::Stamp || (s.tool == ToolMode::Paste && s.guides);
+    if (block && s.tool == ToolMode::Stamp && s.keys == KeyProfile::tiled) {  // the block Ctrl+C took
+        if (s.copied.w == 0) return false;
+        int64_t w = s.copied.w, h = s.copied.h;
+        if (s.brush_flips & kFlipDiagonal) std::swap(w, h);
+        draw_cells_outline(target, map, s.sx, s.sy, cx, cy, w, h);
+        return true;
+    }
     if (block && r.x2 >= r.x1 && r.y2 >= r.y1) {
         int64_t w = int64_t(r.x2) - r.x1 + 1, h = int64_t(r.y2) - r.y1 + 1;
         if (s.brush_flips & kFlipDiagonal) std::swap(w, h);  // the block turned a quarter
@@ -37,6 +45,10 @@ bool draw_tool_outline(BITMAP* target, const EditorState& s, const TileMap& map,
 }  // namespace
 
 void draw_view_guides(BITMAP* target, const EditorState& s, const TileMap& map) {
+    if (s.keys == KeyProfile::tiled && s.select.made) {  // the selection stays shown, as in Tiled
+        const CellRect r = s.clipboard.rect();
+        draw_cells_outline(target, map, s.sx, s.sy, r.x1, r.y1, int64_t(r.x2) - r.x1 + 1, int64_t(r.y2) - r.y1 + 1);
+    }
     if (s.guides) {
         draw_solid_hatch(target, map, s.sx, s.sy);
         if (s.tool == ToolMode::Fill && s.fill_region.pending == 1)

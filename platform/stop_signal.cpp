@@ -18,3 +18,8 @@ void install_stop_signals() {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
 }
+
+bool take_window_close() {
+    std::sig_atomic_t closed = kWindowClosed;
+    return __atomic_compare_exchange_n(&stop_signal, &closed, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+}

@@ -11,3 +11,5 @@ extern volatile std::sig_atomic_t stop_signal;  // the signal's number once one 
 
 void install_stop_signals();
 inline bool stop_requested() { return stop_signal != 0; }
+// True, and the request withdrawn, when it came from the close button (a signal since stays).
+bool take_window_close();

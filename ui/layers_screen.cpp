@@ -67,7 +67,7 @@ size_t clicked_row(size_t count, size_t first, bool& on_box) {
     return count;
 }
 
-std::string run(const LayerCommands& c, Action a, const TileMap& map, size_t& current) {
+std::string run(const LayerCommands& c, Action a, const TileMap& map, size_t& current, KeyProfile keys) {
     switch (a) {
     case kAddTiles:
     case kAddObjects: {
@@ -82,7 +82,7 @@ std::string run(const LayerCommands& c, Action a, const TileMap& map, size_t& cu
     }
     case kRename: {
         std::string name = map.stack[current].name;
-        if (!long_text_prompt("Layer name", name, kMaxNameBytes)) return "";
+        if (!long_text_prompt("Layer name", name, kMaxNameBytes, keys)) return "";
         return c.rename(current, name);
     }
     case kUp:
@@ -106,7 +106,7 @@ std::string layer_caption(const TileMap& map, size_t place) {
     return "objects";
 }
 
-size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands& commands) {
+size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands& commands, KeyProfile keys) {
     // Keys pressed in the editor wait in the queue; the rename prompt would type them.
     while (platform::key_waiting()) platform::read_key();
     Button buttons[kActions];
@@ -130,7 +130,7 @@ size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands
         for (int i = 0; i < kActions; ++i) {
             if (!buttons[i].clicked()) continue;
             if (i == kClose) close = true;
-            else message = run(commands, Action(i), map, current), ran = true;
+            else message = run(commands, Action(i), map, current, keys), ran = true;
         }
         if (ran) enter_was_held = l_was_held = true;  // the Enter that ended a prompt is no press
         const bool enter = platform::key_held(KEY_ENTER), l = platform::key_held(KEY_L);

@@ -2,6 +2,7 @@
 
 #include "base/one_line.h"
 #include "platform/display.h"
+#include "platform/key_presses.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
 
@@ -35,11 +36,21 @@ void draw_box(const char* caption, const std::string& text) {
 
 }  // namespace
 
-bool long_text_prompt(const char* caption, std::string& text, size_t max) {
+bool long_text_prompt(const char* caption, std::string& text, size_t max, KeyProfile keys) {
+    const bool tiled = keys == KeyProfile::tiled;
+    if (tiled)
+        while (platform::key_waiting()) platform::read_key();  // typed before it opened
     std::string typed = text;
     bool enter_was_held = platform::key_held(KEY_ENTER);
+    ScreenKeys escape;
     while (!stop_requested()) {
-        if (platform::key_waiting()) take_key(typed, max);
+        if (tiled) {
+            escape.look();
+            if (escape.pressed(KEY_ESC)) return false;
+            while (platform::key_waiting()) take_key(typed, max);  // all typed before an Enter
+        } else if (platform::key_waiting()) {
+            take_key(typed, max);
+        }
         draw_box(caption, typed);
         present_buffer();
         const bool enter = platform::key_held(KEY_ENTER);

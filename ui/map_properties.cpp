@@ -15,7 +15,14 @@ namespace {
 constexpr int kMaxLayers = 4;
 constexpr long kFramePause = 1000000;
 
-int32_t ask(const char* caption) { return text_entry(70, 20, 100, 40, caption); }
+int32_t ask(const char* caption, KeyProfile keys, int32_t value) {
+    const int32_t typed = prompt_number(70, 20, 100, 40, caption, keys, value);
+    if (keys == KeyProfile::tiled) end_frame_clicks();  // the click acts on no button the pointer moved to
+    return typed;
+}
+
+// Classic opens Width and Height while the button is down; tiled on a click.
+bool opens(const Button& b, KeyProfile keys) { return keys == KeyProfile::tiled ? b.clicked() : b.held() == 1; }
 
 void draw_value(const Button& b, int32_t value) {
     b.draw(buffer);
@@ -24,7 +31,7 @@ void draw_value(const Button& b, int32_t value) {
 
 }  // namespace
 
-MapSize ask_map_properties(const TileMap& map) {
+MapSize ask_map_properties(const TileMap& map, KeyProfile keys) {
     const MapSize old = {map.layers, map.width, map.height};
     MapSize now = old;
     Button btnWidth, btnHeight, btnLayers, btnClose;
@@ -36,9 +43,11 @@ MapSize ask_map_properties(const TileMap& map) {
     bool open = true;
     while (open && !stop_requested()) {
         poll_mouse_clicks();
-        if (btnWidth.held() == 1) now.width = ask("Map Width");
-        if (btnHeight.held() == 1) now.height = ask("Map Height");
-        if (btnLayers.clicked()) now.layers = ask("Layers");
+        if (keys == KeyProfile::tiled)
+            while (platform::key_waiting()) platform::read_key();  // typed with no prompt open
+        if (opens(btnWidth, keys)) now.width = ask("Map Width", keys, now.width);
+        if (opens(btnHeight, keys)) now.height = ask("Map Height", keys, now.height);
+        if (btnLayers.clicked()) now.layers = ask("Layers", keys, now.layers);
         if (now.layers > kMaxLayers) now.layers = map.layers;
         if (btnClose.clicked()) open = false;
 

@@ -38,8 +38,8 @@ std::string default_value(PropertyType type) {
 class Dialog {
 public:
     Dialog(const std::string& title, bool with_name, ObjectFields fields,
-           const std::function<void(const ObjectFields&)>& changed)
-        : title_(title), with_name_(with_name), fields_(std::move(fields)), changed_(changed) {
+           const std::function<void(const ObjectFields&)>& changed, KeyProfile keys)
+        : title_(title), with_name_(with_name), fields_(std::move(fields)), changed_(changed), keys_(keys) {
         top_ = with_name ? kListTop : kListTopWithoutName;
         name_.init(5, 14, 50, 14, "Name");
         class_.init(5, 32, 50, 14, "Class");
@@ -53,6 +53,8 @@ public:
         bool open = true;
         while (open && !stop_requested()) {
             poll_mouse_clicks();
+            if (keys_ == KeyProfile::tiled)
+                while (platform::key_waiting()) platform::read_key();  // typed with no prompt open
             if (with_name_ && name_.clicked()) edit_name(fields_.name, "Name", "name");
             if (with_name_ && class_.clicked()) edit_name(fields_.type, "Class", "class");
             if (add_.clicked()) add();
@@ -70,6 +72,13 @@ public:
 private:
     int rows() const { return (kListBottom - top_) / kRowH; }
 
+    // In the tiled profile the click that opened it acts on no button the pointer moved to.
+    bool prompt(const char* caption, std::string& text, size_t max) {
+        const bool typed = long_text_prompt(caption, text, max, keys_);
+        if (keys_ == KeyProfile::tiled) end_frame_clicks();
+        return typed;
+    }
+
     void apply(const std::string& done) {
         status_ = done;
         changed_(fields_);
@@ -77,7 +86,7 @@ private:
 
     void edit_name(std::string& field, const char* caption, const char* what) {
         std::string text = field, error;
-        if (!long_text_prompt(caption, text, kMaxNameBytes) || text == field) return;
+        if (!prompt(caption, text, kMaxNameBytes) || text == field) return;
         if (!check_name(text, what, error)) {
             status_ = error;
             return;
@@ -103,7 +112,7 @@ private:
             Property& p = fields_.properties[i];
             if (mouse_clicked_in(y, y + kRowH - 2, kNameX, kTypeX - 4)) {
                 std::string text = p.name, error;
-                if (long_text_prompt("Property name", text, kMaxNameBytes) && text != p.name) {
+                if (prompt("Property name", text, kMaxNameBytes) && text != p.name) {
                     if (!check_name(text, "property name", error)) status_ = error;
                     else p.name = text, apply("name set");
                 }
@@ -127,7 +136,7 @@ private:
     void edit_value(Property& p) {
         std::string text = p.value, value, error;
         const std::string caption = std::string("Value (") + property_type_name(p.type) + ")";
-        if (!long_text_prompt(caption.c_str(), text, kMaxValueBytes)) return;
+        if (!prompt(caption.c_str(), text, kMaxValueBytes)) return;
         if (!canonical_value(p.type, text, value, error)) {
             status_ = error;
             return;
@@ -165,6 +174,7 @@ private:
     bool with_name_;
     ObjectFields fields_;
     const std::function<void(const ObjectFields&)>& changed_;
+    KeyProfile keys_;
     int top_ = kListTop;
     int first_ = 0;  // the first property shown
     std::string status_;
@@ -174,9 +184,9 @@ private:
 }  // namespace
 
 void run_object_dialog(const std::string& title, bool with_name, ObjectFields fields,
-                       const std::function<void(const ObjectFields&)>& changed) {
+                       const std::function<void(const ObjectFields&)>& changed, KeyProfile keys) {
     // Keys pressed in the editor wait in the queue; here they would be typed into the first
     // prompt, so they are dropped.
     while (platform::key_waiting()) platform::read_key();
-    Dialog(title, with_name, std::move(fields), changed).run();
+    Dialog(title, with_name, std::move(fields), changed, keys).run();
 }

@@ -147,13 +147,13 @@ TEST_F(CommandLineTest, HelpAndVersionPrintAndOpenNoScreen) {
     EXPECT_FALSE(script::screen_mode().has_value());
 }
 
-// The keys of the README's "## Keys" table, from its first column: "Ctrl+Y / Ctrl+Shift+Z" is
-// two keys, and a remark in brackets is dropped ("P (not Shift)" is P).
-std::vector<std::string> readme_keys() {
+// The keys of the first table under a README heading ("## Keys"), from its first column:
+// "Ctrl+Y / Ctrl+Shift+Z" is two keys, and a remark in brackets is dropped ("P (not Shift)" is P).
+std::vector<std::string> readme_keys(const std::string& heading = "## Keys") {
     std::ifstream in(TILEMAP_README);
     std::vector<std::string> keys;
     std::string line;
-    while (std::getline(in, line) && line != "## Keys") {}
+    while (std::getline(in, line) && line != heading) {}
     bool in_table = false;
     while (std::getline(in, line) && line.rfind("## ", 0) != 0) {
         if (line.rfind("|", 0) != 0) {
@@ -191,16 +191,33 @@ std::vector<std::string> help_keys(const std::string& out) {
     return keys;
 }
 
+// The classic table against --help, the tiled profile's against --keys tiled --help, whose
+// heading names the profile; --keys after --help counts too.
 TEST_F(CommandLineTest, HelpListsTheKeysOfTheReadmesKeyTableAndNoOthers) {
-    const std::vector<std::string> readme = readme_keys();
-    ASSERT_GT(readme.size(), 30u) << "the README's key table was not found";
-    const Outcome help = run({"--help"});
-    const std::vector<std::string> listed = help_keys(help.out);
-    for (const std::string& key : readme)
-        EXPECT_NE(std::find(listed.begin(), listed.end(), key), listed.end()) << key << " is not in --help";
-    for (const std::string& key : listed)
-        EXPECT_NE(std::find(readme.begin(), readme.end(), key), readme.end()) << key << " is not in the README";
-    EXPECT_NE(help.out.find("\nToolbar buttons\nTile "), std::string::npos);
+    const struct {
+        std::string heading;
+        std::vector<std::string> args;
+        std::string keys_heading;
+    } tables[] = {
+        {"## Keys", {"--help"}, "\nKeys (Ctrl is the left Control key)\n"},
+        {"## Keys of the tiled profile", {"--keys", "tiled", "--help"}, "\nKeys: tiled profile (Ctrl: left Control)\n"},
+        {"## Keys of the tiled profile", {"--help", "--keys=tiled", "--bogus"},
+         "\nKeys: tiled profile (Ctrl: left Control)\n"},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(testing::PrintToString(t.args));
+        const std::vector<std::string> readme = readme_keys(t.heading);
+        ASSERT_GT(readme.size(), 30u) << "the README's key table was not found";
+        const Outcome help = run(t.args);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_NE(help.out.find(t.keys_heading), std::string::npos);
+        const std::vector<std::string> listed = help_keys(help.out);
+        for (const std::string& key : readme)
+            EXPECT_NE(std::find(listed.begin(), listed.end(), key), listed.end()) << key << " is not in --help";
+        for (const std::string& key : listed)
+            EXPECT_NE(std::find(readme.begin(), readme.end(), key), readme.end()) << key << " is not in the README";
+        EXPECT_NE(help.out.find("\nToolbar buttons\nTile "), std::string::npos);
+    }
 }
 
 TEST_F(CommandLineTest, UnknownOptionsAndBadValuesGiveTheUsageAndTwo) {

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -870,6 +871,53 @@ TEST_F(EditorE2E, StopSignalKeepsUnsavedChangesAndExitsWithOne) {
 }
 
 // Pictures for the README, made only when TILEMAP_SCREENSHOT_DIR names a folder.
+// With --keys tiled: Ctrl+S writes the map named on the command line at once, keys typed in
+// the editor never reach a prompt, Escape cancels Ctrl+Shift+S's prompt, and Ctrl+Q quits.
+TEST_F(EditorE2E, TiledKeysSaveAtOnceKeepTypingOutOfPromptsAndEscapeCancels) {
+    ASSERT_TRUE(e2e::write_file(dir / "m.map", map_file(50, 50, 2, {})));
+    ASSERT_NO_FATAL_FAILURE(launch(true, {}, {"--keys", "tiled", "m.map"}));
+    ASSERT_SCREEN(check_welcome);
+    park();
+    x.tap("Return");
+    ASSERT_EQ(wait_view({}), "");
+    const auto names = [&] {
+        std::set<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) out.insert(e.path().filename());
+        return out;
+    };
+    const std::set<std::string> before = names();
+
+    paint(1, 1);
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    x.chord("Control_L", "s");
+    expect_file("m.map", map_file(50, 50, 2, {{{0, 1, 1}, 0}}));
+    EXPECT_EQ(wait_view({{1, 1, 0}}), "");  // and no prompt
+    EXPECT_EQ(names(), before);
+
+    x.type("40");  // no key of the editor's, queued as typing
+    x.xdo("keydown Control_L keydown Shift_L sleep 0.05 keydown s sleep 0.12 keyup s sleep 0.05 keyup Shift_L "
+          "keyup Control_L");
+    ASSERT_SCREEN([&](const Shot& s) { return check_file_prompt(s, "m.map", 5); });
+    x.type("x");
+    ASSERT_SCREEN([&](const Shot& s) { return check_file_prompt(s, "m.mapx", 6); });
+    x.tap("Escape");
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    ASSERT_TRUE(editor->running()) << "Escape ended the editor";
+    EXPECT_EQ(names(), before);
+
+    paint(2, 2);  // the map's file is still m.map
+    ASSERT_EQ(wait_view({{1, 1, 0}, {2, 2, 0}}), "");
+    x.chord("Control_L", "s");
+    expect_file("m.map", map_file(50, 50, 2, {{{0, 1, 1}, 0}, {{0, 2, 2}, 0}}));
+    EXPECT_EQ(names(), before);
+
+    x.chord("Control_L", "q");  // saved: no question
+    auto status = editor->wait(kExitSeconds);
+    ASSERT_TRUE(status.has_value()) << "editor still running after Ctrl+Q";
+    EXPECT_EQ(*status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "state/tilemap")) << "a recovery copy of a saved map";
+}
+
 TEST_F(EditorE2E, ReadmeScreenshots) {
     const char* out = std::getenv("TILEMAP_SCREENSHOT_DIR");
     if (!out || !*out) GTEST_SKIP() << "TILEMAP_SCREENSHOT_DIR not set";

@@ -238,6 +238,35 @@ TEST_F(ObjectToolTest, ShiftOEditsTheMapsProperties) {
     EXPECT_TRUE(doc.map.properties.empty());
 }
 
+// Typed in the dialog with no prompt open, keys go nowhere; Escape cancels a prompt.
+TEST_F(ObjectToolTest, InTheTiledProfileTheDialogDropsKeysTypedOutsideAPromptAndEscapeCancelsOne) {
+    s.keys = KeyProfile::tiled;
+    const auto codes = [](const std::string& text) {
+        std::vector<int> out;
+        for (char c : text) out.push_back(script::press_code(KEY_A, c));
+        return out;
+    };
+    frame(300, 230, 0, {KEY_LSHIFT, KEY_O});
+    dialog_click(30, 227);                 // Add
+    frame(0, 0, 0, {}, codes("speed"));    // typed with no prompt open
+    frame(0, 0, 0);
+    dialog_click(40, 24);                  // the property's name
+    frame(0, 0, 0, {KEY_ENTER});
+    frame(0, 0, 0);
+    dialog_click(200, 24);                 // its value
+    frame(0, 0, 0, {}, codes("fast"));
+    frame(0, 0, 0, {KEY_ESC});
+    frame(0, 0, 0);
+    dialog_click(290, 227);                // Close
+    frame(300, 230, 0);
+    run();
+    ASSERT_EQ(doc.map.properties.size(), 1u);
+    EXPECT_EQ(doc.map.properties[0].name, "");
+    EXPECT_EQ(doc.map.properties[0].value, "");
+    EXPECT_EQ(doc.history.size(), 1u);     // the Add alone
+    EXPECT_EQ(script::queued(), 0);
+}
+
 TEST_F(ObjectToolTest, ObjectsAreDrawnOnlyWhenThereAreSome) {
     for (int i = 0; i < 3; ++i) frame(300, 230, 0);
     run_editor_frame(s, doc);

@@ -64,7 +64,7 @@ for i in "${!prefixes[@]}"; do
   entry="$prefix/share/applications/tilemap.desktop"
   desktop-file-validate "$entry" || fail "desktop entry in $prefix"
   got=$(grep '^Exec=' "$entry")
-  want="Exec=\"${written[$i]}/bin/tilemap\" --window --guides --data \"${written[$i]}/share/tilemap/data.dat\""
+  want="Exec=\"${written[$i]}/bin/tilemap\" --window --guides --keys tiled --data \"${written[$i]}/share/tilemap/data.dat\""
   [ "$got" = "$want" ] || fail "in $prefix: $got, not $want"
   status=$(run_installed_editor "$prefix" "$scratch/empty")
   [ "$status" = 1 ] || fail "the editor in $prefix without --data in an empty folder: status $status, $(cat "$scratch/err")"

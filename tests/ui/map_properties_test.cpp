@@ -268,3 +268,48 @@ TEST_F(MapProperties, RefusesSizesBelowOneAndSaysSoOnce) {
         EXPECT_TRUE(same_cells(doc.map.tiles, before.tiles));
     }
 }
+
+// Width and Height open on a click, each prompt with the value shown; Escape leaves it, and
+// what is typed with no prompt open goes nowhere.
+TEST_F(MapProperties, InTheTiledProfileEachPromptStartsWithItsValueAndTypingOutsideOneGoesNowhere) {
+    const int backspace = script::press_code(KEY_BACKSPACE, '\b');
+    InputFrame typed;  // no prompt open
+    typed.presses = codes_of("40");
+    script::add(typed);
+    script::click(kHeightX, kHeightY);
+    InputFrame in_prompt;
+    in_prompt.presses = {backspace, backspace, script::press_code(0, '3'), script::press_code(0, '0')};
+    script::add(in_prompt);
+    script::hold({KEY_ENTER});
+    script::click(kWidthX, kWidthY);
+    in_prompt.presses = codes_of("99");
+    script::add(in_prompt);
+    script::hold({KEY_ESC});
+    script::hold({});
+    close_dialog();
+    const MapSize size = ask_map_properties(doc.map, KeyProfile::tiled);
+    EXPECT_EQ(size.width, 50);
+    EXPECT_EQ(size.height, 30);
+    EXPECT_EQ(size.layers, 2);
+    EXPECT_EQ(script::queued(), 0);
+}
+
+// Unlike classic's, the click that opened a prompt does not close the dialog from where the
+// pointer went while typing.
+TEST_F(MapProperties, InTheTiledProfileMovingOntoCloseWhileALayersPromptRunsClosesNothing) {
+    script::mouse(kLayersX, kLayersY, 1, 2);
+    InputFrame up;
+    up.mouse_x = kLayersX;
+    up.mouse_y = kLayersY;
+    script::add(up);
+    InputFrame enter;
+    enter.keys = {KEY_ENTER};
+    enter.presses = {script::press_code(KEY_BACKSPACE, '\b'), script::press_code(0, '3')};
+    enter.mouse_x = kCloseX;
+    enter.mouse_y = kCloseY;
+    script::add(enter);
+    script::mouse(kCloseX, kCloseY, 0);
+    close_dialog();
+    EXPECT_EQ(ask_map_properties(doc.map, KeyProfile::tiled).layers, 3);
+    EXPECT_EQ(shots.size(), 8u);  // open after the prompt, until the Close click (classic: 4)
+}

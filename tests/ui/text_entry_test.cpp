@@ -219,3 +219,96 @@ TEST_F(PromptAfterEditorKeys, CtrlSTypesTheQueuedLettersAndDropsItsOwnPress) {
     EXPECT_EQ(access("ef", F_OK), 0);  // saved under the typed name
     EXPECT_NE(access("world.map", F_OK), 0);
 }
+
+// ---- the tiled profile's prompt: its own text, the queue emptied as it opens, Escape cancels ----
+
+namespace {
+
+const int kEscape = script::press_code(KEY_ESC, 27), kEnter = script::press_code(KEY_ENTER, '\r');
+
+std::vector<int> plus(std::vector<int> codes, int last) {
+    codes.push_back(last);
+    return codes;
+}
+
+}  // namespace
+
+TEST_F(TextEntry, TheTiledPromptStartsWithItsOwnTextAndTakesOnlyWhatIsTypedInIt) {
+    const struct {
+        const char* what;
+        std::vector<int> open_keys, before;  // held and queued as it opens
+        std::vector<int> typed;              // queued in its second iteration
+        std::vector<std::vector<int>> held;  // the keys of the frames after that
+        bool confirmed;
+        std::string text;
+    } cases[] = {
+        {"typed on, Enter pressed", {}, codes_of("gt"), codes_of("x"), {{KEY_ENTER}}, true, "level.mapx"},
+        {"Backspace into its own text", {}, {}, {kBackspace, kBackspace, kBackspace, kBackspace}, {{KEY_ENTER}},
+         true, "level"},
+        {"the queued Enter ends it with the keys before it", {}, codes_of("40"), plus(codes_of("ab"), kEnter), {},
+         true, "level.mapab"},
+        {"Escape pressed cancels", {}, {}, codes_of("zz"), {{KEY_ESC}}, false, "level.map"},
+        {"the queued Escape cancels", {}, {}, plus(codes_of("zz"), kEscape), {}, false, "level.map"},
+        {"an Enter held as it opens is no press", {KEY_ENTER}, {}, {}, {{}, {KEY_ENTER}}, true, "level.map"},
+        {"an Escape held as it opens is no press", {KEY_ESC}, {}, codes_of("s"), {{KEY_ENTER}}, true, "level.maps"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        script::reset();
+        std::strcpy(entry_text, "shared");
+        InputFrame open;
+        open.keys = c.open_keys;
+        open.presses = c.before;  // the first frame is live at once: queued before the prompt opens
+        script::add(open);
+        InputFrame second;
+        second.presses = c.typed;
+        script::add(second);
+        for (const std::vector<int>& keys : c.held) script::add().keys = keys;
+        std::string text = "level.map";
+        EXPECT_EQ(prompt_text(5, 5, 150, 50, "filename", KeyProfile::tiled, text), c.confirmed);
+        EXPECT_EQ(text, c.text);
+        EXPECT_STREQ(entry_text, "shared");  // the classic prompts' text is not touched
+        EXPECT_EQ(script::queued(), 0);
+    }
+}
+
+TEST_F(TextEntry, TheTiledPromptShowsTheTailThatFitsWithTheCursorAfterIt) {
+    std::string text = "levels/forest/west.map";  // 22 characters; 16 fit beside the cursor
+    clear_to_color(buffer, 7);
+    script::hold({});
+    script::hold({KEY_ENTER});
+    ASSERT_TRUE(prompt_text(5, 5, 150, 50, "filename", KeyProfile::tiled, text));
+    EXPECT_EQ(script::presents(), 1);
+    BITMAP* want = create_bitmap_ex(8, kScreenW, kScreenH);
+    clear_to_color(want, 7);
+    rectfill(want, 5, 5, 155, 55, kPanelColour);
+    rect(want, 5, 5, 155, 55, kInk);
+    textout_centre_ex(want, font, "filename", 80, 7, kInk, -1);
+    textout_ex(want, font, "/forest/west.map", 10, 30, kInk, -1);
+    line(want, 138, 35, 138, 30, kInk);
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x) ASSERT_EQ(pixel(x, y), getpixel(want, x, y)) << x << "," << y;
+    destroy_bitmap(want);
+}
+
+TEST_F(TextEntry, TheTiledNumberPromptStartsWithTheValueAndEscapeLeavesIt) {
+    const struct {
+        std::vector<int> typed;
+        int end_key;
+        int32_t value;
+    } cases[] = {
+        {codes_of("0"), KEY_ENTER, 500},
+        {{kBackspace, kBackspace}, KEY_ENTER, 0},
+        {{kBackspace, kBackspace, code_of('7')}, KEY_ENTER, 7},
+        {codes_of("0"), KEY_ESC, 50},
+    };
+    for (const auto& c : cases) {
+        script::reset();
+        InputFrame f;
+        script::add(f);
+        f.presses = c.typed;
+        script::add(f);
+        script::hold({c.end_key});
+        EXPECT_EQ(prompt_number(70, 20, 100, 40, "Map Width", KeyProfile::tiled, 50), c.value);
+    }
+}

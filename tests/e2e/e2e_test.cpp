@@ -1175,10 +1175,11 @@ TEST_F(ToolsE2E, XYZAndShiftZFlipTheBrushAndTheSavedMapsPictureShowsTheCellsSo) 
             for (int px = 0; px < kTs; ++px) {
                 const int i = getpixel(lib().sheet, kTs * (kTile % 30) + px, kTs * (kTile / 30) + py);
                 const TilePixel at = flipped_pixel(c.flips, px, py, kTs);
-                if (i != 0)
+                if (i != 0) {
                     ASSERT_EQ(hex(picture.rgb_at(c.cx * kTs + at.x, c.cy * kTs + at.y)), hex(lib().editor[i]))
                         << "cell (" << c.cx << ", " << c.cy << ") flipped " << int(c.flips) << ", pixel " << px
                         << ", " << py;
+                }
             }
 }
 

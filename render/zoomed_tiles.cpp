@@ -66,8 +66,19 @@ void forget_zoomed_tiles() {
 
 void draw_zoomed_tile(BITMAP* target, BITMAP* sheet, int index, int zoom, uint8_t f, int x, int y) {
     ShrunkSheet& shrunk = zoom == 2 ? half : quarter;
+    BITMAP* images = shrunk.images(sheet);
     const int s = shrunk.side();
-    const int orientation = f & kFlipBits;
-    masked_blit(shrunk.images(sheet), target, index % kColumns * s, (orientation * kRows + index / kColumns) * s, x,
-                y, s, s);
+    const int left = index % kColumns * s, top = ((f & kFlipBits) * kRows + index / kColumns) * s;
+    // A tile wholly inside, the common case, is copied here: masked_blit's clipping and dispatch
+    // would cost more than its few pixels.
+    if (x < target->cl || y < target->ct || x + s > target->cr || y + s > target->cb) {
+        masked_blit(images, target, left, top, x, y, s, s);
+        return;
+    }
+    for (int row = 0; row < s; ++row) {
+        const unsigned char* from = images->line[top + row] + left;
+        unsigned char* to = target->line[y + row] + x;
+        for (int i = 0; i < s; ++i)
+            if (from[i] != 0) to[i] = from[i];
+    }
 }

@@ -14,9 +14,13 @@ constexpr int zoomed_in(int zoom) { return zoom > 1 ? zoom / 2 : zoom; }
 // at all (its view would draw 16 times as many cells as the slowest unzoomed one).
 constexpr int deepest_zoom(int tile_size) { return tile_size >= 4 ? 4 : tile_size >= 2 ? 2 : 1; }
 
-// The screen pixel, from the view's left (or top), that shows map pixel p with the offset s:
-// p - s at zoom 1, rounded down between.
+template <int64_t n>
+constexpr int64_t rounded_down_over(int64_t d) { return d >= 0 ? d / n : -((-d + n - 1) / n); }
+
+// The screen pixel, from the view's left (or top), that shows map pixel p with the offset s at
+// zoom 1, 2 or 4: p - s at zoom 1, rounded down between. Each level its own constant divisor:
+// the view asks this for every cell of every frame.
 constexpr int64_t view_pixel(int64_t p, int64_t s, int zoom) {
     const int64_t d = p - s;
-    return d >= 0 ? d / zoom : -((-d + zoom - 1) / zoom);
+    return zoom == 1 ? d : zoom == 2 ? rounded_down_over<2>(d) : rounded_down_over<4>(d);
 }

@@ -87,6 +87,8 @@ void BM_FlippedFrame(benchmark::State& st) {
 
 // An editor frame as BM_FlippedFrame's on a map of side range(0) and range(1) layers, zoomed
 // out to range(2): at 2 and 4 the view draws 4 and 16 times as many cells, against zoom 1.
+// Goals 2x and 4x: a cell at half size costs at most half of one at full size, at a quarter a
+// quarter.
 void BM_ZoomedFrame(benchmark::State& st) {
     EditorState s;
     Document d;

@@ -45,7 +45,8 @@ void draw_view_guides(BITMAP* target, const EditorState& s, const TileMap& map) 
             draw_corner_mark(target, map, s.sx, s.sy, s.clipboard.x1, s.clipboard.y1, s.zoom);
     }
     if (!pointer_in_view(s)) return;
-    const int cx = map.to_cell(s.sx, platform::mouse_x() * s.zoom), cy = map.to_cell(s.sy, platform::mouse_y() * s.zoom);
+    const int cx = map.to_cell(s.sx, platform::mouse_x() * s.zoom);
+    const int cy = map.to_cell(s.sy, platform::mouse_y() * s.zoom);
     if (!draw_tool_outline(target, s, map, cx, cy) && s.guides)
         draw_cells_outline(target, map, s.sx, s.sy, cx, cy, 1, 1, s.zoom);
 }

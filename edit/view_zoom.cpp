@@ -18,5 +18,10 @@ void zoom_view(EditorState& s, const TileMap& map, int zoom, int ax, int ay) {
     if (s.drag.active) s.drag = {true, true, platform::mouse_x(), platform::mouse_y(), s.sx, s.sy};
 }
 
-void zoom_out(EditorState& s, const Document& d) { zoom_view(s, d.map, zoomed_out(s.zoom), s.view_w / 2, s.view_h / 2); }
-void zoom_in(EditorState& s, const Document& d) { zoom_view(s, d.map, zoomed_in(s.zoom), s.view_w / 2, s.view_h / 2); }
+void zoom_out(EditorState& s, const Document& d) {
+    zoom_view(s, d.map, zoomed_out(s.zoom), s.view_w / 2, s.view_h / 2);
+}
+
+void zoom_in(EditorState& s, const Document& d) {
+    zoom_view(s, d.map, zoomed_in(s.zoom), s.view_w / 2, s.view_h / 2);
+}

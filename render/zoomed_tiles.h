@@ -9,8 +9,9 @@
 #include <cstdint>
 
 // Tile `index` (on the sheet at side 16) drawn masked at 16 / zoom pixels with its top-left at
-// (x, y) and flips f, into an 8-bit memory bitmap; zoom 2 or 4. The shrunk images, in all eight orientations, are made once
-// a zoom from one sheet bitmap (its address, pixels and size), the sheet never drawn on.
+// (x, y) and flips f, into an 8-bit memory bitmap; zoom 2 or 4. The shrunk images, in all eight
+// orientations, are made once a zoom from one sheet bitmap (its address, pixels and size), the
+// sheet never drawn on.
 void draw_zoomed_tile(BITMAP* target, BITMAP* sheet, int index, int zoom, uint8_t f, int x, int y);
 // Lets them go: before the sheet they were made from is unloaded, and while the library still
 // runs.

@@ -184,7 +184,8 @@ TEST_F(ViewZoom, GuidesObjectsAndTheTerrainTargetDrawAtTheZoomedCells) {
             for (int x = 0; x < kScreenW; ++x)
                 if (pixel(x, y) == kInk) {
                     ++hatched;
-                    EXPECT_TRUE(x >= 16 / c.zoom && x < 32 / c.zoom && y >= 16 / c.zoom && y < 32 / c.zoom) << x << "," << y;
+                    const int from = 16 / c.zoom, to = 32 / c.zoom;
+                    EXPECT_TRUE(x >= from && x < to && y >= from && y < to) << x << "," << y;
                 }
         EXPECT_EQ(hatched, c.hatched) << c.zoom;
         clear_to_color(buffer, kBackground);

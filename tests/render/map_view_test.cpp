@@ -260,7 +260,8 @@ TEST_F(MapView, ZoomedOutEachCellIsItsTileShrunkAndFlippedAsTiledFlipsIt) {
         }
         cells.push_back({t, c.sx / c.ts, c.sy / c.ts, 5});  // the top-left cell
         cells.push_back({9, 49, 49, 3});                    // the map's last, at zoom 4 on screen
-        for (const ZoomedCell& z : cells) map.cell(0, z.cell_x, z.cell_y) = Tile{int16_t(z.index), {false, false}, z.flips};
+        for (const ZoomedCell& z : cells)
+            map.cell(0, z.cell_x, z.cell_y) = Tile{int16_t(z.index), {false, false}, z.flips};
         map.cell(1, 2, 2).index = 5;
         map.tile_layer(1).visible = false;  // left out of every layer
         clear_to_color(buffer, kBackground);
@@ -286,7 +287,8 @@ TEST_F(MapView, ZoomedOutTheGridAndSolidMarkersShrinkWithTheCells) {
             for (int x = 0; x < kScreenW; ++x) {
                 const bool grid = x % step == 0 || y % step == 0;
                 const bool marker = x >= 3 * step && x < 3 * step + side && y >= 2 * step && y < 2 * step + side;
-                ASSERT_EQ(pixel(x, y), grid || marker ? kInk : kBackground) << "zoom " << zoom << " at " << x << "," << y;
+                ASSERT_EQ(pixel(x, y), grid || marker ? kInk : kBackground)
+                    << "zoom " << zoom << " at " << x << "," << y;
             }
     }
 }

@@ -14,6 +14,7 @@
 #include "edit/toolbar.h"
 #include "edit/tools.h"
 #include "edit/view_guides.h"
+#include "edit/view_navigation.h"
 #include "platform/display.h"
 #include "platform/key_presses.h"
 #include "platform/platform.h"
@@ -22,6 +23,7 @@
 #include "render/map_view.h"
 #include "render/terrain_target.h"
 #include "render/object_view.h"
+#include "render/zoomed_tiles.h"
 #include "ui/minimaps.h"
 #include "ui/mouse_clicks.h"
 #include "ui/welcome.h"
@@ -45,33 +47,37 @@ void init_editor_state(EditorState& state, const TileMap& map) {
     state = EditorState();
     fit_view_to_toolbar(state, map);
     forget_key_presses();
+    state.wheel_z = platform::mouse_z();
 }
 
 void run_editor_frame(EditorState& s, Document& d) {
     begin_key_frame();
     poll_mouse_clicks();
     if (s.show_toolbar) handle_toolbar(s, d);
+    handle_view_navigation(s, d.map);
     handle_view_mouse(s, d);
     run_key_commands(s, d);
     end_key_frame();
     set_tool_colours(s);
+    keep_zoom_in_range(s, d.map);
 
     const TileMap& map = d.map;
+    const int z = s.zoom;
     clear_to_color(buffer, kBackground);
     if (s.draw_all_layers)
-        draw_layers(buffer, map, tile_sheet(), s.sx, s.sy);
+        draw_layers(buffer, map, tile_sheet(), s.sx, s.sy, z);
     else
-        draw_layer(buffer, map, tile_sheet(), s.sx, s.sy, s.current_layer);
-    draw_solid_markers(buffer, map, s.sx, s.sy);
-    if (s.show_grid) draw_grid(buffer, map);
+        draw_layer(buffer, map, tile_sheet(), s.sx, s.sy, s.current_layer, z);
+    draw_solid_markers(buffer, map, s.sx, s.sy, z);
+    if (s.show_grid) draw_grid(buffer, map, z);
     s.object_index.refresh(map, d.object_changes);
     const bool objects = s.tool == ToolMode::Object;
-    draw_objects(buffer, map, s.object_index, s.sx, s.sy, s.view_w, s.view_h, objects ? s.object_tool.selected : 0);
+    draw_objects(buffer, map, s.object_index, s.sx, s.sy, s.view_w, s.view_h, objects ? s.object_tool.selected : 0, z);
     if (objects) draw_object_tool(buffer, s);
     if (s.tool == ToolMode::Terrain)
         draw_terrain_target(buffer, map.tile_size, s.sx, s.sy,
-                            nearest_grid_point(s.sx + platform::mouse_x(), map.tile_size),
-                            nearest_grid_point(s.sy + platform::mouse_y(), map.tile_size));
+                            nearest_grid_point(s.sx + platform::mouse_x() * z, map.tile_size),
+                            nearest_grid_point(s.sy + platform::mouse_y() * z, map.tile_size), z);
     draw_view_guides(buffer, s, map);
     if (s.show_toolbar) draw_toolbar(buffer, s, map);
     draw_quit_question(buffer, s);
@@ -98,9 +104,11 @@ int run_editor(Document& d, const EditorOptions& options) {
     layout_toolbar(state.toolbar);
     show_welcome();
     forget_key_presses();  // Enter that left the welcome screen is no press
+    state.wheel_z = platform::mouse_z();  // nor is a turn of the wheel there
     while (!editor_ends(state, d)) run_editor_frame(state, d);
     keep_unsaved_changes(d);
     forget_flipped_tiles();
+    forget_zoomed_tiles();
     unload_datafile(datafile);
     datafile = nullptr;
     return 1;

@@ -20,6 +20,7 @@
 #include "edit/selection.h"
 #include "edit/terrain_tool.h"
 #include "edit/tile_choice.h"
+#include "edit/view_zoom.h"
 #include "map/scroll.h"
 #include "map/tile_flips.h"
 #include "platform/key_presses.h"
@@ -44,8 +45,22 @@ bool object_selected(const EditorState& s) { return s.tool == ToolMode::Object &
 
 // ---- commands ----
 
+constexpr int arrow_key(int direction) {
+    switch (direction) {
+        case kScrollUp: return KEY_UP;
+        case kScrollDown: return KEY_DOWN;
+        case kScrollRight: return KEY_RIGHT;
+        default: return KEY_LEFT;
+    }
+}
+
+// Classic: a step every frame the arrow is held. Tiled: one on the press, then every frame
+// after a delay, as a desktop's key repeat.
 template <int direction>
-void scroll(EditorState& s, const Document& d) { scroll_step(d.map, &s.sx, &s.sy, direction, d.map.tile_size); }
+void scroll(EditorState& s, const Document& d) {
+    if (s.keys == KeyProfile::tiled && !s.arrow_repeat.due(arrow_key(direction))) return;
+    scroll_step(d.map, &s.sx, &s.sy, direction, d.map.tile_size, s.zoom);
+}
 template <ToolMode tool>
 void set_tool(EditorState& s) { s.tool = tool; }
 template <bool shown>
@@ -88,7 +103,7 @@ void choose_terrain(EditorState& s, const Document& d) {
 }
 
 void overview(EditorState& s, const Document& d) {
-    run_overview(d.map, &s.sx, &s.sy, s.draw_all_layers, s.current_layer);
+    run_overview(d.map, &s.sx, &s.sy, s.draw_all_layers, s.current_layer, s.zoom);
 }
 
 void show_help(EditorState& s) { run_help_screen(help_lines(kHelpColumns, s.keys)); }
@@ -176,6 +191,8 @@ constexpr KeyCommand kKeyCommands[] = {
      "cancel a pending corner, a selection being dragged or an object being drawn", kTiled},
     {KEY_Q, kModCtrl, 0, kOnce, nullptr, ask_to_quit,
      "quit; with unsaved changes the first press asks, a second quits, keeping a recovery file", kTiled},
+    {KEY_MINUS, 0, 0, kOnce, nullptr, zoom_out, "zoom out: the map at half, then a quarter of its size"},
+    {KEY_EQUALS, 0, 0, kOnce, nullptr, zoom_in, "zoom in, back to the map's own size"},
 };
 constexpr std::size_t kRows = std::size(kKeyCommands);
 

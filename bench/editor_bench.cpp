@@ -85,6 +85,35 @@ void BM_FlippedFrame(benchmark::State& st) {
     reset_globals();
 }
 
+// An editor frame as BM_FlippedFrame's on a map of side range(0) and range(1) layers, zoomed
+// out to range(2): at 2 and 4 the view draws 4 and 16 times as many cells, against zoom 1.
+// Goals 2x and 4x: a cell at half size costs at most half of one at full size, at a quarter a
+// quarter.
+void BM_ZoomedFrame(benchmark::State& st) {
+    EditorState s;
+    Document d;
+    start(s, d, st);
+    flip_half(d.map);
+    s.zoom = int32_t(st.range(2));
+    s.sx = s.sy = 16 * 1000;
+    time_frames(st, s, d);
+    reset_globals();
+}
+
+// The view's tiles alone, as BM_ViewTiles, on the same map.
+void BM_ZoomedView(benchmark::State& st) {
+    reset_globals();
+    startup();
+    TileMap map = random_map(int(st.range(1)), int(st.range(0)), int(st.range(0)));
+    flip_half(map);
+    const int zoom = int(st.range(2));
+    for (auto _ : st) {
+        clear_to_color(buffer, kBackground);
+        draw_layers(buffer, map, tile_sheet(), 16000, 16000, zoom);
+    }
+    reset_globals();
+}
+
 // A started editor on a map of range(0) x range(1) cells at the largest tile size.
 void start_shaped(EditorState& s, Document& d, const benchmark::State& st) {
     reset_globals();
@@ -197,6 +226,14 @@ BENCHMARK(BM_OverviewFrame)
     ->Args({2048, 4})
     ->ArgNames({"side", "layers"})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZoomedFrame)
+    ->ArgsProduct({{2048}, {4}, {1, 2, 4}})
+    ->ArgNames({"side", "layers", "zoom"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZoomedView)
+    ->ArgsProduct({{2048}, {4}, {1, 2, 4}})
+    ->ArgNames({"side", "layers", "zoom"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoRedoClearHugeMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClearHugeMapRecorded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedoFillHugeLayer)->Unit(benchmark::kMillisecond);
@@ -210,5 +247,9 @@ int main(int argc, char** argv) {
                             {"BM_FrameOfShape/width:1/height:16777216", "BM_FrameOfShape/width:64/height:64", 1.2},
                             {"BM_OverviewOfShape/width:16777216/height:1", "BM_OverviewOfShape/width:64/height:64", 1.2},
                             {"BM_OverviewOfShape/width:1/height:16777216", "BM_OverviewOfShape/width:64/height:64", 1.2},
-                            {"BM_OverviewFrame/side:2048/layers:4", "BM_OverviewFrame/side:50/layers:4", 1.2}});
+                            {"BM_OverviewFrame/side:2048/layers:4", "BM_OverviewFrame/side:50/layers:4", 1.2},
+                            {"BM_ZoomedFrame/side:2048/layers:4/zoom:2", "BM_ZoomedFrame/side:2048/layers:4/zoom:1", 2.0},
+                            {"BM_ZoomedFrame/side:2048/layers:4/zoom:4", "BM_ZoomedFrame/side:2048/layers:4/zoom:1", 4.0},
+                            {"BM_ZoomedView/side:2048/layers:4/zoom:2", "BM_ZoomedView/side:2048/layers:4/zoom:1", 2.0},
+                            {"BM_ZoomedView/side:2048/layers:4/zoom:4", "BM_ZoomedView/side:2048/layers:4/zoom:1", 4.0}});
 }

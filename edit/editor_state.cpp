@@ -1,5 +1,8 @@
 #include "edit/editor_state.h"
 
+#include <algorithm>
+
+#include "map/view_zoom.h"
 #include "platform/display.h"
 
 void fit_view_to_toolbar(EditorState& s, const TileMap& map) {
@@ -18,3 +21,5 @@ void keep_layer_in_range(EditorState& s, const TileMap& map) {
     for_each_object_layer(map, [&](const Layer&) { ++object_layers; });
     if (s.current_object_layer >= object_layers) s.current_object_layer = -1;
 }
+
+void keep_zoom_in_range(EditorState& s, const TileMap& map) { s.zoom = std::min(s.zoom, deepest_zoom(map.tile_size)); }

@@ -8,13 +8,26 @@
 #include "edit/toolbar_buttons.h"
 #include "edit/window_title.h"
 #include "map/tile_map.h"
+#include "platform/key_repeat.h"
 #include "render/object_index.h"
 #include "ui/key_profile.h"
+
+// The middle button's drag of the view: the pointer and the offsets as it went down.
+struct ViewDrag {
+    bool held = false;    // the middle button was down last frame
+    bool active = false;  // ...and went down in the view
+    int32_t mouse_x = 0, mouse_y = 0;
+    int32_t sx = 0, sy = 0;
+};
 
 // The tools' state, and the view's, the toolbar's and the title's.
 struct EditorState : ToolState {
     KeyProfile keys = KeyProfile::classic;  // --keys
     int32_t sx = 0, sy = 0;  // map pixel shown at screen (0, 0)
+    int32_t zoom = 1;        // each screen pixel shows zoom map pixels: 1, 2 or 4 (map/view_zoom.h)
+    int32_t wheel_z = 0;     // platform::mouse_z() as last seen
+    ViewDrag drag;
+    KeyRepeat arrow_repeat;  // the tiled profile's arrows
     int32_t current_tile = 0;
     int32_t current_layer = 0;          // a tile layer's number
     int32_t current_object_layer = -1;  // an object layer's number (0 the lowest); -1: none chosen
@@ -42,3 +55,6 @@ void fit_view_to_screen(EditorState& state);
 // Brings current_layer back into range after the layer count dropped, and current_object_layer
 // to none after the object layers did.
 void keep_layer_in_range(EditorState& state, const TileMap& map);
+// Brings the zoom back to the deepest the map's tile size allows, after a map of smaller tiles
+// came in.
+void keep_zoom_in_range(EditorState& state, const TileMap& map);

@@ -18,25 +18,26 @@ double snapped(double v, bool free, int tile_size) {
     return free ? v : std::round(v / ts) * ts;
 }
 
-bool hits(const MapObject& o, double x, double y) {
-    if (o.width == 0 && o.height == 0) return std::fabs(x - o.x) <= kPointReach && std::fabs(y - o.y) <= kPointReach;
+// `reach`: kPointReach screen pixels in map pixels.
+bool hits(const MapObject& o, double x, double y, double reach) {
+    if (o.width == 0 && o.height == 0) return std::fabs(x - o.x) <= reach && std::fabs(y - o.y) <= reach;
     return x >= o.x && x <= o.x + o.width && y >= o.y && y <= o.y + o.height;
 }
 
 // The topmost object under (x, y): the last one drawn.
-const MapObject* object_at(const TileMap& map, double x, double y) {
+const MapObject* object_at(const TileMap& map, double x, double y, double reach) {
     for (auto g = map.stack.rbegin(); g != map.stack.rend(); ++g)
         if (g->visible)
             for (auto o = g->objects.rbegin(); o != g->objects.rend(); ++o)
-            if (hits(*o, x, y)) return &*o;
+            if (hits(*o, x, y, reach)) return &*o;
     return nullptr;
 }
 
-void press(ObjectTool& t, const TileMap& map, int32_t x, int32_t y) {
+void press(ObjectTool& t, const TileMap& map, int32_t x, int32_t y, int zoom) {
     t.pressed = true;
     t.drawing = false;
     t.press_x = x, t.press_y = y;
-    const MapObject* o = object_at(map, x, y);
+    const MapObject* o = object_at(map, x, y, double(kPointReach) * zoom);
     t.moving = o != nullptr;
     if (!o) return;
     t.selected = o->id;
@@ -48,7 +49,7 @@ void release(EditorState& s, Document& d, int32_t x, int32_t y) {
     const int ts = d.map.tile_size;
     t.pressed = false;
     if (t.moving) return;  // the drag is one step, ended with the stroke
-    if (std::max(std::abs(x - t.press_x), std::abs(y - t.press_y)) > kClickSlop) t.drawing = true;
+    if (std::max(std::abs(x - t.press_x), std::abs(y - t.press_y)) > kClickSlop * s.zoom) t.drawing = true;
     const bool free = shift();
     MapObject o;
     if (t.drawing) {
@@ -70,17 +71,17 @@ void handle_object_mouse(EditorState& s, Document& d) {
     ObjectTool& t = s.object_tool;
     const bool down = (platform::mouse_b() & 1) != 0;
     const int mx = platform::mouse_x(), my = platform::mouse_y();
-    const int32_t x = s.sx + mx, y = s.sy + my;
+    const int32_t x = s.sx + mx * s.zoom, y = s.sy + my * s.zoom;
     const bool in_view = mx >= 0 && mx <= s.view_w && my >= 0 && my <= s.view_h;
     if (down && !t.was_down && in_view) {
-        press(t, d.map, x, y);
+        press(t, d.map, x, y, s.zoom);
     } else if (down && t.pressed) {
         const int32_t dx = x - t.press_x, dy = y - t.press_y;
         if (t.moving && (dx != 0 || dy != 0)) {
             const bool free = shift();
             const int ts = d.map.tile_size;
             drag_object(d, t.selected, snapped(t.grab_x + dx, free, ts), snapped(t.grab_y + dy, free, ts));
-        } else if (!t.moving && std::max(std::abs(dx), std::abs(dy)) > kClickSlop) {
+        } else if (!t.moving && std::max(std::abs(dx), std::abs(dy)) > kClickSlop * s.zoom) {
             t.drawing = true;
         }
     } else if (!down && t.pressed) {
@@ -92,6 +93,6 @@ void handle_object_mouse(EditorState& s, Document& d) {
 void draw_object_tool(BITMAP* target, const EditorState& s) {
     const ObjectTool& t = s.object_tool;
     if (!t.drawing) return;
-    draw_object_outline(target, s.sx, s.sy, t.press_x, t.press_y, s.sx + platform::mouse_x(),
-                        s.sy + platform::mouse_y());
+    draw_object_outline(target, s.sx, s.sy, t.press_x, t.press_y, s.sx + platform::mouse_x() * s.zoom,
+                        s.sy + platform::mouse_y() * s.zoom, s.zoom);
 }

@@ -10,6 +10,7 @@
 
 struct EditorState;
 
+// Screen pixels, at any zoom.
 constexpr int kClickSlop = 4;    // pixels the pointer may move and still place a point
 constexpr int kPointReach = 4;   // pixels from a point that still pick it
 

@@ -21,7 +21,7 @@ void add(std::string& text, const std::string& part) {
 std::string pointer_cell(const EditorState& s, const TileMap& map) {
     const int mx = platform::mouse_x(), my = platform::mouse_y();
     if (mx < 0 || my < 0 || mx > s.view_w || my > s.view_h) return {};
-    const int cx = map.to_cell(s.sx, mx), cy = map.to_cell(s.sy, my);
+    const int cx = map.to_cell(s.sx, mx * s.zoom), cy = map.to_cell(s.sy, my * s.zoom);
     if (!map.contains(s.current_layer, cx, cy)) return {};
     return "cell (" + std::to_string(cx) + ", " + std::to_string(cy) + ") tile " +
            std::to_string(map.cell(s.current_layer, cx, cy).index);

@@ -46,7 +46,9 @@ template <ToolMode tool>
 void choose(EditorState& s) { select_tool(s, tool); }
 
 template <int direction>
-void scroll(EditorState& s, const Document& d) { scroll_step(d.map, &s.sx, &s.sy, direction, d.map.tile_size); }
+void scroll(EditorState& s, const Document& d) {
+    scroll_step(d.map, &s.sx, &s.sy, direction, d.map.tile_size, s.zoom);
+}
 
 void toggle_draw_layers(EditorState& s) {
     s.draw_all_layers = !s.draw_all_layers;
@@ -149,7 +151,7 @@ void layout_toolbar(Toolbar& bar) {
 void handle_toolbar(EditorState& s, Document& d) {
     for (const ToolbarRow& r : kRows)
         if (s.toolbar[r.button].clicked()) r.on_click(s, d);
-    scroll_from_mouse(side_minimap, d.map, &s.sx, &s.sy);
+    scroll_from_mouse(side_minimap, d.map, &s.sx, &s.sy, s.zoom);
 }
 
 void set_tool_colours(EditorState& s) {
@@ -167,5 +169,5 @@ void draw_toolbar(BITMAP* target, const EditorState& s, const TileMap& map) {
         if (r.beside) r.beside(target, s, map, b);
     }
     draw_minimap(side_minimap, target, map, tile_sheet(), s.draw_all_layers, s.current_layer);
-    draw_viewport(side_minimap, target, map, float(s.sx), float(s.sy));
+    draw_viewport(side_minimap, target, map, float(s.sx), float(s.sy), s.zoom);
 }

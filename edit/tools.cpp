@@ -100,8 +100,8 @@ void handle_view_mouse(EditorState& s, Document& d) {
         return;
     }
     const TileMap& map = d.map;
-    const int cx = map.to_cell(s.sx, platform::mouse_x());
-    const int cy = map.to_cell(s.sy, platform::mouse_y());
+    const int cx = map.to_cell(s.sx, platform::mouse_x() * s.zoom);
+    const int cy = map.to_cell(s.sy, platform::mouse_y() * s.zoom);
     const int held = mouse_held_in(0, s.view_h, 0, s.view_w);
     if (s.tool == ToolMode::Copy && s.keys == KeyProfile::tiled) {
         select_frame(s, map, held == 1, cx, cy);
@@ -113,8 +113,8 @@ void handle_view_mouse(EditorState& s, Document& d) {
     if (held == 1 && s.tool == ToolMode::Stamp) stamp_held(s, d, cx, cy);
     if (s.tool == ToolMode::Terrain &&
         terrain_mouse(s.terrain, d, s.current_layer, held,
-                      nearest_grid_point(s.sx + platform::mouse_x(), map.tile_size),
-                      nearest_grid_point(s.sy + platform::mouse_y(), map.tile_size)))
+                      nearest_grid_point(s.sx + platform::mouse_x() * s.zoom, map.tile_size),
+                      nearest_grid_point(s.sy + platform::mouse_y() * s.zoom, map.tile_size)))
         note_file_result(s.title, "no tile of the terrain set fits here");
     if (mouse_clicked_in(0, s.view_h, 0, s.view_w)) click_in_view(s, d, cx, cy);
 }

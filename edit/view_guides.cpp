@@ -21,7 +21,7 @@ bool draw_tool_outline(BITMAP* target, const EditorState& s, const TileMap& map,
     const bool brush = s.tool == ToolMode::Draw || s.tool == ToolMode::Solid || s.tool == ToolMode::Eraser;
     if (brush && (s.brush_size > 1 || s.guides)) {
         const BrushArea a = brush_area(cx, cy, s.brush_size);
-        draw_cells_outline(target, map, s.sx, s.sy, a.x0, a.y0, a.size, a.size);
+        draw_cells_outline(target, map, s.sx, s.sy, a.x0, a.y0, a.size, a.size, s.zoom);
         return true;
     }
     const CellRect r = s.clipboard.rect();
@@ -36,7 +36,7 @@ bool draw_tool_outline(BITMAP* target, const EditorState& s, const TileMap& map,
     if (block && r.x2 >= r.x1 && r.y2 >= r.y1) {
         int64_t w = int64_t(r.x2) - r.x1 + 1, h = int64_t(r.y2) - r.y1 + 1;
         if (s.brush_flips & kFlipDiagonal) std::swap(w, h);  // the block turned a quarter
-        draw_cells_outline(target, map, s.sx, s.sy, cx, cy, w, h);
+        draw_cells_outline(target, map, s.sx, s.sy, cx, cy, w, h, s.zoom);
         return true;
     }
     return false;
@@ -50,14 +50,15 @@ void draw_view_guides(BITMAP* target, const EditorState& s, const TileMap& map) 
         draw_cells_outline(target, map, s.sx, s.sy, r.x1, r.y1, int64_t(r.x2) - r.x1 + 1, int64_t(r.y2) - r.y1 + 1);
     }
     if (s.guides) {
-        draw_solid_hatch(target, map, s.sx, s.sy);
+        draw_solid_hatch(target, map, s.sx, s.sy, s.zoom);
         if (s.tool == ToolMode::Fill && s.fill_region.pending == 1)
-            draw_corner_mark(target, map, s.sx, s.sy, s.fill_region.x1, s.fill_region.y1);
+            draw_corner_mark(target, map, s.sx, s.sy, s.fill_region.x1, s.fill_region.y1, s.zoom);
         if (s.tool == ToolMode::Copy && s.clipboard.corner_toggle == 1)
-            draw_corner_mark(target, map, s.sx, s.sy, s.clipboard.x1, s.clipboard.y1);
+            draw_corner_mark(target, map, s.sx, s.sy, s.clipboard.x1, s.clipboard.y1, s.zoom);
     }
     if (!pointer_in_view(s)) return;
-    const int cx = map.to_cell(s.sx, platform::mouse_x()), cy = map.to_cell(s.sy, platform::mouse_y());
+    const int cx = map.to_cell(s.sx, platform::mouse_x() * s.zoom);
+    const int cy = map.to_cell(s.sy, platform::mouse_y() * s.zoom);
     if (!draw_tool_outline(target, s, map, cx, cy) && s.guides)
-        draw_cells_outline(target, map, s.sx, s.sy, cx, cy, 1, 1);
+        draw_cells_outline(target, map, s.sx, s.sy, cx, cy, 1, 1, s.zoom);
 }

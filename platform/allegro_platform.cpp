@@ -95,6 +95,7 @@ bool key_held(int scancode) { return key[scancode] != 0; }
 int mouse_x() { return std::clamp(::mouse_x / shown.scale, 0, kScreenW - 1); }
 int mouse_y() { return std::clamp(::mouse_y / shown.scale, 0, kScreenH - 1); }
 int mouse_b() { return ::mouse_b; }
+int mouse_z() { return ::mouse_z; }  // in a window the X driver counts buttons 4 and 5
 bool key_waiting() { return keypressed() != 0; }
 int read_key() { return readkey(); }
 

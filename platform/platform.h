@@ -19,7 +19,8 @@ bool init(const ScreenMode& mode, const char*& error);
 bool key_held(int scancode);  // Allegro KEY_* code
 int mouse_x();                // on the 320x240 frame, whatever the window's scale
 int mouse_y();
-int mouse_b();                // bit 0 left, bit 1 right
+int mouse_b();                // bit 0 left, bit 1 right, bit 2 middle
+int mouse_z();                // the wheel: notches turned up since the start, less those down
 
 bool key_waiting();           // a press is queued
 int read_key();               // character in the low byte, KEY_* code in the high byte

@@ -3,26 +3,30 @@
 #include <algorithm>
 
 #include "map/tile_sheet.h"
+#include "map/view_zoom.h"
 #include "platform/display.h"
 #include "render/flipped_tile.h"
+#include "render/zoomed_tiles.h"
 #include "map/shown_layers.h"
 
 namespace {
 
-// The cells that can appear on the target, and where cell (x0, y0) lands.
-struct ViewWindow {
-    int x0, y0, x1, y1, rx, ry, ts;
+constexpr int kMarkerSide = 3;  // a solid marker's side at zoom 1
 
-    ViewWindow(const BITMAP* target, const TileMap& map, int32_t sx, int32_t sy) : ts(map.tile_size) {
+// The cells that can appear on the target, and where cell (i, j) lands.
+struct ViewWindow {
+    int x0, y0, x1, y1, ts, zoom;
+    int32_t sx, sy;
+
+    ViewWindow(const BITMAP* target, const TileMap& map, int32_t sx_, int32_t sy_, int zoom_)
+        : ts(map.tile_size), zoom(zoom_), sx(sx_), sy(sy_) {
         x0 = sx / ts;
         y0 = sy / ts;
-        rx = sx - x0 * ts;
-        ry = sy - y0 * ts;
-        x1 = std::min(map.width - 1, x0 + target->w / ts + 1);
-        y1 = std::min(map.height - 1, y0 + target->h / ts + 1);
+        x1 = std::min(map.width - 1, x0 + target->w * zoom / ts + 1);
+        y1 = std::min(map.height - 1, y0 + target->h * zoom / ts + 1);
     }
-    int screen_x(int i) const { return (i - x0) * ts - rx; }
-    int screen_y(int j) const { return (j - y0) * ts - ry; }
+    int screen_x(int i) const { return int(view_pixel(int64_t(i) * ts, sx, zoom)); }
+    int screen_y(int j) const { return int(view_pixel(int64_t(j) * ts, sy, zoom)); }
     // Columns and rows left of or above the map are skipped.
     int first_i() const { return std::max(x0, 0); }
     int first_j() const { return std::max(y0, 0); }
@@ -35,33 +39,39 @@ const Tile& at(const TileMap& map, int layer, int i, int j) {
 
 }  // namespace
 
-void draw_layer(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy, int layer) {
+void draw_layer(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy, int layer, int zoom) {
     if (layer < 0 || layer >= map.layers) return;
-    const ViewWindow win(target, map, sx, sy);
+    const ViewWindow win(target, map, sx, sy, zoom);
     for (int i = win.first_i(); i <= win.x1; ++i)
         for (int j = win.first_j(); j <= win.y1; ++j) {
             const Tile& t = at(map, layer, i, j);
             if (!tile_on_sheet(t.index, kViewTileSize)) continue;
-            draw_flipped_tile(target, sheet, t.index, kViewTileSize, t.flips, win.screen_x(i), win.screen_y(j));
+            if (zoom == 1)
+                draw_flipped_tile(target, sheet, t.index, kViewTileSize, t.flips, win.screen_x(i), win.screen_y(j));
+            else
+                draw_zoomed_tile(target, sheet, t.index, zoom, t.flips, win.screen_x(i), win.screen_y(j));
         }
 }
 
-void draw_layers(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy) {
-    for_each_shown_layer(map, true, 0, [&](int k) { draw_layer(target, map, sheet, sx, sy, k); });
+void draw_layers(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy, int zoom) {
+    for_each_shown_layer(map, true, 0, [&](int k) { draw_layer(target, map, sheet, sx, sy, k, zoom); });
 }
 
-void draw_solid_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy) {
-    const ViewWindow win(target, map, sx, sy);
+void draw_solid_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy, int zoom) {
+    const ViewWindow win(target, map, sx, sy, zoom);
+    const int side = (kMarkerSide + zoom - 1) / zoom;
     for (int i = win.first_i(); i <= win.x1; ++i)
         for (int j = win.first_j(); j <= win.y1; ++j) {
             if (!at(map, 0, i, j).flags[0]) continue;
             const int x = win.screen_x(i), y = win.screen_y(j);
-            rectfill(target, x, y, x + 2, y + 2, kInk);
+            rectfill(target, x, y, x + side - 1, y + side - 1, kInk);
         }
 }
 
-void draw_grid(BITMAP* target, const TileMap& map) {
+void draw_grid(BITMAP* target, const TileMap& map, int zoom) {
     const int ts = map.tile_size;
-    for (int x = 0; x < target->w; x += ts) line(target, x, 0, x, target->h, kInk);
-    for (int y = 0; y < target->h; y += ts) line(target, 0, y, target->w, y, kInk);
+    for (int k = 0, x = 0; x < target->w; x = int(view_pixel(int64_t(++k) * ts, 0, zoom)))
+        line(target, x, 0, x, target->h, kInk);
+    for (int k = 0, y = 0; y < target->h; y = int(view_pixel(int64_t(++k) * ts, 0, zoom)))
+        line(target, 0, y, target->w, y, kInk);
 }

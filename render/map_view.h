@@ -1,4 +1,5 @@
-// Draws the part of a map its target shows: its tiles, solid markers and grid.
+// Draws the part of a map its target shows: its tiles, solid markers and grid. At zoom 2 or 4
+// (map/view_zoom.h) the same part of the screen shows that many times the map across and down.
 #pragma once
 
 #include <allegro.h>
@@ -8,8 +9,8 @@
 #include "map/tile_map.h"
 
 // One tile layer, hidden or not; each cell with its flips.
-void draw_layer(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy, int layer);
+void draw_layer(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy, int layer, int zoom = 1);
 // Every tile layer not hidden, bottom to top.
-void draw_layers(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy);
-void draw_solid_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy);
-void draw_grid(BITMAP* target, const TileMap& map);
+void draw_layers(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy, int zoom = 1);
+void draw_solid_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy, int zoom = 1);
+void draw_grid(BITMAP* target, const TileMap& map, int zoom = 1);

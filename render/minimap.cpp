@@ -164,13 +164,22 @@ void draw_minimap(const MiniMap& m, BITMAP* target, const TileMap& map, BITMAP* 
     });
 }
 
-void draw_viewport(MiniMap& m, BITMAP* target, const TileMap& map, float sx, float sy) {
+void draw_viewport(MiniMap& m, BITMAP* target, const TileMap& map, float sx, float sy, int zoom) {
     const double map_w = double(map.tile_size) * map.width;
     const double map_h = double(map.tile_size) * map.height;
     m.vx = float((sx / map_w) * m.w);
     m.vy = float((sy / map_h) * m.h);
-    m.vw = float((kScreenW / map_w) * m.w);
-    m.vh = float((kScreenH / map_h) * m.h);
-    rect(target, trunc_int(double(m.x) + m.vx), trunc_int(double(m.y) + m.vy),
-         trunc_int(double(m.x) + m.vx + m.vw), trunc_int(double(m.y) + m.vy + m.vh), kInk);
+    m.vw = float((kScreenW * zoom / map_w) * m.w);
+    m.vh = float((kScreenH * zoom / map_h) * m.h);
+    const auto box = [&] {
+        rect(target, trunc_int(double(m.x) + m.vx), trunc_int(double(m.y) + m.vy),
+             trunc_int(double(m.x) + m.vx + m.vw), trunc_int(double(m.y) + m.vy + m.vh), kInk);
+    };
+    if (zoom == 1) return box();
+    // Zoomed out, the box often outgrows a small map's picture; it stays off the buttons around.
+    int cl = 0, ct = 0, cr = 0, cb = 0;
+    get_clip_rect(target, &cl, &ct, &cr, &cb);
+    add_clip_rect(target, trunc_int(m.x), trunc_int(m.y), trunc_int(double(m.x) + m.w), trunc_int(double(m.y) + m.h));
+    box();
+    set_clip_rect(target, cl, ct, cr, cb);
 }

@@ -41,5 +41,7 @@ int trunc_int(double v);
 // across and down are drawn.
 void draw_minimap(const MiniMap& m, BITMAP* target, const TileMap& map, BITMAP* sheet, bool all_layers,
                   int layer);
-// Works out, stores and outlines the viewport box for scroll offsets (sx, sy).
-void draw_viewport(MiniMap& m, BITMAP* target, const TileMap& map, float sx, float sy);
+// Works out, stores and outlines the viewport box for scroll offsets (sx, sy): the whole
+// screen's span, zoom times as wide and high at zoom 2 or 4 (map/view_zoom.h), where the box is
+// kept inside the rectangle.
+void draw_viewport(MiniMap& m, BITMAP* target, const TileMap& map, float sx, float sy, int zoom = 1);

@@ -6,5 +6,6 @@
 #include <cstdint>
 
 // Grid point (px, py) of a map of tile size `tile_size`, with the map pixel (sx, sy) at the
-// target's top-left.
-void draw_terrain_target(BITMAP* target, int tile_size, int32_t sx, int32_t sy, int32_t px, int32_t py);
+// target's top-left, each screen pixel showing `zoom` map pixels (map/view_zoom.h).
+void draw_terrain_target(BITMAP* target, int tile_size, int32_t sx, int32_t sy, int32_t px, int32_t py,
+                         int zoom = 1);

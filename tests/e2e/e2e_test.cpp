@@ -870,6 +870,76 @@ TEST_F(EditorE2E, StopSignalKeepsUnsavedChangesAndExitsWithOne) {
     }
 }
 
+// The view at zoom 2 or 4 at a scroll of whole cells: each tile every zoom-th sheet pixel
+// across and down in screen cells of 16 / zoom pixels, and the grid at that spacing.
+Bitmap zoomed_view_picture(const std::vector<CellTile>& tiles, int zoom) {
+    Bitmap b = screen_bitmap(kBackground);
+    const int side = kTs / zoom;
+    for (const CellTile& t : tiles)
+        for (int py = 0; py < side; ++py)
+            for (int px = 0; px < side; ++px) {
+                const int c = getpixel(lib().sheet, kTs * (t.tile % 30) + zoom * px, kTs * (t.tile / 30) + zoom * py);
+                if (c != 0) putpixel(b.get(), t.cx * side + px, t.cy * side + py, c);
+            }
+    for (int x = 0; x < kScreenW; x += side) line(b.get(), x, 0, x, kScreenH, kInk);
+    for (int y = 0; y < kScreenH; y += side) line(b.get(), 0, y, kScreenW, y, kInk);
+    return b;
+}
+
+// Over the view, turns of the wheel (buttons 4 and 5) scroll two tiles a notch, across with
+// Shift; the middle button drags the map; - and = zoom out and in around the view's middle,
+// Ctrl+wheel around the pointer. Cells (1, 1), (3, 2) and (10, 8) are painted.
+TEST_F(EditorE2E, TheWheelTheMiddleButtonAndTheZoomMoveAndScaleTheView) {
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    for (auto [cx, cy] : {std::pair{1, 1}, {3, 2}, {10, 8}}) paint(cx, cy);
+    const std::vector<CellTile> home = {{1, 1, 0}, {3, 2, 0}, {10, 8, 0}};
+    ASSERT_EQ(wait_view(home), "");
+    const auto zoomed = [&](const std::vector<CellTile>& tiles, int zoom) {
+        return x.wait_for([&, zoom](const Shot& s) {
+            Bitmap want = zoomed_view_picture(tiles, zoom);
+            return first_fault(diff(s, want.get(), lib().editor, {0, 0, kViewRight, kViewBottom}, "zoomed view",
+                                    pointer_area(x.mouse_x(), x.mouse_y())),
+                               check_panels(s));
+        });
+    };
+    x.move(101, 101);
+    x.move(100, 100);
+    const struct {
+        std::string input;
+        int end_x, end_y;  // where it leaves the pointer
+        std::vector<CellTile> shown;
+    } moves[] = {
+        {"click 5", 100, 100, {{3, 0, 0}, {10, 6, 0}}},  // down two tiles
+        {"click 4", 100, 100, home},
+        {"keydown Shift_L sleep 0.1 click 5 sleep 0.1 keyup Shift_L", 100, 100, {{1, 2, 0}, {8, 8, 0}}},
+        {"keydown Shift_L sleep 0.1 click 4 sleep 0.1 keyup Shift_L", 100, 100, home},
+        // 32 and 16 pixels left and up: the map follows, two tiles and one.
+        {"mousedown 2 sleep 0.1 mousemove 84 92 sleep 0.1 mousemove 68 84 sleep 0.1 mouseup 2", 68, 84,
+         {{1, 1, 0}, {8, 7, 0}}},
+        {"mousedown 2 sleep 0.1 mousemove 100 100 sleep 0.1 mouseup 2", 100, 100, home},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.input);
+        ASSERT_TRUE(x.xdo(m.input + " sleep 0.05"));
+        x.move(m.end_x, m.end_y);
+        ASSERT_EQ(wait_view(m.shown), "");
+    }
+
+    x.tap("minus");
+    ASSERT_EQ(zoomed(home, 2), "");
+    x.tap("minus");
+    ASSERT_EQ(zoomed(home, 4), "");
+    // At (8, 8) a quarter shows map pixel (32, 32): at half it stays there, at offset (16, 16).
+    x.move(9, 9);
+    x.move(8, 8);
+    ASSERT_TRUE(x.xdo("keydown Control_L sleep 0.1 click 4 sleep 0.1 keyup Control_L"));
+    ASSERT_EQ(zoomed({{0, 0, 0}, {2, 1, 0}, {9, 7, 0}}, 2), "");
+    // The view's middle, (120, 96), shows (256, 208): at full size (136, 112), to whole tiles.
+    x.tap("equal");
+    ASSERT_EQ(wait_view({{1, 1, 0}}), "");
+    quit();
+}
+
 // Pictures for the README, made only when TILEMAP_SCREENSHOT_DIR names a folder.
 // With --keys tiled: Ctrl+S writes the map named on the command line at once, keys typed in
 // the editor never reach a prompt, Escape cancels Ctrl+Shift+S's prompt, and Ctrl+Q quits.
@@ -1396,6 +1466,24 @@ TEST_F(WindowE2E, ScaleThreeShowsTheFrameInBlocksOfThreeAndEachClickLandsOnItsFr
                   return std::string();
               }),
               "");
+    quit();
+}
+
+// In a window scaled by 2 the wheel and the middle button's drag act on frame pixels too.
+TEST_F(WindowE2E, InAScaledWindowTheWheelScrollsAndTheMiddleButtonDrags) {
+    ASSERT_NO_FATAL_FAILURE(start({"--window", "--scale", "2"}, 2));
+    ASSERT_NO_FATAL_FAILURE(enter_editor());
+    press(56, 40);  // cell (3, 2)
+    ASSERT_EQ(wait_view({{3, 2, 0}}), "");
+    to(101, 101);
+    to(100, 100);
+    x.xdo("click 5 sleep 0.05");
+    ASSERT_EQ(wait_view({{3, 0, 0}}), "");
+    // 32 frame pixels left drag the map two tiles.
+    x.xdo("mousedown 2 sleep 0.1 mousemove " + std::to_string(win.x + 2 * 68 + 1) + " " +
+          std::to_string(win.y + 2 * 100 + 1) + " sleep 0.1 mouseup 2 sleep 0.05");
+    to(68, 100);
+    ASSERT_EQ(wait_view({{1, 0, 0}}), "");
     quit();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "map/tile_flips.h"
@@ -211,5 +212,83 @@ TEST_F(MapView, DrawsAsFarAsItsTargetReaches) {
                 ASSERT_EQ(getpixel(target, x, y), want) << c.w << "x" << c.h << " at " << x << "," << y;
             }
         destroy_bitmap(target);
+    }
+}
+
+namespace {
+
+// Where a zoomed view draws a cell: the tile's every zoom-th pixel across and down, flipped as
+// the cell asks at the shrunk size, with map pixel (sx, sy) at the target's top-left.
+struct ZoomedCell {
+    int index, cell_x, cell_y;
+    uint8_t flips;
+};
+std::vector<int> zoomed_picture(const std::vector<ZoomedCell>& cells, int ts, int sx, int sy, int zoom) {
+    std::vector<int> want(size_t(kScreenW) * kScreenH, kBackground);
+    const int side = 16 / zoom;
+    for (const ZoomedCell& c : cells)
+        for (int ty = 0; ty < side; ++ty)
+            for (int tx = 0; tx < side; ++tx) {
+                const TilePixel p = flipped_pixel(c.flips, tx, ty, side);
+                const int px = int(std::floor(double(c.cell_x * ts - sx) / zoom)) + p.x;
+                const int py = int(std::floor(double(c.cell_y * ts - sy) / zoom)) + p.y;
+                const int src = sheet_pixel(c.index, zoom * tx, zoom * ty);
+                if (px >= 0 && py >= 0 && px < kScreenW && py < kScreenH && src != kTransparent)
+                    want[size_t(py) * kScreenW + px] = src;
+            }
+    return want;
+}
+
+}  // namespace
+
+TEST_F(MapView, ZoomedOutEachCellIsItsTileShrunkAndFlippedAsTiledFlipsIt) {
+    const int t = transparent_tile();
+    ASSERT_GE(t, 0);
+    const struct { int zoom, sx, sy, ts; } cases[] = {
+        {2, 0, 0, 16}, {4, 0, 0, 16},
+        {2, 32, 48, 16}, {4, 64, 16, 16},  // scrolled by whole tiles
+        {2, 6, 3, 16}, {4, 6, 3, 16},      // off the grid: cells cut by the left and top edges
+        {2, 0, 0, 32},                     // tile size 32: 8-pixel images at 16-pixel spacing
+    };
+    for (const auto& c : cases) {
+        map = TileMap();
+        map.tile_size = int16_t(c.ts);
+        std::vector<ZoomedCell> cells;
+        for (uint8_t f = 0; f < 8; ++f) {
+            cells.push_back({t, c.sx / c.ts + f, c.sy / c.ts + 1, f});  // every orientation
+            cells.push_back({int(f) * 37 + 1, c.sx / c.ts + f, c.sy / c.ts + 3, uint8_t(7 - f)});
+        }
+        cells.push_back({t, c.sx / c.ts, c.sy / c.ts, 5});  // the top-left cell
+        cells.push_back({9, 49, 49, 3});                    // the map's last, at zoom 4 on screen
+        for (const ZoomedCell& z : cells)
+            map.cell(0, z.cell_x, z.cell_y) = Tile{int16_t(z.index), {false, false}, z.flips};
+        map.cell(1, 2, 2).index = 5;
+        map.tile_layer(1).visible = false;  // left out of every layer
+        clear_to_color(buffer, kBackground);
+        draw_layers(buffer, map, tile_sheet(), c.sx, c.sy, c.zoom);
+        EXPECT_EQ(buffer_differs(zoomed_picture(cells, c.ts, c.sx, c.sy, c.zoom)), 0)
+            << "zoom " << c.zoom << " at " << c.sx << "," << c.sy << " ts " << c.ts;
+        clear_to_color(buffer, kBackground);
+        draw_layer(buffer, map, tile_sheet(), c.sx, c.sy, 1, c.zoom);  // but drawn alone
+        EXPECT_EQ(buffer_differs(zoomed_picture({{5, 2, 2, 0}}, c.ts, c.sx, c.sy, c.zoom)), 0)
+            << "hidden layer, zoom " << c.zoom;
+    }
+}
+
+TEST_F(MapView, ZoomedOutTheGridAndSolidMarkersShrinkWithTheCells) {
+    for (const int zoom : {2, 4}) {
+        map = TileMap();
+        map.cell(0, 3, 2).flags[0] = true;
+        clear_to_color(buffer, kBackground);
+        draw_solid_markers(buffer, map, 0, 0, zoom);
+        draw_grid(buffer, map, zoom);
+        const int step = 16 / zoom, side = zoom == 2 ? 2 : 1;
+        for (int y = 0; y < kScreenH; ++y)
+            for (int x = 0; x < kScreenW; ++x) {
+                const bool grid = x % step == 0 || y % step == 0;
+                const bool marker = x >= 3 * step && x < 3 * step + side && y >= 2 * step && y < 2 * step + side;
+                ASSERT_EQ(pixel(x, y), grid || marker ? kInk : kBackground)
+                    << "zoom " << zoom << " at " << x << "," << y;
+            }
     }
 }

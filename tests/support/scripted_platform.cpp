@@ -14,6 +14,7 @@ struct Script {
     std::vector<InputFrame> frames;
     size_t current = 0;
     std::deque<int> queue;
+    int wheel_z = 0;  // the wheel's notches of the frames entered so far
     int presents = 0, with_pointer = 0, pauses = 0;
     long paused = 0;
     std::vector<std::vector<RGB>> palettes;
@@ -33,8 +34,9 @@ const InputFrame& now() {
 
 void enter_frame(size_t i) {
     s.current = i;
-    if (i < s.frames.size())
-        for (int p : s.frames[i].presses) s.queue.push_back(p);
+    if (i >= s.frames.size()) return;
+    for (int p : s.frames[i].presses) s.queue.push_back(p);
+    s.wheel_z += s.frames[i].wheel;
 }
 
 }  // namespace
@@ -118,6 +120,7 @@ bool key_held(int scancode) {
 int mouse_x() { return now().mouse_x; }
 int mouse_y() { return now().mouse_y; }
 int mouse_b() { return now().mouse_b; }
+int mouse_z() { return s.wheel_z; }
 bool key_waiting() { return !s.queue.empty(); }
 
 int read_key() {

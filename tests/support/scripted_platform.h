@@ -17,8 +17,9 @@
 struct InputFrame {
     std::vector<int> keys;     // held KEY_* codes
     int mouse_x = 0, mouse_y = 0;
-    int mouse_b = 0;           // bit 0 left, bit 1 right
+    int mouse_b = 0;           // bit 0 left, bit 1 right, bit 2 middle
     std::vector<int> presses;  // readkey values queued as this frame starts
+    int wheel = 0;             // notches turned as this frame starts: up above 0, down below
 };
 
 struct ScriptEnded : std::runtime_error {

@@ -8,6 +8,7 @@
 #include "platform/key_presses.h"
 #include "platform/stop_signal.h"
 #include "render/flipped_tile.h"
+#include "render/zoomed_tiles.h"
 #include "ui/mouse_clicks.h"
 #include "ui/text_entry.h"
 
@@ -16,6 +17,7 @@ namespace {
 void free_display() {
     if (buffer) destroy_bitmap(buffer);
     forget_flipped_tiles();
+    forget_zoomed_tiles();
     if (datafile) unload_datafile(datafile);
     buffer = nullptr;
     datafile = nullptr;

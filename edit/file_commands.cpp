@@ -38,7 +38,7 @@ bool not_there_yet(const std::string& name) {
 }  // namespace
 
 void save_through_prompt(EditorState& s, Document& d) {
-    prompt_file_name();
+    prompt_file_name(s.keys);
     end_frame_clicks();
     if (stop_requested()) return;
     std::string failure;
@@ -48,7 +48,7 @@ void save_through_prompt(EditorState& s, Document& d) {
 }
 
 void load_through_prompt(EditorState& s, Document& d) {
-    prompt_file_name();
+    prompt_file_name(s.keys);
     end_frame_clicks();
     if (stop_requested()) return;
     TileMap loaded;

@@ -38,7 +38,7 @@ void edit_layers(EditorState& s, Document& d) {
     c.move = [&](size_t place, int by) { return move_layer(d, place, by); };
     c.rename = [&](size_t place, const std::string& name) { return rename_layer(d, place, name); };
     c.show = [&](size_t place, bool shown) { return show_layer(d, place, shown); };
-    const size_t chosen = run_layers_screen(d.map, current_place(s, d.map), c);
+    const size_t chosen = run_layers_screen(d.map, current_place(s, d.map), c, s.keys);
     choose(s, d.map, chosen);
     keep_layer_in_range(s, d.map);
 }

@@ -24,10 +24,11 @@ void edit_selected_object(EditorState& s, Document& d) {
                           changed.type = f.type;
                           changed.properties = f.properties;
                           set_object(d, changed);
-                      });
+                      },
+                      s.keys);
 }
 
-void edit_map_properties(EditorState&, Document& d) {
+void edit_map_properties(EditorState& s, Document& d) {
     run_object_dialog("Map properties", false, {"", "", d.map.properties},
-                      [&](const ObjectFields& f) { set_map_properties(d, f.properties); });
+                      [&](const ObjectFields& f) { set_map_properties(d, f.properties); }, s.keys);
 }

@@ -16,6 +16,7 @@
 #include "render/flipped_tile.h"
 #include "render/minimap.h"
 #include "ui/minimaps.h"
+#include "ui/tile_picker.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ void draw_current_tile(BITMAP* target, const EditorState& s, const TileMap& map,
     const int ts = map.tile_size;
     if (s.current_tile < 0 || (s.brush_flips != 0 && !tile_on_sheet(s.current_tile, ts))) return;
     draw_flipped_tile(target, tile_sheet(), s.current_tile, ts, s.brush_flips, b.x + b.w + kPreviewGap, b.y);
-    if (s.random.active()) {
+    if (s.random.active() && s.keys == KeyProfile::tiled) {
+        draw_random_set_mark(target, b.x + b.w + kPreviewGap, b.y, ts);
+    } else if (s.random.active()) {
         const int x = b.x + b.w + kPreviewGap + ts - kRandomMark, y = b.y;
         rectfill(target, x, y, x + kRandomMark - 1, y + kRandomMark - 1, kInk);
     }

@@ -35,7 +35,7 @@ size_t first_shown(size_t count, size_t current, size_t first) {
 }
 
 void draw(const TileMap& map, size_t current, size_t first, Button (&buttons)[kActions],
-          const std::string& message) {
+          const std::string& message, bool tiled) {
     clear_to_color(buffer, kBackground);
     textout_centre_ex(buffer, font, "Layers", 160, 3, kInk, -1);
     const size_t count = map.stack.size();
@@ -43,16 +43,20 @@ void draw(const TileMap& map, size_t current, size_t first, Button (&buttons)[kA
         const size_t place = count - 1 - row;
         const Layer& layer = map.stack[place];
         const int y = kListTop + int(row - first) * kRowH;
-        rectfill(buffer, kListX, y, kListRight, y + kRowH - 1, place == current ? kBackground : kPanelColour);
-        rect(buffer, kBoxX, y + 2, kBoxX + 7, y + 9, kInk);
-        if (layer.visible) rectfill(buffer, kBoxX + 2, y + 4, kBoxX + 5, y + 7, kInk);
-        textout_ex(buffer, font, layer.kind == LayerKind::Tiles ? "T" : "O", kKindX, y + 2, kInk, -1);
+        // The tiled profile's chosen row is ink with its text in the background's colour.
+        const bool inverse = tiled && place == current;
+        const int ink = inverse ? kBackground : kInk;
+        const int fill = inverse ? kInk : place == current ? kBackground : kPanelColour;
+        rectfill(buffer, kListX, y, kListRight, y + kRowH - 1, fill);
+        rect(buffer, kBoxX, y + 2, kBoxX + 7, y + 9, ink);
+        if (layer.visible) rectfill(buffer, kBoxX + 2, y + 4, kBoxX + 5, y + 7, ink);
+        textout_ex(buffer, font, layer.kind == LayerKind::Tiles ? "T" : "O", kKindX, y + 2, ink, -1);
         std::string name = one_line(layer_caption(map, place));
         if (name.size() > kNameChars) name = name.substr(0, kNameChars - 1) + "~";
-        textout_ex(buffer, font, name.c_str(), kNameX, y + 2, kInk, -1);
+        textout_ex(buffer, font, name.c_str(), kNameX, y + 2, ink, -1);
     }
     buttons[kShow].set_label(map.stack[current].visible ? "Hide" : "Show");
-    for (const Button& b : buttons) b.draw(buffer);
+    for (const Button& b : buttons) tiled ? b.draw_fitted(buffer) : b.draw(buffer);
     textout_ex(buffer, font, one_line(message).substr(0, 39).c_str(), kListX, kMessageY, kInk, -1);
 }
 
@@ -67,7 +71,7 @@ size_t clicked_row(size_t count, size_t first, bool& on_box) {
     return count;
 }
 
-std::string run(const LayerCommands& c, Action a, const TileMap& map, size_t& current) {
+std::string run(const LayerCommands& c, Action a, const TileMap& map, size_t& current, KeyProfile keys) {
     switch (a) {
     case kAddTiles:
     case kAddObjects: {
@@ -82,7 +86,7 @@ std::string run(const LayerCommands& c, Action a, const TileMap& map, size_t& cu
     }
     case kRename: {
         std::string name = map.stack[current].name;
-        if (!long_text_prompt("Layer name", name, kMaxNameBytes)) return "";
+        if (!long_text_prompt("Layer name", name, kMaxNameBytes, keys)) return "";
         return c.rename(current, name);
     }
     case kUp:
@@ -106,7 +110,7 @@ std::string layer_caption(const TileMap& map, size_t place) {
     return "objects";
 }
 
-size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands& commands) {
+size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands& commands, KeyProfile keys) {
     // Keys pressed in the editor wait in the queue; the rename prompt would type them.
     while (platform::key_waiting()) platform::read_key();
     Button buttons[kActions];
@@ -130,7 +134,7 @@ size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands
         for (int i = 0; i < kActions; ++i) {
             if (!buttons[i].clicked()) continue;
             if (i == kClose) close = true;
-            else message = run(commands, Action(i), map, current), ran = true;
+            else message = run(commands, Action(i), map, current, keys), ran = true;
         }
         if (ran) enter_was_held = l_was_held = true;  // the Enter that ended a prompt is no press
         const bool enter = platform::key_held(KEY_ENTER), l = platform::key_held(KEY_L);
@@ -138,7 +142,7 @@ size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands
         enter_was_held = enter, l_was_held = l;
         current = std::min(current, map.stack.size() - 1);
         first = first_shown(map.stack.size(), current, first);
-        draw(map, current, first, buttons, message);
+        draw(map, current, first, buttons, message, keys == KeyProfile::tiled);
         present_frame();
         end_frame_clicks();
         if (close) break;

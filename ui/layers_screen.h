@@ -9,6 +9,7 @@
 #include <string>
 
 #include "map/tile_map.h"
+#include "ui/key_profile.h"
 
 // Each returns "" when done, or the one line that says why not, which the screen shows.
 struct LayerCommands {
@@ -21,8 +22,10 @@ struct LayerCommands {
 
 // Runs until Close, Enter or L (on a press); returns the stack place chosen then. `map` is
 // read afresh every iteration, so it shows what the commands did. The keys queued before it
-// opens are dropped, so that they are not typed into a name.
-size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands& commands);
+// opens are dropped, so that they are not typed into a name. The tiled profile draws the chosen
+// row in inverse and the buttons' labels centred in them.
+size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands& commands,
+                         KeyProfile keys = KeyProfile::classic);
 
 // What a row says of a layer: its name, or for an unnamed one its kind and number.
 std::string layer_caption(const TileMap& map, size_t place);

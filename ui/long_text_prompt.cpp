@@ -4,6 +4,7 @@
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
+#include "ui/text_box.h"
 
 namespace {
 
@@ -35,12 +36,15 @@ void draw_box(const char* caption, const std::string& text) {
 
 }  // namespace
 
-bool long_text_prompt(const char* caption, std::string& text, size_t max) {
+bool long_text_prompt(const char* caption, std::string& text, size_t max, KeyProfile keys) {
     std::string typed = text;
     bool enter_was_held = platform::key_held(KEY_ENTER);
     while (!stop_requested()) {
         if (platform::key_waiting()) take_key(typed, max);
-        draw_box(caption, typed);
+        if (keys == KeyProfile::tiled)
+            draw_prompt_box(buffer, kBoxX, kBoxY, kBoxW, kBoxH, caption, typed, typed.size());
+        else
+            draw_box(caption, typed);
         present_buffer();
         const bool enter = platform::key_held(KEY_ENTER);
         if (enter && !enter_was_held) {

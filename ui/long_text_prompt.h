@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <string>
 
+#include "ui/key_profile.h"
+
 // Printable keys are added, Backspace takes back the last character (a whole UTF-8 one);
-// nothing past `max` bytes is kept. False, leaving `text` as it was, for a stop request.
-bool long_text_prompt(const char* caption, std::string& text, size_t max);
+// nothing past `max` bytes is kept. False, leaving `text` as it was, for a stop request. The
+// tiled profile draws the text in a field under the caption.
+bool long_text_prompt(const char* caption, std::string& text, size_t max, KeyProfile keys = KeyProfile::classic);

@@ -4,13 +4,15 @@
 #include <cstdint>
 
 #include "map/tile_map.h"
+#include "ui/key_profile.h"
 
 struct MapSize {
     int32_t layers, width, height;
 };
 
 // Runs the dialog on `map`'s size until Close; returns the values it showed then. A stop
-// request ends it with the map's own size, so that nothing changes.
-MapSize ask_map_properties(const TileMap& map);
+// request ends it with the map's own size, so that nothing changes. The tiled profile draws each
+// row as its name and a box of its value, the whole row the button.
+MapSize ask_map_properties(const TileMap& map, KeyProfile keys = KeyProfile::classic);
 // The one line on stderr for a size the map cannot hold.
 void report_refused_size(const MapSize& size);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "map/map_objects.h"
+#include "ui/key_profile.h"
 
 struct ObjectFields {
     std::string name, type;
@@ -16,6 +17,8 @@ struct ObjectFields {
 };
 
 // `with_name` shows the name and class; the map's properties have none. Runs until Close is
-// clicked or a stop is requested.
+// clicked or a stop is requested. The tiled profile draws every field as a box (an empty one
+// too) in columns under their names, each box where its click lands.
 void run_object_dialog(const std::string& title, bool with_name, ObjectFields fields,
-                       const std::function<void(const ObjectFields&)>& changed);
+                       const std::function<void(const ObjectFields&)>& changed,
+                       KeyProfile keys = KeyProfile::classic);

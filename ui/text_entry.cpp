@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
+#include "ui/text_box.h"
 
 char entry_text[kEntryTextSize] = {};
 
@@ -43,15 +44,18 @@ int32_t text_value() {
 
 }  // namespace
 
-int32_t text_entry(int x, int y, int w, int h, const char* caption) {
+int32_t text_entry(int x, int y, int w, int h, const char* caption, KeyProfile keys) {
     int n = 0;
     while (!stop_requested()) {
         if (platform::key_waiting()) take_key(n);
-        draw_box(x, y, w, h, caption, n);
+        if (keys == KeyProfile::tiled)
+            draw_prompt_box(buffer, x, y, w, h, caption, entry_text, size_t(n));
+        else
+            draw_box(x, y, w, h, caption, n);
         present_buffer();
         if (platform::key_held(KEY_ENTER)) break;
     }
     return text_value();
 }
 
-void prompt_file_name() { text_entry(5, 5, 150, 50, "filename"); }
+void prompt_file_name(KeyProfile keys) { text_entry(5, 5, 150, 50, "filename", keys); }

@@ -36,11 +36,11 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-std::vector<std::string> help_lines(int columns) {
+std::vector<std::string> help_lines(int columns, KeyProfile profile) {
     std::vector<Entry> keys, buttons;
     for (const KeyCommand& k : key_commands()) keys.push_back({key_label(k), k.help});
     keys.push_back({key_name(kQuitKey), kQuitHelp});
-    for (const ButtonHelp& b : toolbar_help()) buttons.push_back({b.caption, b.does});
+    for (const ButtonHelp& b : toolbar_help(profile)) buttons.push_back({b.caption, b.does});
 
     std::size_t name_w = 0;
     for (const auto* list : {&keys, &buttons})

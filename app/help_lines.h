@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "ui/key_profile.h"
+
 // Under the headings "Keys" and "Toolbar buttons", one entry a row: its name ("Ctrl+S", "Tab",
 // "Eye Drop") in a column as wide as the longest, then what it does, its words wrapped within
 // `columns` on lines that start under the words (with spaces, so a line that starts with a
-// name starts an entry).
-std::vector<std::string> help_lines(int columns);
+// name starts an entry). The buttons say what they do in `profile`.
+std::vector<std::string> help_lines(int columns, KeyProfile profile = KeyProfile::classic);

@@ -80,7 +80,7 @@ void overview(EditorState& s, const Document& d) {
     run_overview(d.map, &s.sx, &s.sy, s.draw_all_layers, s.current_layer);
 }
 
-void show_help(EditorState&) { run_help_screen(help_lines(kHelpColumns)); }
+void show_help(EditorState& s) { run_help_screen(help_lines(kHelpColumns, s.keys)); }
 
 // The view, tool and current tile are not history; the layer count may have dropped.
 template <bool (*step)(Document&)>

@@ -39,6 +39,7 @@ struct CornerClicks {
 
 struct Clipboard : CornerClicks {
     int32_t corner_toggle = 0;  // 0: the next Copy click sets the first corner
+    bool copied = false;        // a second corner has been clicked: the corners are a copy's
 };
 
 struct FillRegion : CornerClicks {

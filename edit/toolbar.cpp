@@ -41,6 +41,7 @@ struct ToolbarRow {
     void (*beside)(BITMAP* target, const EditorState&, const TileMap&, const Button&);  // nullptr: nothing
     const char* caption;  // the help's name for the button; nullptr: its label
     const char* help;     // what it does
+    const char* tiled_help = nullptr;  // what it does in the tiled profile, where that differs
 };
 
 template <ToolMode tool>
@@ -104,7 +105,8 @@ constexpr ToolbarRow kRows[] = {
     {kSolidButton, {100, 220, 10, 17}, "S", choose<ToolMode::Solid>, ToolMode::Solid, nullptr,
      nullptr, "solid tool: left marks cells solid on every layer, right unmarks"},
     {kDoorButton, {120, 195, 50, 17}, "Door", choose<ToolMode::Door>, ToolMode::Door, nullptr,
-     nullptr, "the Door tool, which does nothing on the map"},
+     nullptr, "the Door tool, which does nothing on the map",
+     "door tool: left marks cells as doors on every layer, right unmarks"},
     {kLoadButton, {247, 160, 50, 19}, "Load", load_through_prompt, kUnlit, nullptr,
      nullptr, "file name prompt, then load"},
     {kSaveButton, {247, 183, 50, 19}, "Save", save_through_prompt, kUnlit, nullptr,
@@ -121,9 +123,11 @@ static_assert(rows_in_button_order(), "a row's button is its place in the table"
 
 }  // namespace
 
-std::vector<ButtonHelp> toolbar_help() {
+std::vector<ButtonHelp> toolbar_help(KeyProfile keys) {
     std::vector<ButtonHelp> out;
-    for (const ToolbarRow& r : kRows) out.push_back({r.caption ? r.caption : r.label, r.help});
+    for (const ToolbarRow& r : kRows)
+        out.push_back({r.caption ? r.caption : r.label,
+                       keys == KeyProfile::tiled && r.tiled_help ? r.tiled_help : r.help});
     return out;
 }
 

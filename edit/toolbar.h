@@ -7,6 +7,7 @@
 
 #include "edit/document.h"
 #include "edit/toolbar_buttons.h"
+#include "ui/key_profile.h"
 
 struct EditorState;
 
@@ -20,4 +21,5 @@ struct ButtonHelp {
     const char* caption;  // the label, or what the button shows ("up arrow", "All / Current")
     const char* does;
 };
-std::vector<ButtonHelp> toolbar_help();  // one for each row of the toolbar's table, in its order
+// One for each row of the toolbar's table, in its order, saying what it does in `keys`.
+std::vector<ButtonHelp> toolbar_help(KeyProfile keys = KeyProfile::classic);

@@ -38,7 +38,7 @@ void click_in_view(EditorState& s, Document& d, int cx, int cy) {
             break;
         case ToolMode::Copy:
             s.paste_from_layer = s.current_layer;
-            s.clipboard.click(s.clipboard.corner_toggle, cx, cy);
+            if (s.clipboard.click(s.clipboard.corner_toggle, cx, cy)) s.clipboard.copied = true;
             break;
         case ToolMode::Paste:
             if (s.brush_flips == 0)
@@ -97,7 +97,7 @@ void handle_view_mouse(EditorState& s, Document& d) {
     const int cx = map.to_cell(s.sx, platform::mouse_x());
     const int cy = map.to_cell(s.sy, platform::mouse_y());
     const int held = mouse_held_in(0, s.view_h, 0, s.view_w);
-    if ((held == 1 || held == 2) && (s.tool == ToolMode::Draw || s.tool == ToolMode::Solid))
+    if ((held == 1 || held == 2) && tool_uses_brush(s))
         brush_frame(s, d, cx, cy, held);
     if (held == 1 && s.tool == ToolMode::Stamp) stamp_held(s, d, cx, cy);
     if (s.tool == ToolMode::Terrain &&

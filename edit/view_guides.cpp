@@ -18,7 +18,7 @@ bool pointer_in_view(const EditorState& s) {
 
 // The outline under the pointer: the cells the tool would touch. False when the tool has none.
 bool draw_tool_outline(BITMAP* target, const EditorState& s, const TileMap& map, int cx, int cy) {
-    if ((s.tool == ToolMode::Draw || s.tool == ToolMode::Solid) && (s.brush_size > 1 || s.guides)) {
+    if (tool_uses_brush(s) && (s.brush_size > 1 || s.guides)) {
         const BrushArea a = brush_area(cx, cy, s.brush_size);
         draw_cells_outline(target, map, s.sx, s.sy, a.x0, a.y0, a.size, a.size);
         return true;
@@ -34,9 +34,19 @@ bool draw_tool_outline(BITMAP* target, const EditorState& s, const TileMap& map,
     return false;
 }
 
+// The tiled profile's copy tool outlines the block its two clicks copied.
+void draw_copied_block(BITMAP* target, const EditorState& s, const TileMap& map) {
+    const CellRect r = s.clipboard.rect();
+    if (s.keys != KeyProfile::tiled || s.tool != ToolMode::Copy || !s.clipboard.copied ||
+        s.clipboard.corner_toggle != 0 || r.x2 < r.x1 || r.y2 < r.y1)
+        return;
+    draw_block_outline(target, map, s.sx, s.sy, r.x1, r.y1, int64_t(r.x2) - r.x1 + 1, int64_t(r.y2) - r.y1 + 1);
+}
+
 }  // namespace
 
 void draw_view_guides(BITMAP* target, const EditorState& s, const TileMap& map) {
+    draw_copied_block(target, s, map);
     if (s.guides) {
         draw_solid_hatch(target, map, s.sx, s.sy);
         if (s.tool == ToolMode::Fill && s.fill_region.pending == 1)

@@ -12,4 +12,7 @@ void draw_layer(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, i
 // Every tile layer not hidden, bottom to top.
 void draw_layers(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy);
 void draw_solid_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy);
+// A door's mark in the bottom-right corner of every cell whose second flag is set on any layer:
+// ink with a rim of the background, 3 x 5 pixels inside it.
+void draw_door_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy);
 void draw_grid(BITMAP* target, const TileMap& map);

@@ -192,12 +192,11 @@ std::optional<int32_t> pick_tile_at_full_size(const TileMap& map, int32_t curren
         dragging = drag, drag_x = mx, drag_y = my;
 
         const int under = w.tile_at(mx, my);
+        const bool clicked = under >= 0 && mouse_clicked_in(0, kScreenH, 0, kScreenW), adding = shift_held();
         draw_full_size(w, under, current, random_set);
         present_frame();
-        const bool clicked = under >= 0 && mouse_clicked_in(0, kScreenH, 0, kScreenW);
         end_frame_clicks();
         if (!clicked) continue;
-        const bool adding = shift_held();
         if (adding || !random_set.empty()) add_to_set(&random_set, under);
         if (!adding) {
             chosen = under;

@@ -5,6 +5,7 @@
 #include "base/interface_colours.h"
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
+#include "edit/tools.h"
 #include "platform/display.h"
 #include "render/guides.h"
 #include "tests/support/editor_fixture.h"
@@ -121,4 +122,41 @@ TEST_F(Guides, TheTitleNamesTheCellItsTileAndTheTool) {
     run();
     EXPECT_FALSE(s.guides);
     EXPECT_EQ(script::titles().back(), "new map - tilemap");
+}
+
+// Cells (1, 1)..(3, 2) copied: the outline's two rings, x 16..63 and y 16..47, in dashes.
+TEST_F(Guides, TheTiledProfilesCopyToolOutlinesTheBlockItCopied) {
+    enum After { kNothing, kFirstCornerAgain, kDraw };
+    const struct { KeyProfile keys; bool second_corner; After after; bool outlined; } cases[] = {
+        {KeyProfile::tiled, true, kNothing, true},
+        {KeyProfile::tiled, false, kNothing, false},          // one corner is no copy yet
+        {KeyProfile::tiled, true, kFirstCornerAgain, false},  // a new copy under way
+        {KeyProfile::tiled, true, kDraw, false},              // another tool
+        {KeyProfile::classic, true, kNothing, false},
+    };
+    auto dashes = [&] {
+        for (int x = 16; x <= 63; ++x)
+            for (int y : {16, 17, 46, 47})
+                if (getpixel(shown, x, y) != ((x + y) / 3 % 2 ? kBackground : kInk)) return false;
+        for (int y = 16; y <= 47; ++y)
+            for (int x : {16, 17, 62, 63})
+                if (getpixel(shown, x, y) != ((x + y) / 3 % 2 ? kBackground : kInk)) return false;
+        return true;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << profile_name(c.keys) << " " << c.second_corner << " " << c.after);
+        s.tool = ToolMode::Draw;
+        s.clipboard = Clipboard();
+        s.keys = c.keys;
+        select_tool(s, ToolMode::Copy);
+        click(1 * 16 + 8, 1 * 16 + 8);
+        if (c.second_corner) click(3 * 16 + 8, 2 * 16 + 8);
+        if (c.after == kFirstCornerAgain) click(6 * 16 + 8, 6 * 16 + 8);
+        if (c.after == kDraw) select_tool(s, ToolMode::Copy);
+        frame_at(200, 150);
+        EXPECT_EQ(dashes(), c.outlined);
+        if (!c.outlined) {
+            EXPECT_FALSE(ink_at(17, 30));  // off the grid's lines
+        }
+    }
 }

@@ -268,3 +268,35 @@ TEST_F(MapProperties, RefusesSizesBelowOneAndSaysSoOnce) {
         EXPECT_TRUE(same_cells(doc.map.tiles, before.tiles));
     }
 }
+
+TEST_F(MapProperties, TheTiledProfileDrawsEachRowAsItsNameAndItsValuesBoxAndTheWholeRowIsTheButton) {
+    press_and_type(100, 15, "12");  // on the width's value, right of its name
+    close_dialog();
+    const MapSize size = ask_map_properties(doc.map, KeyProfile::tiled);
+    EXPECT_EQ(size.width, 12);
+    // The prompt stands right of the rows: its text in a field under the caption.
+    ASSERT_GE(shots.size(), 3u);
+    BITMAP* prompt = shots[1];
+    EXPECT_TRUE(outlined_box(prompt, 160, 20, 260, 60, kPanelColour));
+    EXPECT_TRUE(outlined_box(prompt, 164, 39, 256, 53, kBackground));
+    BITMAP* typed = create_bitmap_ex(8, 16, 8);
+    clear_to_color(typed, kBackground);
+    textout_ex(typed, font, "12", 0, 0, kInk, -1);
+    for (int dy = 0; dy < 8; ++dy)
+        for (int dx = 0; dx < 15; ++dx) EXPECT_EQ(getpixel(prompt, 167 + dx, 42 + dy), getpixel(typed, dx, dy));
+    destroy_bitmap(typed);
+    for (int y = 41; y <= 51; ++y) EXPECT_EQ(getpixel(prompt, 182, y), kInk);  // the cursor after "12"
+
+    BITMAP* dialog = shots.back();
+    const struct { int y; const char* name; const char* value; } rows[] = {
+        {5, "Width", "12"}, {30, "Height", "50"}, {55, "Layers", "2"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(outlined_box(dialog, 5, r.y, 65, r.y + 20, kPanelColour));
+        expect_text(dialog, r.name, 35 - 4 * int(std::strlen(r.name)), r.y + 6, kPanelColour);
+        EXPECT_TRUE(outlined_box(dialog, 69, r.y, 150, r.y + 20, kBackground));
+        expect_text(dialog, r.value, 72, r.y + 6, kBackground);
+    }
+    EXPECT_TRUE(outlined_box(dialog, 5, 180, 55, 200, kPanelColour));
+    expect_text(dialog, "Close", 10, 186, kPanelColour);
+}

@@ -56,7 +56,12 @@ void draw(const TileMap& map, size_t current, size_t first, Button (&buttons)[kA
         textout_ex(buffer, font, name.c_str(), kNameX, y + 2, ink, -1);
     }
     buttons[kShow].set_label(map.stack[current].visible ? "Hide" : "Show");
-    for (const Button& b : buttons) tiled ? b.draw_fitted(buffer) : b.draw(buffer);
+    for (const Button& b : buttons) {
+        if (tiled)
+            b.draw_fitted(buffer);
+        else
+            b.draw(buffer);
+    }
     textout_ex(buffer, font, one_line(message).substr(0, 39).c_str(), kListX, kMessageY, kInk, -1);
 }
 

@@ -5,6 +5,7 @@
 
 #include <allegro.h>
 
+#include <cstddef>
 #include <string>
 
 constexpr int kGlyphW = 8, kGlyphH = 8;  // the built-in font

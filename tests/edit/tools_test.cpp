@@ -259,6 +259,7 @@ TEST_F(ToolsFrame, DoorIsHighlightedAndIgnoresTheView) {
 // As Solid paints the first flag: the left button marks every layer's cell, the right unmarks,
 // at the brush's size; nothing else of a cell changes.
 TEST_F(ToolsFrame, TheTiledProfilesDoorMarksDoorsOnEveryLayerWithTheBrush) {
+    doc.map.set_size(3, 50, 50);
     fill_pattern(doc.map);
     Cells want = cells_of(doc.map);
     s.keys = KeyProfile::tiled;

@@ -69,6 +69,7 @@ void run_editor_frame(EditorState& s, Document& d) {
     else
         draw_layer(buffer, map, tile_sheet(), s.sx, s.sy, s.current_layer, z);
     draw_solid_markers(buffer, map, s.sx, s.sy, z);
+    if (s.keys == KeyProfile::tiled) draw_door_markers(buffer, map, s.sx, s.sy, z);
     if (s.show_grid) draw_grid(buffer, map, z);
     s.object_index.refresh(map, d.object_changes);
     const bool objects = s.tool == ToolMode::Object;

@@ -16,6 +16,7 @@ constexpr int kPanelColour = 16;       // panels, dialog boxes, idle buttons
 constexpr int kMinimapBacking = 250;   // behind a minimap, seen on its right and bottom edges
 constexpr int kBackground = 253;       // cleared screen, empty minimap cells, highlighted tool
 constexpr int kInk = 255;              // outlines, text, grid lines, markers
+constexpr int kMarkColour = kMinimapBacking;  // the tiled profile's marks of the random set
 
 struct InterfaceColour {
     int index;

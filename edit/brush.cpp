@@ -11,6 +11,11 @@ BrushArea brush_area(int32_t cx, int32_t cy, int32_t size) {
     return {cx - back, cy - back, size};
 }
 
+bool tool_uses_brush(const EditorState& s) {
+    return s.tool == ToolMode::Draw || s.tool == ToolMode::Solid || s.tool == ToolMode::Eraser ||
+           (s.tool == ToolMode::Door && s.keys == KeyProfile::tiled);
+}
+
 void grow_brush(EditorState& s) { s.brush_size = std::min(s.brush_size + 1, kMaxBrushSize); }
 void shrink_brush(EditorState& s) { s.brush_size = std::max(s.brush_size - 1, kMinBrushSize); }
 
@@ -19,6 +24,10 @@ namespace {
 void brush_cell(EditorState& s, Document& d, int x, int y, int button) {
     if (s.tool == ToolMode::Solid) {
         set_solid(d, x, y, button == 1);
+        return;
+    }
+    if (s.tool == ToolMode::Door) {
+        set_door(d, x, y, button == 1);
         return;
     }
     if (button == 2 || s.tool == ToolMode::Eraser) {

@@ -53,14 +53,22 @@ bool paint_terrain(Document& d, int layer, const TerrainTable& table, int set, u
     return true;
 }
 
-void set_solid(Document& d, int x, int y, bool solid) {
+namespace {
+
+void set_flag(Document& d, int x, int y, int flag, bool on) {
     for (int k = 0; k < d.map.layers; ++k) {
         if (!d.map.contains(k, x, y)) continue;
         Tile t = d.map.cell(k, x, y);
-        t.flags[0] = solid;
+        t.flags[flag] = on;
         stroke_write(d, element(d.map, k, x, y), t);
     }
 }
+
+}  // namespace
+
+void set_solid(Document& d, int x, int y, bool solid) { set_flag(d, x, y, 0, solid); }
+
+void set_door(Document& d, int x, int y, bool door) { set_flag(d, x, y, 1, door); }
 
 void put_tile(Document& d, int layer, int x, int y, const Tile& t) {
     if (d.map.contains(layer, x, y)) stroke_write(d, element(d.map, layer, x, y), t);

@@ -18,6 +18,7 @@ struct CellRect {
 // A stroke: the writes made while a mouse button stays down are one step, ended by end_stroke.
 void paint_cell(Document& d, int layer, int x, int y, int16_t index, std::optional<uint8_t> flips = {});
 void set_solid(Document& d, int x, int y, bool solid);  // flags[0] on every layer
+void set_door(Document& d, int x, int y, bool door);     // flags[1] on every layer
 void put_tile(Document& d, int layer, int x, int y, const Tile& t);  // index and flags
 void end_stroke(Document& d);
 // Terrain `terrain` of the table's set `set` at grid point (px, py) of `layer`, as a stroke

@@ -1,6 +1,7 @@
 #include "edit/tile_choice.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "edit/editor_state.h"
@@ -8,7 +9,13 @@
 
 void choose_tile(EditorState& s, const Document& d) {
     std::vector<int32_t> set;
-    s.current_tile = pick_tile(d.map, &set);
+    if (s.keys == KeyProfile::tiled) {
+        const std::optional<int32_t> tile = pick_tile_at_full_size(d.map, s.current_tile, set);
+        if (!tile) return;  // Escape: the brush as it was
+        s.current_tile = *tile;
+    } else {
+        s.current_tile = pick_tile(d.map, &set);
+    }
     s.brush_flips = 0;  // as Tiled's tile chosen from a tileset
     s.random.tiles.clear();
     s.block_brush = false;  // the tiled profile's brush is a single tile again

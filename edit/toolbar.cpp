@@ -16,6 +16,7 @@
 #include "render/flipped_tile.h"
 #include "render/minimap.h"
 #include "ui/minimaps.h"
+#include "ui/tile_picker.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ struct ToolbarRow {
     void (*beside)(BITMAP* target, const EditorState&, const TileMap&, const Button&);  // nullptr: nothing
     const char* caption;  // the help's name for the button; nullptr: its label
     const char* help;     // what it does
+    const char* tiled_help = nullptr;  // what it does in the tiled profile, where that differs
 };
 
 template <ToolMode tool>
@@ -65,7 +67,9 @@ void draw_current_tile(BITMAP* target, const EditorState& s, const TileMap& map,
     const int ts = map.tile_size;
     if (s.current_tile < 0 || (s.brush_flips != 0 && !tile_on_sheet(s.current_tile, ts))) return;
     draw_flipped_tile(target, tile_sheet(), s.current_tile, ts, s.brush_flips, b.x + b.w + kPreviewGap, b.y);
-    if (s.random.active()) {
+    if (s.random.active() && s.keys == KeyProfile::tiled) {
+        draw_random_set_mark(target, b.x + b.w + kPreviewGap, b.y, ts);
+    } else if (s.random.active()) {
         const int x = b.x + b.w + kPreviewGap + ts - kRandomMark, y = b.y;
         rectfill(target, x, y, x + kRandomMark - 1, y + kRandomMark - 1, kInk);
     }
@@ -79,7 +83,8 @@ constexpr ToolbarRow kRows[] = {
     {kTileButton, {247, 78, 37, 17}, "Tile", choose_tile, kUnlit, draw_current_tile,
      nullptr, "tile picker; the current tile is shown beside it, flipped as the brush lays it"},
     {kMapPropertiesButton, {247, 98, 53, 17}, "M Prop", resize_through_dialog, kUnlit, nullptr,
-     nullptr, "map properties, as P"},
+     nullptr, "map properties, as P",
+     "map properties; the cells keep their places in memory (Shift+P keeps each at its x, y)"},
     {kDrawLayersButton, {247, 140, 70, 17}, "All", toggle_draw_layers, kUnlit, nullptr,
      "All / Current", "draw and paste all layers, or only the current one"},
     {kScrollUpButton, {280, 210, 10, 10}, "", scroll<kScrollUp>, kUnlit, nullptr,
@@ -93,17 +98,18 @@ constexpr ToolbarRow kRows[] = {
     {kLayerButton, {247, 118, 48, 17}, "Layer", next_layer, kUnlit, draw_layer_number,
      nullptr, "next layer (wraps to 0); its number is shown beside it"},
     {kEyeDropButton, {50, 195, 68, 17}, "Eye Drop", choose<ToolMode::EyeDrop>, ToolMode::EyeDrop, nullptr,
-     nullptr, "eye dropper tool, as E"},
+     nullptr, "eye dropper tool, as E", "eye dropper tool: click a cell to take its tile"},
     {kCopyButton, {2, 195, 40, 17}, "Copy", choose<ToolMode::Copy>, ToolMode::Copy, nullptr,
-     nullptr, "copy tool, as Ctrl+C"},
+     nullptr, "copy tool, as Ctrl+C", "rectangle select tool, as R"},
     {kPasteButton, {2, 220, 40, 17}, "Paste", choose<ToolMode::Paste>, ToolMode::Paste, nullptr,
-     nullptr, "paste tool, as Ctrl+V"},
+     nullptr, "paste tool, as Ctrl+V", "paste tool: click where the selection's top-left goes"},
     {kFillButton, {50, 220, 40, 17}, "FILL", choose<ToolMode::Fill>, ToolMode::Fill, nullptr,
-     nullptr, "rectangle fill tool, as F"},
+     nullptr, "rectangle fill tool, as F", "rectangle fill tool, as P"},
     {kSolidButton, {100, 220, 10, 17}, "S", choose<ToolMode::Solid>, ToolMode::Solid, nullptr,
      nullptr, "solid tool: left marks cells solid on every layer, right unmarks"},
     {kDoorButton, {120, 195, 50, 17}, "Door", choose<ToolMode::Door>, ToolMode::Door, nullptr,
-     nullptr, "the Door tool, which does nothing on the map"},
+     nullptr, "the Door tool, which does nothing on the map",
+     "door tool: left marks cells as doors on every layer, right unmarks"},
     {kLoadButton, {247, 160, 50, 19}, "Load", load_through_prompt, kUnlit, nullptr,
      nullptr, "file name prompt, then load"},
     {kSaveButton, {247, 183, 50, 19}, "Save", save_through_prompt, kUnlit, nullptr,
@@ -118,29 +124,13 @@ constexpr bool rows_in_button_order() {
 }
 static_assert(rows_in_button_order(), "a row's button is its place in the table");
 
-// What the tiled profile's help says instead, where a row's help names a classic key.
-constexpr struct {
-    ToolbarButton button;
-    const char* help;
-} kTiledHelp[] = {
-    {kMapPropertiesButton, "map properties; the cells keep their places in memory (Shift+P keeps each at its x, y)"},
-    {kEyeDropButton, "eye dropper tool: click a cell to take its tile"},
-    {kCopyButton, "rectangle select tool, as R"},
-    {kPasteButton, "paste tool: click where the selection's top-left goes"},
-    {kFillButton, "rectangle fill tool, as P"},
-};
-
 }  // namespace
 
 std::vector<ButtonHelp> toolbar_help(KeyProfile keys) {
     std::vector<ButtonHelp> out;
-    for (const ToolbarRow& r : kRows) {
-        const char* help = r.help;
-        if (keys == KeyProfile::tiled)
-            for (const auto& t : kTiledHelp)
-                if (t.button == r.button) help = t.help;
-        out.push_back({r.caption ? r.caption : r.label, help});
-    }
+    for (const ToolbarRow& r : kRows)
+        out.push_back({r.caption ? r.caption : r.label,
+                       keys == KeyProfile::tiled && r.tiled_help ? r.tiled_help : r.help});
     return out;
 }
 

@@ -21,5 +21,6 @@ struct ButtonHelp {
     const char* caption;  // the label, or what the button shows ("up arrow", "All / Current")
     const char* does;
 };
-// One for each row of the toolbar's table, in its order, naming the profile's keys.
+// One for each row of the toolbar's table, in its order, saying what it does in `keys` and
+// naming that profile's keys.
 std::vector<ButtonHelp> toolbar_help(KeyProfile keys = KeyProfile::classic);

@@ -107,8 +107,7 @@ void handle_view_mouse(EditorState& s, Document& d) {
         select_frame(s, map, held == 1, cx, cy);
         return;  // the click that ends the drag sets no corner
     }
-    if ((held == 1 || held == 2) &&
-        (s.tool == ToolMode::Draw || s.tool == ToolMode::Solid || s.tool == ToolMode::Eraser))
+    if ((held == 1 || held == 2) && tool_uses_brush(s))
         brush_frame(s, d, cx, cy, held);
     if (held == 1 && s.tool == ToolMode::Stamp) stamp_held(s, d, cx, cy);
     if (s.tool == ToolMode::Terrain &&

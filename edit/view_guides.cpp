@@ -18,8 +18,7 @@ bool pointer_in_view(const EditorState& s) {
 
 // The outline under the pointer: the cells the tool would touch. False when the tool has none.
 bool draw_tool_outline(BITMAP* target, const EditorState& s, const TileMap& map, int cx, int cy) {
-    const bool brush = s.tool == ToolMode::Draw || s.tool == ToolMode::Solid || s.tool == ToolMode::Eraser;
-    if (brush && (s.brush_size > 1 || s.guides)) {
+    if (tool_uses_brush(s) && (s.brush_size > 1 || s.guides)) {
         const BrushArea a = brush_area(cx, cy, s.brush_size);
         draw_cells_outline(target, map, s.sx, s.sy, a.x0, a.y0, a.size, a.size, s.zoom);
         return true;
@@ -47,7 +46,8 @@ bool draw_tool_outline(BITMAP* target, const EditorState& s, const TileMap& map,
 void draw_view_guides(BITMAP* target, const EditorState& s, const TileMap& map) {
     if (s.keys == KeyProfile::tiled && s.select.made) {  // the selection stays shown, as in Tiled
         const CellRect r = s.clipboard.rect();
-        draw_cells_outline(target, map, s.sx, s.sy, r.x1, r.y1, int64_t(r.x2) - r.x1 + 1, int64_t(r.y2) - r.y1 + 1);
+        draw_block_outline(target, map, s.sx, s.sy, r.x1, r.y1, int64_t(r.x2) - r.x1 + 1, int64_t(r.y2) - r.y1 + 1,
+                           s.zoom);
     }
     if (s.guides) {
         draw_solid_hatch(target, map, s.sx, s.sy, s.zoom);

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kHatchStep = 4;  // pixels between the hatch's diagonals
+constexpr int kDash = 3;       // pixels of each dash of a block's outline
 constexpr int64_t kOffScreen = 1 << 20;  // far enough outside the target to clip, inside int
 
 int clamp_px(int64_t v) { return int(std::clamp<int64_t>(v, -kOffScreen, kOffScreen)); }
@@ -25,6 +26,18 @@ void draw_cells_outline(BITMAP* target, const TileMap& map, int32_t sx, int32_t 
     const int64_t ts = map.tile_size;
     rect(target, clamp_px(view_pixel(x * ts, sx, zoom)), clamp_px(view_pixel(y * ts, sy, zoom)),
          clamp_px(view_pixel((x + w) * ts, sx, zoom) - 1), clamp_px(view_pixel((y + h) * ts, sy, zoom) - 1), kInk);
+}
+
+void draw_block_outline(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy, int64_t x, int64_t y,
+                        int64_t w, int64_t h, int zoom) {
+    const int64_t ts = map.tile_size;
+    const int x0 = clamp_px(view_pixel(x * ts, sx, zoom)), y0 = clamp_px(view_pixel(y * ts, sy, zoom));
+    const int x1 = clamp_px(view_pixel((x + w) * ts, sx, zoom) - 1), y1 = clamp_px(view_pixel((y + h) * ts, sy, zoom) - 1);
+    auto dash = [&](int px, int py) { putpixel(target, px, py, (px + py) / kDash % 2 ? kBackground : kInk); };
+    for (int px = std::max(x0, 0); px <= std::min(x1, target->w - 1); ++px)
+        for (int py : {y0, y0 + 1, y1 - 1, y1}) dash(px, py);
+    for (int py = std::max(y0, 0); py <= std::min(y1, target->h - 1); ++py)
+        for (int px : {x0, x0 + 1, x1 - 1, x1}) dash(px, py);
 }
 
 void draw_corner_mark(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy, int32_t x, int32_t y, int zoom) {

@@ -68,6 +68,21 @@ void draw_solid_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t 
         }
 }
 
+void draw_door_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy, int zoom) {
+    const int w = std::max(5 / zoom, 2), h = std::max(7 / zoom, 3);  // the rim's outline
+    const ViewWindow win(target, map, sx, sy, zoom);
+    for (int i = win.first_i(); i <= win.x1; ++i)
+        for (int j = win.first_j(); j <= win.y1; ++j) {
+            bool door = false;
+            for (int k = 0; k < map.layers && !door; ++k) door = at(map, k, i, j).flags[1];
+            if (!door) continue;
+            const int x1 = win.screen_x(i + 1) - 1, y1 = win.screen_y(j + 1) - 1;
+            const int x0 = x1 - w + 1, y0 = std::max(y1 - h + 1, win.screen_y(j));
+            rectfill(target, x0, y0, x1, y1, kBackground);
+            rectfill(target, x0 + 1, y0 + 1, x1 - 1, y1 - 1, kInk);
+        }
+}
+
 void draw_grid(BITMAP* target, const TileMap& map, int zoom) {
     const int ts = map.tile_size;
     for (int k = 0, x = 0; x < target->w; x = int(view_pixel(int64_t(++k) * ts, 0, zoom)))

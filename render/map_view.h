@@ -13,4 +13,7 @@ void draw_layer(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, i
 // Every tile layer not hidden, bottom to top.
 void draw_layers(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy, int zoom = 1);
 void draw_solid_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy, int zoom = 1);
+// A door's mark in the bottom-right corner of every cell whose second flag is set on any layer:
+// ink with a rim of the background, 3 x 5 pixels inside it (smaller when zoomed out).
+void draw_door_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy, int zoom = 1);
 void draw_grid(BITMAP* target, const TileMap& map, int zoom = 1);

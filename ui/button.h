@@ -13,6 +13,8 @@ struct Button {
     void init(int32_t x, int32_t y, int32_t w, int32_t h, const char* label);
     void set_label(const char* label);
     void draw(BITMAP* target) const;
+    // As draw, with the label centred in the height too, wholly inside the outline.
+    void draw_fitted(BITMAP* target) const;
     bool clicked() const;
     int held() const;
 };

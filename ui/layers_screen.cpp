@@ -35,7 +35,7 @@ size_t first_shown(size_t count, size_t current, size_t first) {
 }
 
 void draw(const TileMap& map, size_t current, size_t first, Button (&buttons)[kActions],
-          const std::string& message) {
+          const std::string& message, bool tiled) {
     clear_to_color(buffer, kBackground);
     textout_centre_ex(buffer, font, "Layers", 160, 3, kInk, -1);
     const size_t count = map.stack.size();
@@ -43,16 +43,25 @@ void draw(const TileMap& map, size_t current, size_t first, Button (&buttons)[kA
         const size_t place = count - 1 - row;
         const Layer& layer = map.stack[place];
         const int y = kListTop + int(row - first) * kRowH;
-        rectfill(buffer, kListX, y, kListRight, y + kRowH - 1, place == current ? kBackground : kPanelColour);
-        rect(buffer, kBoxX, y + 2, kBoxX + 7, y + 9, kInk);
-        if (layer.visible) rectfill(buffer, kBoxX + 2, y + 4, kBoxX + 5, y + 7, kInk);
-        textout_ex(buffer, font, layer.kind == LayerKind::Tiles ? "T" : "O", kKindX, y + 2, kInk, -1);
+        // The tiled profile's chosen row is ink with its text in the background's colour.
+        const bool inverse = tiled && place == current;
+        const int ink = inverse ? kBackground : kInk;
+        const int fill = inverse ? kInk : place == current ? kBackground : kPanelColour;
+        rectfill(buffer, kListX, y, kListRight, y + kRowH - 1, fill);
+        rect(buffer, kBoxX, y + 2, kBoxX + 7, y + 9, ink);
+        if (layer.visible) rectfill(buffer, kBoxX + 2, y + 4, kBoxX + 5, y + 7, ink);
+        textout_ex(buffer, font, layer.kind == LayerKind::Tiles ? "T" : "O", kKindX, y + 2, ink, -1);
         std::string name = one_line(layer_caption(map, place));
         if (name.size() > kNameChars) name = name.substr(0, kNameChars - 1) + "~";
-        textout_ex(buffer, font, name.c_str(), kNameX, y + 2, kInk, -1);
+        textout_ex(buffer, font, name.c_str(), kNameX, y + 2, ink, -1);
     }
     buttons[kShow].set_label(map.stack[current].visible ? "Hide" : "Show");
-    for (const Button& b : buttons) b.draw(buffer);
+    for (const Button& b : buttons) {
+        if (tiled)
+            b.draw_fitted(buffer);
+        else
+            b.draw(buffer);
+    }
     textout_ex(buffer, font, one_line(message).substr(0, 39).c_str(), kListX, kMessageY, kInk, -1);
 }
 
@@ -138,7 +147,7 @@ size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands
         enter_was_held = enter, l_was_held = l;
         current = std::min(current, map.stack.size() - 1);
         first = first_shown(map.stack.size(), current, first);
-        draw(map, current, first, buttons, message);
+        draw(map, current, first, buttons, message, keys == KeyProfile::tiled);
         present_frame();
         end_frame_clicks();
         if (close) break;

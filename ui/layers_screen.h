@@ -22,7 +22,8 @@ struct LayerCommands {
 
 // Runs until Close, Enter or L (on a press); returns the stack place chosen then. `map` is
 // read afresh every iteration, so it shows what the commands did. The keys queued before it
-// opens are dropped, so that they are not typed into a name. `keys` is the rename prompt's.
+// opens are dropped, so that they are not typed into a name. `keys` is the rename prompt's; the
+// tiled profile draws the chosen row in inverse and the buttons' labels centred in them.
 size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands& commands,
                          KeyProfile keys = KeyProfile::classic);
 

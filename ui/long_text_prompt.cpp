@@ -5,6 +5,7 @@
 #include "platform/key_presses.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
+#include "ui/text_box.h"
 
 namespace {
 
@@ -51,7 +52,12 @@ bool long_text_prompt(const char* caption, std::string& text, size_t max, KeyPro
         } else if (platform::key_waiting()) {
             take_key(typed, max);
         }
-        draw_box(caption, typed);
+        if (tiled) {
+            const std::string shown = one_line(typed);
+            draw_prompt_box(buffer, kBoxX, kBoxY, kBoxW, kBoxH, caption, shown, shown.size());
+        } else {
+            draw_box(caption, typed);
+        }
         present_buffer();
         const bool enter = platform::key_held(KEY_ENTER);
         if (enter && !enter_was_held) {

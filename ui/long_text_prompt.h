@@ -11,5 +11,6 @@
 
 // Printable keys are added, Backspace takes back the last character (a whole UTF-8 one);
 // nothing past `max` bytes is kept. False, leaving `text` as it was, for a stop request; in
-// the tiled profile also for a press of Escape, and the keys queued before it opens are dropped.
+// the tiled profile also for a press of Escape, the keys queued before it opens are dropped,
+// and the text is drawn in a field under the caption.
 bool long_text_prompt(const char* caption, std::string& text, size_t max, KeyProfile keys = KeyProfile::classic);

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
 #include "ui/button.h"
 #include "ui/mouse_clicks.h"
+#include "ui/text_box.h"
 #include "ui/text_entry.h"
 
 namespace {
@@ -15,8 +17,13 @@ namespace {
 constexpr int kMaxLayers = 4;
 constexpr long kFramePause = 1000000;
 
+constexpr int kButtonX = 5, kButtonW = 50;
+// The tiled profile's rows: a name wider than "Height", then its value's box.
+constexpr int kLabelW = 60, kFieldX = kButtonX + kLabelW + 4, kRowRight = 150;
+
+// The tiled profile's prompt stands right of the rows, so that it hides none of their values.
 int32_t ask(const char* caption, KeyProfile keys, int32_t value) {
-    const int32_t typed = prompt_number(70, 20, 100, 40, caption, keys, value);
+    const int32_t typed = prompt_number(keys == KeyProfile::tiled ? kRowRight + 10 : 70, 20, 100, 40, caption, keys, value);
     if (keys == KeyProfile::tiled) end_frame_clicks();  // the click acts on no button the pointer moved to
     return typed;
 }
@@ -29,16 +36,26 @@ void draw_value(const Button& b, int32_t value) {
     textprintf_centre_ex(buffer, font, 75, b.y + 5, kInk, -1, "%d", value);
 }
 
+// The tiled profile's row: its name in a button's box, its value's box beside it.
+void draw_row(const Button& b, int32_t value) {
+    Button name = b;
+    name.w = kLabelW;
+    name.draw_fitted(buffer);
+    draw_field(buffer, kFieldX, b.y, b.x + b.w, b.y + b.h, std::to_string(value), kBackground);
+}
+
 }  // namespace
 
 MapSize ask_map_properties(const TileMap& map, KeyProfile keys) {
     const MapSize old = {map.layers, map.width, map.height};
     MapSize now = old;
+    const bool tiled = keys == KeyProfile::tiled;
+    const int row_w = tiled ? kRowRight - kButtonX : kButtonW;
     Button btnWidth, btnHeight, btnLayers, btnClose;
-    btnWidth.init(5, 5, 50, 20, "width");
-    btnHeight.init(5, 30, 50, 20, "Height");
-    btnLayers.init(5, 55, 50, 20, "Layers");
-    btnClose.init(5, 180, 50, 20, "Close");
+    btnWidth.init(kButtonX, 5, row_w, 20, tiled ? "Width" : "width");
+    btnHeight.init(kButtonX, 30, row_w, 20, "Height");
+    btnLayers.init(kButtonX, 55, row_w, 20, "Layers");
+    btnClose.init(kButtonX, 180, kButtonW, 20, "Close");
 
     bool open = true;
     while (open && !stop_requested()) {
@@ -52,10 +69,17 @@ MapSize ask_map_properties(const TileMap& map, KeyProfile keys) {
         if (btnClose.clicked()) open = false;
 
         clear_to_color(buffer, kBackground);
-        draw_value(btnWidth, now.width);
-        draw_value(btnHeight, now.height);
-        draw_value(btnLayers, now.layers);
-        btnClose.draw(buffer);
+        if (tiled) {
+            draw_row(btnWidth, now.width);
+            draw_row(btnHeight, now.height);
+            draw_row(btnLayers, now.layers);
+            btnClose.draw_fitted(buffer);
+        } else {
+            draw_value(btnWidth, now.width);
+            draw_value(btnHeight, now.height);
+            draw_value(btnLayers, now.layers);
+            btnClose.draw(buffer);
+        }
         present_frame();
         end_frame_clicks();
         platform::pause(kFramePause);

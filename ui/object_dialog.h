@@ -18,7 +18,8 @@ struct ObjectFields {
 
 // `with_name` shows the name and class; the map's properties have none. Runs until Close is
 // clicked or a stop is requested. In the tiled profile keys typed with no prompt open go
-// nowhere, and Escape cancels a prompt.
+// nowhere, Escape cancels a prompt, and every field is drawn as a box (an empty one too) in
+// columns under their names, each box where its click lands.
 void run_object_dialog(const std::string& title, bool with_name, ObjectFields fields,
                        const std::function<void(const ObjectFields&)>& changed,
                        KeyProfile keys = KeyProfile::classic);

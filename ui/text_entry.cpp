@@ -7,6 +7,7 @@
 #include "platform/key_presses.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
+#include "ui/text_box.h"
 
 char entry_text[kEntryTextSize] = {};
 
@@ -66,7 +67,6 @@ Ending take_queued(std::string& text) {
 bool own_text_prompt(int x, int y, int w, int h, const char* caption, std::string& text) {
     while (platform::key_waiting()) platform::read_key();  // typed before it opened
     std::string typed = text.substr(0, kMaxChars);
-    const size_t shown = size_t(std::max(1, (w - 10) / kCharW - 1));  // the tail that fits, and the cursor
     ScreenKeys keys;
     while (!stop_requested()) {
         keys.look();
@@ -76,8 +76,7 @@ bool own_text_prompt(int x, int y, int w, int h, const char* caption, std::strin
             text = typed;
             return true;
         }
-        const std::string tail = typed.size() > shown ? typed.substr(typed.size() - shown) : typed;
-        draw_box(x, y, w, h, caption, tail.c_str(), int(tail.size()));
+        draw_prompt_box(buffer, x, y, w, h, caption, typed, typed.size());
         present_buffer();
     }
     return false;

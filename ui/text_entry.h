@@ -7,6 +7,8 @@
 
 #include "ui/key_profile.h"
 
+#include "ui/key_profile.h"
+
 constexpr int kEntryTextSize = 128;
 extern char entry_text[kEntryTextSize];  // never cleared; at most 127 characters
 
@@ -15,7 +17,7 @@ int32_t text_entry(int x, int y, int w, int h, const char* caption);
 
 // The prompt as `keys` has it. classic: text_entry, `text` then entry_text. tiled: the keys
 // queued before it opens are dropped, it starts with `text` (at most 127 characters, the
-// cursor at its end, the tail that fits shown), Backspace takes back any character, a press
+// cursor at its end, drawn in a field under the caption, the tail that fits shown), Backspace takes back any character, a press
 // of Enter ends it and one of Escape cancels. False, `text` as it was, for Escape or a stop
 // request.
 bool prompt_text(int x, int y, int w, int h, const char* caption, KeyProfile keys, std::string& text);

@@ -113,6 +113,17 @@ TEST_F(EditorFrame, DrawsTheMapGridAndToolbar) {
     EXPECT_EQ(script::presents_with_pointer(), 1);
 }
 
+TEST_F(EditorFrame, TheTiledProfilesViewMarksDoorCellsAndTheClassicViewDoesNot) {
+    doc.map.cell(1, 2, 2).flags[1] = true;  // a door as the map file may hold it, on layer 1
+    script::mouse(100, 300, 0);
+    run_frames(1);
+    EXPECT_TRUE(all_pixels(33, 33, 47, 47, kBackground));  // the cell inside the grid's lines
+    s.keys = KeyProfile::tiled;
+    script::mouse(100, 300, 0);
+    run_frames(1);
+    EXPECT_TRUE(all_pixels(44, 42, 46, 46, kInk));
+}
+
 // Frames that close the tile picker with a click: the press is seen on two polls, the release
 // on the third.
 void close_picker_with_click(std::initializer_list<int> keys) {
@@ -208,6 +219,17 @@ TEST_F(EditorProcess, EscapeThatClosedThePickerEndsTheEditorAtTheNextFrame) {
     script::hold({KEY_ESC}, 2);        // the picker closes; its frame ends
     EXPECT_EQ(run_editor(doc), 1);
     EXPECT_EQ(script::presents(), 3);  // two picker iterations and the one editor frame
+}
+
+TEST_F(EditorProcess, EscapeThatLeftTheTiledProfilesPickerIsNoQuit) {
+    script::hold({KEY_ENTER, KEY_LSHIFT, KEY_T});
+    script::hold({KEY_ESC}, 2);  // the picker returns once Escape is up
+    script::hold({});
+    script::hold({KEY_LCONTROL, KEY_Q});  // the tiled profile's quit
+    EditorOptions options;
+    options.keys = KeyProfile::tiled;
+    EXPECT_EQ(run_editor(doc, options), 1);
+    EXPECT_EQ(script::presents(), 5);  // the picker's iteration, two while Escape is held, two frames
 }
 
 using EditorDeathTest = EditorProcess;

@@ -85,6 +85,25 @@ TEST(HelpLines, ListEveryRowOfTheKeyTableThenEveryToolbarButtonInTheirOrder) {
     }
 }
 
+// Door, and the buttons whose classic help names a classic key.
+TEST(HelpLines, InTheTiledProfileTheDoorButtonSaysWhatItDoesThere) {
+    const std::vector<ButtonHelp> classic = toolbar_help(), tiled = toolbar_help(KeyProfile::tiled);
+    ASSERT_EQ(tiled.size(), classic.size());
+    const std::vector<size_t> differ = {kMapPropertiesButton, kEyeDropButton, kCopyButton, kPasteButton,
+                                        kFillButton, kDoorButton};
+    for (size_t i = 0; i < tiled.size(); ++i) {
+        EXPECT_STREQ(tiled[i].caption, classic[i].caption);
+        const bool differs = std::find(differ.begin(), differ.end(), i) != differ.end();
+        EXPECT_EQ(std::string(tiled[i].does) == classic[i].does, !differs) << tiled[i].caption;
+    }
+    EXPECT_EQ(std::string(tiled[kDoorButton].does), "door tool: left marks cells as doors on every layer, right unmarks");
+    std::string words;  // the help's lines run together, a space between words
+    for (const std::string& line : help_lines(kHelpColumns, KeyProfile::tiled))
+        for (char c : " " + line)
+            if (c != ' ' || words.empty() || words.back() != ' ') words += c;
+    EXPECT_NE(words.find(std::string("Door ") + tiled[kDoorButton].does), std::string::npos);
+}
+
 TEST(HelpLines, NameTheKeysWithTheModifiersTheirRowsNeed) {
     std::vector<std::string> labels;
     for (const KeyCommand& k : key_commands()) labels.push_back(key_label(k));

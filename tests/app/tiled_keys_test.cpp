@@ -148,7 +148,7 @@ TEST_F(TiledKeys, TAndShiftTOpenTheTerrainAndTheTilePickers) {
     EXPECT_EQ(s.terrain.terrain, 2);
 
     add({kShift, KEY_T});
-    click(40, 25);
+    click(3 * 16 + 3, 12 + 2 * 16 + 3);  // the full-size picker: column 3, row 2 below its band
     mouse(kParkX, kParkY, 0, 2);
     run();
     EXPECT_EQ(s.current_tile, 63);
@@ -183,7 +183,7 @@ TEST_F(TiledKeys, RDragsASelectionCtrlCCopiesItAndCtrlVMakesItTheStampAClickLays
     frames({{}, {KEY_E}, {}, {KEY_B}});
     EXPECT_EQ(s.tool, ToolMode::Stamp);  // the brush is still the block
     add({kShift, KEY_T});
-    click(40, 25);  // a tile picked: the brush is that tile
+    click(3 * 16 + 3, 12 + 2 * 16 + 3);  // the full-size picker: column 3, row 2 below its band  // a tile picked: the brush is that tile
     mouse(kParkX, kParkY, 0, 2);
     run();
     EXPECT_EQ(s.tool, ToolMode::Draw);

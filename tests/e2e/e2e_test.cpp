@@ -41,6 +41,7 @@ constexpr int kViewBottom = 192;
 constexpr int kPanel = 16;
 constexpr int kBackground = 253;
 constexpr int kInk = 255;
+constexpr int kMarkColour = 250;  // the tiled profile's marks of the random set
 constexpr int kTitleColour = 50;
 constexpr int kParkX = 319;  // pointer parked in a corner of the right panel
 constexpr int kParkY = 239;
@@ -1057,6 +1058,229 @@ TEST_F(EditorE2E, ReadmeScreenshots) {
     EXPECT_TRUE(x.save_png(folder + "/overview.png"));
     x.tap("Return");
     e2e::sleep_s(0.3);
+    quit();
+}
+
+// The left button held along the points, in screen pixels, a frame's pause at each.
+void drag_along(e2e::XSession& x, const std::vector<std::pair<int, int>>& points) {
+    x.move(points[0].first, points[0].second);
+    e2e::sleep_s(0.05);
+    x.button_down();
+    for (auto [px, py] : points) {
+        x.move(px, py);
+        e2e::sleep_s(0.05);
+    }
+    x.button_up();
+    e2e::sleep_s(0.05);
+}
+
+// "" once no pixel of the view but under the pointer is the background: the map covers it.
+std::string view_covered(const Shot& s, int mx, int my) {
+    const Rect pointer = pointer_area(mx, my);
+    for (int y = 0; y <= kViewBottom; ++y)
+        for (int x = 0; x <= kViewRight; ++x)
+            if (!pointer.contains(x, y) && s.rgb_at(x, y) == lib().editor[kBackground])
+                return "background at " + std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
+
+// More pictures for the README, in the editor's own keys: terrains painted over grass, objects
+// with their dialog, the layers screen and the help.
+TEST_F(EditorE2E, ReadmeScreenshotsOfTerrainsObjectsLayersAndHelp) {
+    const char* out = std::getenv("TILEMAP_SCREENSHOT_DIR");
+    if (!out || !*out) GTEST_SKIP() << "TILEMAP_SCREENSHOT_DIR not set";
+    const std::string folder = out;
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    x.tap("t");  // grass, tile 0, over the whole view
+    ASSERT_SCREEN([&](const Shot& s) { return check_picker(s, x.mouse_x(), x.mouse_y()); });
+    x.click(5, 5);
+    park();
+    ASSERT_SCREEN([](const Shot& s) { return check_tile_preview(s, 0); });
+    x.tap("f");
+    x.click(8, 8);
+    x.click(14 * kTs + 8, 11 * kTs + 8);
+    park();
+    ASSERT_SCREEN([&](const Shot& s) { return view_covered(s, x.mouse_x(), x.mouse_y()); });
+
+    const auto terrain = [&](int entry) {  // grass, dirt, sand, water
+        x.tap("g");
+        ASSERT_SCREEN([](const Shot& s) {
+            return s.rgb_at(300, 230) == lib().editor[kBackground] ? "" : "no terrain picker";
+        });
+        x.click(60, 14 + 18 * entry + 8);
+        park();
+        ASSERT_SCREEN([](const Shot& s) {
+            return s.rgb_at(300, 230) == lib().editor[kPanel] ? "" : "still the terrain picker";
+        });
+    };
+    const auto point = [](int gx, int gy) { return std::pair{gx * kTs, gy * kTs}; };  // grid points
+    ASSERT_NO_FATAL_FAILURE(terrain(1));  // a dirt path two points wide, bending down
+    drag_along(x, {point(0, 3), point(7, 3), point(7, 12)});
+    drag_along(x, {point(0, 4), point(6, 4), point(6, 12)});
+    ASSERT_NO_FATAL_FAILURE(terrain(2));  // a sandy shore, then a pond in it
+    for (int gy = 5; gy <= 9; ++gy) drag_along(x, {point(10, gy), point(14, gy)});
+    ASSERT_NO_FATAL_FAILURE(terrain(3));
+    for (int gy = 6; gy <= 8; ++gy) drag_along(x, {point(11, gy), point(13, gy)});
+    park();
+    ASSERT_SCREEN([&](const Shot& s) { return view_covered(s, x.mouse_x(), x.mouse_y()); });
+    EXPECT_TRUE(x.save_png(folder + "/terrain.png"));
+
+    // Objects: a named point, a rectangle and a second point, the last one selected.
+    x.tap("o");
+    const auto name_selected = [&](const std::string& keys) {
+        x.tap("Return");
+        ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 14) == 0xffffff ? "" : "no object dialog"; });
+        x.click(30, 20);  // Name
+        ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) == 0xffffff ? "" : "no name prompt"; });
+        x.xdo("key --delay 40 " + keys);
+        x.tap("Return");
+        ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) != 0xffffff ? "" : "the prompt stayed"; });
+    };
+    const auto close_dialog = [&] {
+        x.click(290, 227);
+        park();
+        ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 14) != 0xffffff ? "" : "the dialog stayed"; });
+    };
+    x.click(2 * kTs + 8, 6 * kTs + 8);
+    ASSERT_NO_FATAL_FAILURE(name_selected("s p a w n"));
+    ASSERT_NO_FATAL_FAILURE(close_dialog());
+    drag_along(x, {{9 * kTs, 5 * kTs}, {12 * kTs, 7 * kTs}, {14 * kTs, 10 * kTs}});
+    ASSERT_NO_FATAL_FAILURE(name_selected("p o n d"));
+    ASSERT_NO_FATAL_FAILURE(close_dialog());
+    x.click(11 * kTs + 8, 2 * kTs + 8);
+    ASSERT_NO_FATAL_FAILURE(name_selected("c h e s t"));
+    x.click(30, 38);  // Class
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) == 0xffffff ? "" : "no class prompt"; });
+    x.xdo("key --delay 40 i t e m");
+    x.tap("Return");
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) != 0xffffff ? "" : "the prompt stayed"; });
+    for (const char* keys : {"c o i n s", "l o c k e d"}) {  // two properties: an int and a bool
+        x.click(30, 227);  // Add
+        const int row = keys[0] == 'c' ? 0 : 1, y = 50 + 12 * row + 4;
+        x.click(110, y);  // string to int
+        if (row == 1) x.click(110, y), x.click(110, y);  // on to float, then bool
+        x.click(40, y);
+        ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) == 0xffffff ? "" : "no property prompt"; });
+        x.xdo(std::string("key --delay 40 ") + keys);
+        x.tap("Return");
+        ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) != 0xffffff ? "" : "the prompt stayed"; });
+    }
+    x.click(200, 50 + 4);  // the coins' value, 0 before
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) == 0xffffff ? "" : "no value prompt"; });
+    x.xdo("key --delay 40 BackSpace 5 0");
+    x.tap("Return");
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) != 0xffffff ? "" : "the prompt stayed"; });
+    park();
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 14) == 0xffffff ? "" : "no object dialog"; });
+    EXPECT_TRUE(x.save_png(folder + "/object-dialog.png"));
+    ASSERT_NO_FATAL_FAILURE(close_dialog());
+    ASSERT_SCREEN([&](const Shot& s) { return s.rgb_at(11 * kTs + 8, 2 * kTs + 5) == 0xffffff ? "" : "no chest"; });
+    EXPECT_TRUE(x.save_png(folder + "/objects.png"));
+
+    x.tap("l");
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(221, 14) == 0xffffff ? "" : "no layers screen"; });
+    EXPECT_TRUE(x.save_png(folder + "/layers.png"));
+    x.tap("l");
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(221, 14) != 0xffffff ? "" : "the layers screen stayed"; });
+
+    x.tap("F1");
+    ASSERT_SCREEN(check_help);
+    EXPECT_TRUE(x.save_png(folder + "/help.png"));
+    x.tap("Escape");
+    park();
+    ASSERT_SCREEN([](const Shot& s) { return check_panels(s); });
+    quit();
+}
+
+// The README's pictures of the tiled profile's screens: the full-size picker with a random
+// set, a view with doors and a copied block, and the object dialog.
+TEST_F(EditorE2E, ReadmeScreenshotsOfTheTiledProfile) {
+    const char* out = std::getenv("TILEMAP_SCREENSHOT_DIR");
+    if (!out || !*out) GTEST_SKIP() << "TILEMAP_SCREENSHOT_DIR not set";
+    const std::string folder = out;
+    ASSERT_NO_FATAL_FAILURE(launch(true, {}, {"--keys", "tiled"}));
+    ASSERT_SCREEN(check_welcome);
+    park();
+    x.tap("Return");
+    ASSERT_EQ(wait_view({}), "");
+    const auto open_picker = [&] {
+        x.click(265, 86);  // the Tile button
+        ASSERT_SCREEN([](const Shot& s) {  // its lines above and below the sheet
+            return s.rgb_at(100, 5) == lib().editor[kPanel] && s.rgb_at(100, 235) == lib().editor[kPanel]
+                       ? "" : "no full-size picker";
+        });
+    };
+    const auto sheet_y = [](int row) { return 12 + row * kTs + 8; };
+    ASSERT_NO_FATAL_FAILURE(open_picker());
+    x.click(8, sheet_y(0));  // grass, tile 0
+    park();
+    ASSERT_SCREEN([](const Shot& s) { return check_tile_preview(s, 0); });
+    x.click(70, 228);  // FILL over the whole view
+    x.click(8, 8);
+    x.click(14 * kTs + 8, 11 * kTs + 8);
+    x.click(70, 228);  // back to Draw
+    x.click(270, 126);  // Layer 1, for the trees
+    park();
+    ASSERT_SCREEN([&](const Shot& s) {
+        return first_fault(view_covered(s, x.mouse_x(), x.mouse_y()), check_layer_number(s, 1));
+    });
+
+    ASSERT_NO_FATAL_FAILURE(open_picker());  // three trees with Shift, the pointer on a fourth
+    x.key_down("Shift_L");
+    for (int col : {0, 1, 2}) x.click(col * kTs + 8, sheet_y(11));
+    x.move(3 * kTs + 8, sheet_y(11));
+    ASSERT_SCREEN([](const Shot& s) {
+        const unsigned mark = lib().editor[kMarkColour], ink = lib().editor[kInk];
+        return s.rgb_at(2 * kTs + 1, 12 + 11 * kTs + 1) == mark && s.rgb_at(3 * kTs - 1, 12 + 11 * kTs - 1) == ink
+                   ? "" : "no marks on the set and the pointer's tile";
+    });
+    EXPECT_TRUE(x.save_png(folder + "/picker-tiled.png"));
+    x.key_up("Shift_L");
+    e2e::sleep_s(0.3);  // the release seen before the next click
+    x.click(3 * kTs + 8, sheet_y(11));  // the fourth ends the set
+    park();
+    ASSERT_SCREEN([](const Shot& s) {
+        return s.rgb_at(100, 5) != lib().editor[kPanel] ? "" : "the picker stayed";
+    });
+    for (auto [cx, cy] : {std::pair{1, 1}, {3, 2}, {2, 8}, {12, 10}, {13, 9}, {4, 10}}) x.click(cx * kTs + 8, cy * kTs + 8);
+
+    x.click(145, 203);  // Door: two door cells
+    for (int cx : {5, 6}) x.click(cx * kTs + 8, 5 * kTs + 8);
+    x.click(22, 203);  // Copy: a block, outlined once both corners are clicked
+    x.click(9 * kTs + 8, 1 * kTs + 8);
+    x.click(12 * kTs + 8, 3 * kTs + 8);
+    park();
+    ASSERT_SCREEN([](const Shot& s) {
+        const unsigned ink = lib().editor[kInk], door = s.rgb_at(6 * kTs + 13, 5 * kTs + 12);
+        // The outline's top edge at y = 16: ink where (x + y) / 3 is even, else the background.
+        const bool outlined = s.rgb_at(9 * kTs + 3, kTs) == ink && s.rgb_at(9 * kTs, kTs) != ink;
+        return outlined && door == ink ? "" : "no copied block's outline or door's mark";
+    });
+    EXPECT_TRUE(x.save_png(folder + "/view-tiled.png"));
+
+    x.tap("o");  // a point, its dialog: name, and a property with an empty one below it
+    x.click(2 * kTs + 8, 6 * kTs + 8);
+    park();
+    x.tap("Return");
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(59, 14) == 0xffffff ? "" : "no object dialog"; });
+    const auto answer = [&](int cx, int cy, const std::string& keys) {
+        x.click(cx, cy);
+        ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(9, 114) == 0xffffff ? "" : "no prompt's field"; });
+        x.xdo("key --delay 40 " + keys);
+        x.tap("Return");
+        ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(9, 114) != 0xffffff ? "" : "the prompt stayed"; });
+    };
+    ASSERT_NO_FATAL_FAILURE(answer(200, 21, "s p a w n"));  // the name's box: the row is its button
+    x.click(30, 228);  // Add
+    ASSERT_NO_FATAL_FAILURE(answer(50, 68, "m u s i c"));
+    ASSERT_NO_FATAL_FAILURE(answer(230, 68, "m e a d o w period o g g"));
+    x.click(30, 228);  // Add: an empty property
+    park();
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 76) == 0xffffff ? "" : "no second property"; });
+    EXPECT_TRUE(x.save_png(folder + "/object-dialog-tiled.png"));
+    x.click(290, 228);  // Close
+    park();
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(59, 14) != 0xffffff ? "" : "the dialog stayed"; });
     quit();
 }
 

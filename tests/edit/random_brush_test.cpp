@@ -111,3 +111,38 @@ TEST_F(RandomBrushTest, TheEyeDropperEndsTheSet) {
     EXPECT_TRUE(s.random.tiles.empty());
     EXPECT_EQ(s.current_tile, 9);
 }
+
+TEST_F(RandomBrushTest, TheTiledProfilesPickerGathersTheSetAtFullSizeAndItsEscapeKeepsTheBrush) {
+    s.keys = KeyProfile::tiled;
+    auto full_size_click = [&](int column, int row, bool shift) {  // the sheet's rows from y = 12
+        const int x = column * 16 + 3, y = 12 + row * 16 + 3;
+        std::vector<int> keys;
+        if (shift) keys.push_back(KEY_LSHIFT);
+        for (int b : {1, 1, 0}) script::add({keys, x, y, b, {}});
+        scripted += 3;
+    };
+    hold({KEY_LSHIFT, KEY_T});
+    full_size_click(3, 0, true);
+    full_size_click(5, 0, true);
+    full_size_click(3, 2, false);
+    hold({});
+    run();
+    EXPECT_EQ(s.random.tiles, (std::vector<int16_t>{3, 5, 63}));
+    EXPECT_EQ(s.current_tile, 63);
+    // The current tile beside the Tile button carries the set's mark: its edge, then ink.
+    for (int d = 0; d < 16; ++d) {
+        EXPECT_EQ(pixel(290 + d, 78), kMarkColour) << d;
+        EXPECT_EQ(pixel(290, 78 + d), kMarkColour) << d;
+    }
+    EXPECT_EQ(pixel(292, 91), kInk);
+
+    s.brush_flips = 3;
+    hold({KEY_LSHIFT, KEY_T});
+    hold({KEY_ESC});
+    hold({});  // Escape up: the picker returns
+    hold({});
+    run();
+    EXPECT_EQ(s.random.tiles, (std::vector<int16_t>{3, 5, 63}));
+    EXPECT_EQ(s.current_tile, 63);
+    EXPECT_EQ(s.brush_flips, 3);
+}

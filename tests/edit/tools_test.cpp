@@ -256,6 +256,32 @@ TEST_F(ToolsFrame, DoorIsHighlightedAndIgnoresTheView) {
     EXPECT_EQ(s.toolbar[kDoorButton].colour, kBackground);
 }
 
+// As Solid paints the first flag: the left button marks every layer's cell, the right unmarks,
+// at the brush's size; nothing else of a cell changes.
+TEST_F(ToolsFrame, TheTiledProfilesDoorMarksDoorsOnEveryLayerWithTheBrush) {
+    doc.map.set_size(3, 50, 50);
+    fill_pattern(doc.map);
+    Cells want = cells_of(doc.map);
+    s.keys = KeyProfile::tiled;
+    select_tool(s, ToolMode::Door);
+    mouse(px(1), px(1), 1);
+    mouse(px(2), px(1), 1);
+    mouse(px(2), px(1), 0);
+    run();
+    s.brush_size = 3;
+    mouse(px(5), px(5), 2);
+    mouse(px(5), px(5), 0);
+    run();
+    for (int k = 0; k < 3; ++k) {
+        at(want, k, 1, 1).flags[1] = at(want, k, 2, 1).flags[1] = true;
+        for (int y = 4; y <= 6; ++y)
+            for (int x = 4; x <= 6; ++x) at(want, k, x, y).flags[1] = false;
+    }
+    expect_tiles(doc.map, want);
+    EXPECT_EQ(doc.history.size(), 2u);  // a step a stroke
+    EXPECT_EQ(s.toolbar[kDoorButton].colour, kBackground);
+}
+
 TEST_F(ToolsFrame, ButtonsToggleAndResetWhileKeysOnlySet) {
     struct Case {
         const char* name;

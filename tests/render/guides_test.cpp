@@ -5,6 +5,7 @@
 #include "base/interface_colours.h"
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
+#include "edit/tools.h"
 #include "platform/display.h"
 #include "render/guides.h"
 #include "tests/support/editor_fixture.h"
@@ -121,4 +122,51 @@ TEST_F(Guides, TheTitleNamesTheCellItsTileAndTheTool) {
     run();
     EXPECT_FALSE(s.guides);
     EXPECT_EQ(script::titles().back(), "new map - tilemap");
+}
+
+// Cells (1, 1)..(3, 2) selected: the outline's two rings, x 16..63 and y 16..47, in dashes.
+TEST_F(Guides, TheTiledProfilesSelectionIsOutlinedInDashes) {
+    enum After { kNothing, kEscapeWhileDragging, kDraw };
+    const struct { KeyProfile keys; After after; bool outlined; } cases[] = {
+        {KeyProfile::tiled, kNothing, true},
+        {KeyProfile::tiled, kDraw, true},                   // the selection stays shown, as in Tiled
+        {KeyProfile::tiled, kEscapeWhileDragging, false},   // no selection made
+        {KeyProfile::classic, kNothing, false},             // two clicks, no outline
+    };
+    auto dashes = [&] {
+        for (int x = 16; x <= 63; ++x)
+            for (int y : {16, 17, 46, 47})
+                if (getpixel(shown, x, y) != ((x + y) / 3 % 2 ? kBackground : kInk)) return false;
+        for (int y = 16; y <= 47; ++y)
+            for (int x : {16, 17, 62, 63})
+                if (getpixel(shown, x, y) != ((x + y) / 3 % 2 ? kBackground : kInk)) return false;
+        return true;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << profile_name(c.keys) << " " << c.after);
+        s.tool = ToolMode::Draw;
+        s.clipboard = Clipboard();
+        s.select = SelectDrag();
+        s.keys = c.keys;
+        select_tool(s, ToolMode::Copy);
+        if (c.keys == KeyProfile::classic) {
+            click(1 * 16 + 8, 1 * 16 + 8);
+            click(3 * 16 + 8, 2 * 16 + 8);
+        } else {
+            mouse(1 * 16 + 8, 1 * 16 + 8, 1);
+            mouse(3 * 16 + 8, 2 * 16 + 8, 1);
+            if (c.after == kEscapeWhileDragging) {
+                script::add({{KEY_ESC}, 3 * 16 + 8, 2 * 16 + 8, 1, {}});
+                ++scripted;
+            }
+            mouse(3 * 16 + 8, 2 * 16 + 8, 0);
+        }
+        run();
+        if (c.after == kDraw) select_tool(s, ToolMode::Copy);
+        frame_at(200, 150);
+        EXPECT_EQ(dashes(), c.outlined);
+        if (!c.outlined) {
+            EXPECT_FALSE(ink_at(17, 30));  // off the grid's lines
+        }
+    }
 }

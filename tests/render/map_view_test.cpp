@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "map/tile_flips.h"
@@ -100,6 +101,26 @@ TEST_F(MapView, SolidMarkersComeFromLayerZeroOnly) {
     EXPECT_EQ(pixel(16, 19), kBackground);
     EXPECT_EQ(pixel(48, 48), kBackground);
     EXPECT_EQ(pixel(80, 80), kBackground);
+}
+
+// A cell whose second flag is set on any layer: a 3 x 5 ink mark in a rim of the background,
+// in its bottom-right corner.
+TEST_F(MapView, DoorMarkersLieInTheBottomRightCornerOfDoorCellsOfAnyLayer) {
+    map.cell(0, 1, 1).flags[1] = true;
+    map.cell(1, 3, 2).flags[1] = true;
+    map.cell(0, 5, 5).flags[0] = true;
+    clear_to_color(buffer, 7);
+    draw_door_markers(buffer, map, 0, 0);
+    for (auto [cx, cy] : {std::pair{1, 1}, std::pair{3, 2}}) {
+        const int x1 = cx * 16 + 15, y1 = cy * 16 + 15;
+        EXPECT_TRUE(all_pixels(x1 - 3, y1 - 5, x1 - 1, y1 - 1, kInk)) << cx << "," << cy;
+        EXPECT_TRUE(all_pixels(x1 - 4, y1, x1, y1, kBackground) && all_pixels(x1, y1 - 6, x1, y1, kBackground));
+        EXPECT_TRUE(all_pixels(x1 - 4, y1 - 6, x1, y1 - 6, kBackground) && all_pixels(x1 - 4, y1 - 6, x1 - 4, y1, kBackground));
+    }
+    int drawn = 0;
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x) drawn += pixel(x, y) != 7;
+    EXPECT_EQ(drawn, 2 * 5 * 7);
 }
 
 TEST_F(MapView, GridIsFixedToTheScreen) {

@@ -62,6 +62,17 @@ void expect_text(BITMAP* bmp, const char* text, int x, int y, int bg) {
     destroy_bitmap(ref);
 }
 
+bool outlined_box(BITMAP* bmp, int x0, int y0, int x1, int y1, int fill) {
+    auto ring = [&](int in, int c) {
+        for (int x = x0 + in; x <= x1 - in; ++x)
+            if (getpixel(bmp, x, y0 + in) != c || getpixel(bmp, x, y1 - in) != c) return false;
+        for (int y = y0 + in; y <= y1 - in; ++y)
+            if (getpixel(bmp, x0 + in, y) != c || getpixel(bmp, x1 - in, y) != c) return false;
+        return true;
+    };
+    return ring(0, kInk) && ring(1, fill);
+}
+
 int sheet_pixel(int index, int dx, int dy) {
     return getpixel(tile_sheet(), 16 * (index % 30) + dx, 16 * (index / 30) + dy);
 }

@@ -19,6 +19,9 @@ bool all_pixels(int x0, int y0, int x1, int y1, int c);
 // `text` in the built-in font with its top-left at (x, y) in `bmp`: ink over `bg`, with a
 // one-pixel margin of `bg` around it.
 void expect_text(BITMAP* bmp, const char* text, int x, int y, int bg);
+// The box x0..x1, y0..y1 of `bmp` is outlined in ink and the ring just inside its outline is all
+// `fill`: whatever it holds touches no edge.
+bool outlined_box(BITMAP* bmp, int x0, int y0, int x1, int y1, int fill);
 // The sheet pixel of tile `index` (16-pixel addressing) at (dx, dy) inside the tile.
 int sheet_pixel(int index, int dx, int dy);
 

@@ -110,3 +110,22 @@ TEST_F(LayersScreen, AKeyHeldAsItOpensDoesNotCloseIt) {
     EXPECT_EQ(run_layers_screen(fake.map, 1, fake.commands()), 1u);
     EXPECT_EQ(script::presents(), 5);
 }
+
+TEST_F(LayersScreen, TheTiledProfileDrawsTheChosenRowInInverseAndTheLabelsInsideTheButtons) {
+    script::hold({KEY_L});
+    script::add();
+    script::hold({KEY_L});
+    run_layers_screen(fake.map, 1, fake.commands(), KeyProfile::tiled);
+    // Place 1, the second row: ink, with its name and kind in the background's colour.
+    EXPECT_TRUE(all_pixels(4, 25, 214, 26, kInk) && all_pixels(100, 25, 214, 35, kInk));
+    int text = 0;
+    for (int y = 27; y < 35; ++y)
+        for (int x = 18; x < 70; ++x) text += getpixel(buffer, x, y) == kBackground;
+    EXPECT_GT(text, 40);
+    expect_text(buffer, "spawns", 30, 16, kPanelColour);
+    for (int i = 0; i < 8; ++i) {
+        const int y = 14 + i * 20;
+        EXPECT_TRUE(outlined_box(buffer, 220, y, 315, y + 16, kPanelColour)) << i;
+    }
+    expect_text(buffer, "Close", 267 - 20, 14 + 7 * 20 + 4, kPanelColour);
+}

@@ -313,3 +313,47 @@ TEST_F(MapProperties, InTheTiledProfileMovingOntoCloseWhileALayersPromptRunsClos
     EXPECT_EQ(ask_map_properties(doc.map, KeyProfile::tiled).layers, 3);
     EXPECT_EQ(shots.size(), 8u);  // open after the prompt, until the Close click (classic: 4)
 }
+
+TEST_F(MapProperties, TheTiledProfileDrawsEachRowAsItsNameAndItsValuesBoxAndTheWholeRowIsTheButton) {
+    script::click(100, 15);  // on the width's value, right of its name
+    InputFrame in_prompt;
+    const int backspace = script::press_code(KEY_BACKSPACE, '\b');
+    in_prompt.presses = {backspace, backspace, script::press_code(0, '1'), script::press_code(0, '2')};
+    script::add(in_prompt);
+    script::hold({KEY_ENTER});
+    script::hold({});
+    close_dialog();
+    const MapSize size = ask_map_properties(doc.map, KeyProfile::tiled);
+    EXPECT_EQ(size.width, 12);
+    // The prompt stands right of the rows: its text in a field under the caption.
+    BITMAP* typed = create_bitmap_ex(8, 16, 8);
+    clear_to_color(typed, kBackground);
+    textout_ex(typed, font, "12", 0, 0, kInk, -1);
+    auto shows_12 = [&](BITMAP* shot) {
+        for (int dy = 0; dy < 8; ++dy)
+            for (int dx = 0; dx < 15; ++dx)
+                if (getpixel(shot, 167 + dx, 42 + dy) != getpixel(typed, dx, dy)) return false;
+        return true;
+    };
+    BITMAP* prompt = nullptr;
+    for (BITMAP* shot : shots)
+        if (!prompt && shows_12(shot)) prompt = shot;
+    destroy_bitmap(typed);
+    ASSERT_NE(prompt, nullptr) << "no frame shows the prompt with 12 typed";
+    EXPECT_TRUE(outlined_box(prompt, 160, 20, 260, 60, kPanelColour));
+    EXPECT_TRUE(outlined_box(prompt, 164, 39, 256, 53, kBackground));
+    for (int y = 41; y <= 51; ++y) EXPECT_EQ(getpixel(prompt, 182, y), kInk);  // the cursor after "12"
+
+    BITMAP* dialog = shots.back();
+    const struct { int y; const char* name; const char* value; } rows[] = {
+        {5, "Width", "12"}, {30, "Height", "50"}, {55, "Layers", "2"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(outlined_box(dialog, 5, r.y, 65, r.y + 20, kPanelColour));
+        expect_text(dialog, r.name, 35 - 4 * int(std::strlen(r.name)), r.y + 6, kPanelColour);
+        EXPECT_TRUE(outlined_box(dialog, 69, r.y, 150, r.y + 20, kBackground));
+        expect_text(dialog, r.value, 72, r.y + 6, kBackground);
+    }
+    EXPECT_TRUE(outlined_box(dialog, 5, 180, 55, 200, kPanelColour));
+    expect_text(dialog, "Close", 10, 186, kPanelColour);
+}

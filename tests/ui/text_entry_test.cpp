@@ -14,6 +14,8 @@
 #include "platform/display.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/editor_fixture.h"
+#include "ui/long_text_prompt.h"
+#include "ui/text_box.h"
 #include "ui/text_entry.h"
 
 namespace {
@@ -169,6 +171,54 @@ TEST_F(TextEntry, DrawsTheBoxOverTheScreenAndPresentsWithoutPointer) {
     expect_text(buffer, "bc", 83, 45, kPanelColour);
 }
 
+// The tiled profile's prompts: the text in an outlined field under the caption, its tail when
+// longer than the field, the cursor a full-height bar after it.
+TEST_F(TextEntry, TheTiledProfileShowsTheTextInAFieldEvenWhenEmpty) {
+    const struct { bool file_prompt; const char* typed; const char* shown; int field_x0, field_y0, field_x1; } cases[] = {
+        {true, "", "", 9, 29, 151},
+        {true, "ab", "ab", 9, 29, 151},
+        {true, "abcdefghijklmnopqrst", "efghijklmnopqrst", 9, 29, 151},  // 16 shown, the cursor after
+        {false, "", "", 9, 114, 311},
+        {false, "meadow.ogg", "meadow.ogg", 9, 114, 311},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        script::reset();
+        std::memset(entry_text, 0, sizeof entry_text);
+        BITMAP* last = create_bitmap_ex(8, kScreenW, kScreenH);
+        script::on_present([&](int, BITMAP* b) { blit(b, last, 0, 0, 0, 0, kScreenW, kScreenH); });
+        std::string text = c.typed;
+        script::hold({});
+        script::hold({KEY_ENTER});
+        if (c.file_prompt)
+            prompt_file_name(KeyProfile::tiled, text);
+        else
+            long_text_prompt("Value (string)", text, 4096, KeyProfile::tiled);
+        const int y0 = c.field_y0, y1 = y0 + 14;
+        EXPECT_TRUE(outlined_box(last, c.field_x0, y0, c.field_x1, y1, kBackground));
+        const int cursor = c.field_x0 + 3 + 8 * int(std::strlen(c.shown)) - 1;
+        for (int y = y0 + 2; y <= y1 - 2; ++y) EXPECT_EQ(getpixel(last, cursor, y), kInk) << y;
+        for (int y = y0 + 1; y < y1; ++y)
+            for (int x = c.field_x0 + 1; x < c.field_x1; ++x) {
+                if (x == cursor) continue;
+                const bool in_text = x >= c.field_x0 + 3 && x < cursor && y >= y0 + 3 && y < y0 + 11;
+                if (!in_text) {
+                    ASSERT_EQ(getpixel(last, x, y), kBackground) << x << "," << y;
+                }
+            }
+        if (*c.shown) {
+            BITMAP* ref = create_bitmap_ex(8, kScreenW, 8);
+            clear_to_color(ref, kBackground);
+            textout_ex(ref, font, c.shown, 0, 0, kInk, -1);
+            for (int dy = 0; dy < 8; ++dy)
+                for (int dx = 0; dx < cursor - c.field_x0 - 3; ++dx)
+                    ASSERT_EQ(getpixel(last, c.field_x0 + 3 + dx, y0 + 3 + dy), getpixel(ref, dx, dy)) << dx << "," << dy;
+            destroy_bitmap(ref);
+        }
+        destroy_bitmap(last);
+    }
+}
+
 // The editor's key commands leave their presses queued; the next prompt types them.
 class PromptAfterEditorKeys : public EditorTest {
 protected:
@@ -281,11 +331,7 @@ TEST_F(TextEntry, TheTiledPromptShowsTheTailThatFitsWithTheCursorAfterIt) {
     EXPECT_EQ(script::presents(), 1);
     BITMAP* want = create_bitmap_ex(8, kScreenW, kScreenH);
     clear_to_color(want, 7);
-    rectfill(want, 5, 5, 155, 55, kPanelColour);
-    rect(want, 5, 5, 155, 55, kInk);
-    textout_centre_ex(want, font, "filename", 80, 7, kInk, -1);
-    textout_ex(want, font, "/forest/west.map", 10, 30, kInk, -1);
-    line(want, 138, 35, 138, 30, kInk);
+    draw_prompt_box(want, 5, 5, 150, 50, "filename", text, text.size());
     for (int y = 0; y < kScreenH; ++y)
         for (int x = 0; x < kScreenW; ++x) ASSERT_EQ(pixel(x, y), getpixel(want, x, y)) << x << "," << y;
     destroy_bitmap(want);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "map/tile_sheet.h"
@@ -150,4 +151,147 @@ TEST_F(TilePicker, DropsAClickPendingOnEntryAndPausesOnClosing) {
     EXPECT_FALSE(mouse_clicks.clicked);
     EXPECT_EQ(script::pauses(), 1);
     EXPECT_EQ(script::paused_iterations(), 20000000);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tiled profile's picker: the sheet at full size from y = 12, scrolled.
+
+namespace {
+
+constexpr int kSheetTop = 12, kSheetBottom = 228;  // the rows between the two lines of text
+
+InputFrame& frame(int x, int y, int b, std::vector<int> keys = {}) {
+    InputFrame f;
+    f.mouse_x = x, f.mouse_y = y, f.mouse_b = b, f.keys = std::move(keys);
+    return script::add(f);
+}
+
+// A key pressed and let go, the pointer parked on the help line above the sheet.
+void press(int key) {
+    frame(0, 0, 0, {key});
+    frame(0, 0, 0);
+}
+
+// A left click at (x, y) with `keys` held throughout.
+void click_holding(int x, int y, std::vector<int> keys) {
+    frame(x, y, 1, keys);
+    frame(x, y, 1, keys);
+    frame(x, y, 0, keys);
+}
+
+// The one-pixel frame `out` pixels outside the square (x, y, size) is all `colour`.
+bool ring(BITMAP* b, int x, int y, int size, int out, int colour) {
+    const int x0 = x - out, y0 = y - out, x1 = x + size - 1 + out, y1 = y + size - 1 + out;
+    for (int i = x0; i <= x1; ++i)
+        if (getpixel(b, i, y0) != colour || getpixel(b, i, y1) != colour) return false;
+    for (int j = y0; j <= y1; ++j)
+        if (getpixel(b, x0, j) != colour || getpixel(b, x1, j) != colour) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(TilePicker, AtFullSizeAClickYieldsTheTileUnderThePointerWhereverTheSheetIsScrolled) {
+    enum Scroll { kNone, kRightRightDown, kFarRightAndDown, kPageDown, kDrag };
+    const struct { int ts; Scroll scroll; int x, y, tile; } cases[] = {
+        {16, kNone, 40, 25, 2},             // column 2, row 0
+        {16, kNone, 319, 227, 409},         // the last pixel shown: column 19, row 13
+        {16, kRightRightDown, 0, 12, 32},   // two tiles right and one down
+        {16, kFarRightAndDown, 0, 12, 70},  // held at the sheet's right and bottom: 160, 40
+        {16, kFarRightAndDown, 319, 227, 479},
+        {16, kPageDown, 0, 12, 60},         // a page of 13 rows, held at 40 pixels: row 2
+        {16, kDrag, 0, 12, 32},             // dragged 40 left and 20 up: column 2, row 1
+        {32, kNone, 40, 50, 16},            // 15 tiles a row
+        {24, kFarRightAndDown, 0, 227, 186},  // 240 rows of whole tiles: 24 past the 216 shown
+        {64, kFarRightAndDown, 319, 12, 6},   // 448 pixels of whole tiles: 128 scrolled
+        {6, kNone, 7, 18, 81},              // 80 tiles a row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ts " << c.ts << " scroll " << c.scroll << " at " << c.x << "," << c.y);
+        script::reset();
+        map.tile_size = int16_t(c.ts);
+        frame(0, 0, 0);  // the picker opens with nothing held
+        if (c.scroll == kRightRightDown) press(KEY_RIGHT), press(KEY_RIGHT), press(KEY_DOWN);
+        if (c.scroll == kFarRightAndDown)
+            for (int k = 0; k < 30; ++k) press(KEY_RIGHT), press(KEY_DOWN);
+        if (c.scroll == kPageDown) press(KEY_PGDN);
+        if (c.scroll == kDrag) frame(100, 100, 2), frame(60, 80, 2), frame(60, 80, 0);
+        script::click(c.x, c.y);
+        std::vector<int32_t> set;
+        EXPECT_EQ(pick_tile_at_full_size(map, -1, set), std::optional<int32_t>(c.tile));
+        EXPECT_TRUE(set.empty());
+    }
+}
+
+TEST_F(TilePicker, AtFullSizeTheCurrentTileIsScrolledIntoView) {
+    script::click(319, 227);  // the last pixel of the sheet's rows
+    std::vector<int32_t> set;
+    EXPECT_EQ(pick_tile_at_full_size(map, 479, set), std::optional<int32_t>(479));
+}
+
+TEST_F(TilePicker, AtFullSizeClicksOnNoTileAreIgnored) {
+    map.tile_size = 52;  // 4 rows of whole tiles: 208 pixels, 8 short of the sheet's space
+    script::click(10, 5);     // the help line
+    script::click(10, 225);   // below the whole tiles
+    script::click(10, 235);   // the line below the sheet
+    script::click(60, 20);
+    std::vector<int32_t> set;
+    EXPECT_EQ(pick_tile_at_full_size(map, -1, set), std::optional<int32_t>(1));
+    EXPECT_EQ(script::presents(), 12);
+}
+
+TEST_F(TilePicker, AtFullSizeShiftGathersTheRandomSetAndAPlainClickEndsIt) {
+    click_holding(40, 20, {KEY_LSHIFT});  // tile 2
+    click_holding(56, 20, {KEY_RSHIFT});  // tile 3
+    click_holding(40, 20, {KEY_LSHIFT});  // 2 again: once in the set
+    script::click(72, 20);                // tile 4 ends it
+    std::vector<int32_t> set;
+    EXPECT_EQ(pick_tile_at_full_size(map, 0, set), std::optional<int32_t>(4));
+    EXPECT_EQ(set, (std::vector<int32_t>{2, 3, 4}));
+}
+
+TEST_F(TilePicker, AtFullSizeEscapeReturnsNothingOnceItIsUp) {
+    frame(40, 20, 0);
+    click_holding(40, 20, {KEY_LSHIFT});
+    frame(40, 20, 0, {KEY_ESC});
+    frame(40, 20, 0, {KEY_ESC});
+    frame(40, 20, 0);
+    std::vector<int32_t> set;
+    EXPECT_EQ(pick_tile_at_full_size(map, 0, set), std::nullopt);
+    EXPECT_TRUE(set.empty());
+    EXPECT_EQ(script::presents(), 6);  // four iterations, then two frames with Escape held
+    EXPECT_EQ(script::pauses(), 1);
+}
+
+TEST_F(TilePicker, AtFullSizeTheSheetIsDrawnAsItLiesWithTheTilesFramedAndTheSetMarked) {
+    click_holding(40, 20, {KEY_LSHIFT});  // tile 2, at (32, 12), into the set
+    frame(85, 50, 0);                     // over tile 65, at (80, 44)
+    frame(85, 50, 0, {KEY_ESC});
+    frame(85, 50, 0);
+    std::vector<int32_t> set;
+    pick_tile_at_full_size(map, 37, set);  // current: at (112, 28)
+
+    EXPECT_TRUE(ring(last, 80, 44, 16, 1, kInk));
+    EXPECT_TRUE(ring(last, 80, 44, 16, 2, kBackground));
+    EXPECT_TRUE(ring(last, 112, 28, 16, 1, kInk));
+    EXPECT_TRUE(ring(last, 112, 28, 16, 2, kInk));
+    EXPECT_TRUE(ring(last, 112, 28, 16, 3, kBackground));
+    EXPECT_TRUE(ring(last, 32, 12, 16, 0, kMarkColour));
+    EXPECT_TRUE(ring(last, 32, 12, 16, -1, kMarkColour));
+    EXPECT_TRUE(ring(last, 32, 12, 16, -2, kInk));
+    // Every other pixel of the sheet's rows is the sheet's own, pixel for pixel.
+    auto marked = [](int x, int y) {
+        const auto near = [&](int tx, int ty, int out) {
+            return x >= tx - out && x < tx + 16 + out && y >= ty - out && y < ty + 16 + out;
+        };
+        return near(80, 44, 2) || near(112, 28, 3) || (near(32, 12, 0) && !near(32, 12, -3));
+    };
+    for (int y = kSheetTop; y < kSheetBottom; ++y)
+        for (int x = 0; x < kScreenW; ++x) {
+            if (marked(x, y)) continue;
+            const int s = getpixel(tile_sheet(), x, y - kSheetTop);
+            ASSERT_EQ(getpixel(last, x, y), s == kTransparent ? kBackground : s) << x << "," << y;
+        }
+    expect_text(last, "tile 65", 4, kSheetBottom + 2, kPanelColour);
+    expect_text(last, "current 37  set 1", 84, kSheetBottom + 2, kPanelColour);
 }

@@ -25,6 +25,7 @@
 
 #include "x_session.h"
 #include "map/tile_flips.h"
+#include "ui/text_box.h"
 #include "tests/support/scratch_dir.h"
 
 #include <allegro.h>
@@ -231,6 +232,13 @@ std::string check_file_prompt(const Shot& s, const std::string& text, int n) {
     return diff(s, want.get(), lib().editor, {5, 5, 155, 55}, "file name prompt");
 }
 
+// The tiled profile's: the text in a field under the caption, the cursor after it.
+std::string check_tiled_file_prompt(const Shot& s, const std::string& text) {
+    Bitmap want = screen_bitmap(kPanel);
+    draw_prompt_box(want.get(), 5, 5, 150, 50, "filename", text, text.size());
+    return diff(s, want.get(), lib().editor, {5, 5, 155, 55}, "file name prompt");
+}
+
 std::string check_welcome(const Shot& s) {
     Bitmap want = screen_bitmap(0);
     for (int y = 0; y < kScreenH; ++y) line(want.get(), 0, y, kScreenW, y, y / 5);
@@ -430,6 +438,17 @@ protected:
         x.tap("Escape");
         auto status = editor->wait(kExitSeconds);
         ASSERT_TRUE(status.has_value()) << "editor still running after Escape";
+        EXPECT_EQ(*status, 1);
+    }
+    // The tiled profile's: Ctrl+Q, again while the editor asks about unsaved changes.
+    void quit_tiled() {
+        ASSERT_TRUE(editor->running()) << "editor ended early";
+        std::optional<int> status;
+        for (int tries = 0; tries < 10 && !status; ++tries) {
+            x.chord("Control_L", "q");
+            status = editor->wait(2.0);
+        }
+        ASSERT_TRUE(status.has_value()) << "editor still running after Ctrl+Q";
         EXPECT_EQ(*status, 1);
     }
 
@@ -968,9 +987,9 @@ TEST_F(EditorE2E, TiledKeysSaveAtOnceKeepTypingOutOfPromptsAndEscapeCancels) {
     x.type("40");  // no key of the editor's, queued as typing
     x.xdo("keydown Control_L keydown Shift_L sleep 0.05 keydown s sleep 0.12 keyup s sleep 0.05 keyup Shift_L "
           "keyup Control_L");
-    ASSERT_SCREEN([&](const Shot& s) { return check_file_prompt(s, "m.map", 5); });
+    ASSERT_SCREEN([&](const Shot& s) { return check_tiled_file_prompt(s, "m.map"); });
     x.type("x");
-    ASSERT_SCREEN([&](const Shot& s) { return check_file_prompt(s, "m.mapx", 6); });
+    ASSERT_SCREEN([&](const Shot& s) { return check_tiled_file_prompt(s, "m.mapx"); });
     x.tap("Escape");
     ASSERT_EQ(wait_view({{1, 1, 0}}), "");
     ASSERT_TRUE(editor->running()) << "Escape ended the editor";
@@ -1246,15 +1265,14 @@ TEST_F(EditorE2E, ReadmeScreenshotsOfTheTiledProfile) {
 
     x.click(145, 203);  // Door: two door cells
     for (int cx : {5, 6}) x.click(cx * kTs + 8, 5 * kTs + 8);
-    x.click(22, 203);  // Copy: a block, outlined once both corners are clicked
-    x.click(9 * kTs + 8, 1 * kTs + 8);
-    x.click(12 * kTs + 8, 3 * kTs + 8);
+    x.click(22, 203);  // Copy, the rectangle select: a block dragged over stays outlined
+    drag_along(x, {{9 * kTs + 8, 1 * kTs + 8}, {12 * kTs + 8, 3 * kTs + 8}});
     park();
     ASSERT_SCREEN([](const Shot& s) {
         const unsigned ink = lib().editor[kInk], door = s.rgb_at(6 * kTs + 13, 5 * kTs + 12);
         // The outline's top edge at y = 16: ink where (x + y) / 3 is even, else the background.
         const bool outlined = s.rgb_at(9 * kTs + 3, kTs) == ink && s.rgb_at(9 * kTs, kTs) != ink;
-        return outlined && door == ink ? "" : "no copied block's outline or door's mark";
+        return outlined && door == ink ? "" : "no selection's outline or door's mark";
     });
     EXPECT_TRUE(x.save_png(folder + "/view-tiled.png"));
 
@@ -1281,7 +1299,7 @@ TEST_F(EditorE2E, ReadmeScreenshotsOfTheTiledProfile) {
     x.click(290, 228);  // Close
     park();
     ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(59, 14) != 0xffffff ? "" : "the dialog stayed"; });
-    quit();
+    quit_tiled();
 }
 
 // ---------------------------------------------------------------------------------------------

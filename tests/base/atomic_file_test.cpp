@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstddef>
@@ -248,25 +249,31 @@ TEST_F(AtomicFile, TargetsThatAreNotRegularFilesAreRefusedWithoutOpeningThem) {
 
 // ---- saves cut short ----
 
+// Kills go on until a quarter of the first 60 have landed inside a save, however slow the
+// machine: the moments follow the longest save seen so far, and every kill is checked.
 TEST_F(AtomicFile, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewMapAndTheNextSaveTidiesUp) {
-    constexpr int kKills = 60;
+    constexpr int kKills = 60, kInside = kKills / 4, kMostKills = 20 * kKills;
     const TileMap old_map = patterned(2, 300, 300, 1), new_map = patterned(2, 300, 300, 2);
     const std::string target = path("big.map");
     std::string error;
     ASSERT_TRUE(write_map(new_map, target, error)) << error;
     const std::string new_bytes = read_file(target);
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(write_map(old_map, target, error)) << error;
-    const auto save_time = std::chrono::steady_clock::now() - start;
+    long long longest_save_us = 0;
+    const auto timed_old_save = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        const bool saved = write_map(old_map, target, error);
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        longest_save_us = std::max(longest_save_us, static_cast<long long>(us.count()));
+        return saved;
+    };
+    ASSERT_TRUE(timed_old_save()) << error;
     const std::string old_bytes = read_file(target);
     ASSERT_NE(old_bytes, new_bytes);
 
     std::mt19937 random(10);
-    std::uniform_int_distribution<long long> moment(
-        0, std::chrono::duration_cast<std::chrono::microseconds>(save_time).count() * 5 / 4);
-    int inside_a_save = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
-        SCOPED_TRACE("kill " + std::to_string(kill));
+    int kills = 0, inside_a_save = 0;
+    for (; kills < kMostKills && (kills < kKills || inside_a_save < kInside); ++kills) {
+        SCOPED_TRACE("kill " + std::to_string(kills));
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         std::fflush(nullptr);
@@ -280,6 +287,7 @@ TEST_F(AtomicFile, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewMapAndTheNextSav
         char started;
         ASSERT_EQ(::read(ready[0], &started, 1), 1);
         ::close(ready[0]);
+        std::uniform_int_distribution<long long> moment(0, longest_save_us * 5 / 4);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
@@ -287,11 +295,11 @@ TEST_F(AtomicFile, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewMapAndTheNextSav
         const std::string now = read_file(target);
         ASSERT_TRUE(now == old_bytes || now == new_bytes) << now.size() << " bytes";
         if (names_in(dir_).size() > 1) ++inside_a_save;
-        ASSERT_TRUE(write_map(old_map, target, error)) << error;
+        ASSERT_TRUE(timed_old_save()) << error;
         ASSERT_EQ(names_in(dir_), std::set<std::string>{"big.map"});
     }
-    std::cout << kKills << " kills, " << inside_a_save << " inside a save\n";
-    EXPECT_GE(inside_a_save, kKills / 4) << "too few kills landed while the file was being written";
+    std::cout << kills << " kills, " << inside_a_save << " inside a save\n";
+    EXPECT_GE(inside_a_save, kInside) << "too few of " << kills << " kills landed while the file was being written";
 }
 
 // A child given a small file size limit, SIGXFSZ left as it comes: the save fails with a

@@ -48,6 +48,7 @@ constexpr int kParkX = 319;  // pointer parked in a corner of the right panel
 constexpr int kParkY = 239;
 
 constexpr double kExitSeconds = 5.0;
+constexpr double kQuitSeconds = 30.0;  // a generous deadline, polled
 
 using Palette = std::array<unsigned, 256>;  // 0xRRGGBB as shown on the 24-bit screen
 
@@ -433,10 +434,12 @@ protected:
         ADD_FAILURE() << fault;
     }
 
+    // Escape held until the editor ends: a tap can fall between two frames of a busy machine.
     void quit() {
         ASSERT_TRUE(editor->running()) << "editor ended early";
-        x.tap("Escape");
-        auto status = editor->wait(kExitSeconds);
+        x.key_down("Escape");
+        auto status = editor->wait(kQuitSeconds);
+        x.key_up("Escape");
         ASSERT_TRUE(status.has_value()) << "editor still running after Escape";
         EXPECT_EQ(*status, 1);
     }

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "edit/editor_state.h"
+#include "platform/platform.h"
 #include "ui/tile_picker.h"
 
 void choose_tile(EditorState& s, const Document& d) {
     std::vector<int32_t> set;
     if (s.keys == KeyProfile::tiled) {
         const std::optional<int32_t> tile = pick_tile_at_full_size(d.map, s.current_tile, set);
+        s.wheel_z = platform::mouse_z();  // the picker's turns of the wheel were its own
         if (!tile) return;  // Escape: the brush as it was
         s.current_tile = *tile;
     } else {

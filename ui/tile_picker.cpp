@@ -34,6 +34,7 @@ constexpr int kBandH = 12;
 constexpr int kSheetTop = kBandH, kSheetBottom = kScreenH - kBandH;  // rows of the sheet, bottom excluded
 constexpr int kBandTextY = 2;
 constexpr int kDragButtons = 2 | 4;  // right, middle
+constexpr int kWheelRows = 2;        // a notch of the wheel
 
 // A square's frame `out` pixels outside it (inside for a negative `out`).
 void frame(BITMAP* b, int x, int y, int size, int out, int colour) {
@@ -178,6 +179,7 @@ std::optional<int32_t> pick_tile_at_full_size(const TileMap& map, int32_t curren
     ScreenKeys keys;
     int drag_x = 0, drag_y = 0;
     bool dragging = false;
+    int wheel = platform::mouse_z();
     std::optional<int32_t> chosen;
 
     reset_mouse_clicks();
@@ -186,6 +188,9 @@ std::optional<int32_t> pick_tile_at_full_size(const TileMap& map, int32_t curren
         poll_mouse_clicks();
         if (keys.pressed(KEY_ESC)) break;
         scroll_from_keys(w, keys);
+        const int notches = platform::mouse_z() - wheel;  // as the view: a notch up shows rows above
+        wheel += notches;
+        if (notches != 0) w.scroll_to(w.ox, w.oy - notches * kWheelRows * w.ts);
         const int mx = platform::mouse_x(), my = platform::mouse_y();
         const bool drag = (platform::mouse_b() & kDragButtons) != 0;
         if (drag && dragging) w.scroll_to(w.ox + drag_x - mx, w.oy + drag_y - my);

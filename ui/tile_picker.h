@@ -15,8 +15,8 @@
 int32_t pick_tile(const TileMap& map, std::vector<int32_t>* random_set = nullptr);
 
 // The picker of the tiled profile: the sheet at full size as it lies (480 / tile size tiles a
-// row), which the arrow keys scroll a tile a press, PgUp and PgDn a page, and the right or
-// middle button drags. The tile under the pointer and `current` are framed, the set's tiles
+// row), which the arrow keys scroll a tile a press, PgUp and PgDn a page, the wheel two rows a
+// notch, and the right or middle button drags. The tile under the pointer and `current` are framed, the set's tiles
 // marked, and the line below names them. Clicks choose and gather a set as pick_tile's do; a
 // click on no tile does nothing. Escape (or a stop request) returns nothing, the set emptied,
 // once Escape is up, so that it does not also end the editor.

@@ -192,7 +192,7 @@ bool ring(BITMAP* b, int x, int y, int size, int out, int colour) {
 }  // namespace
 
 TEST_F(TilePicker, AtFullSizeAClickYieldsTheTileUnderThePointerWhereverTheSheetIsScrolled) {
-    enum Scroll { kNone, kRightRightDown, kFarRightAndDown, kPageDown, kDrag };
+    enum Scroll { kNone, kRightRightDown, kFarRightAndDown, kPageDown, kDrag, kWheelDown };
     const struct { int ts; Scroll scroll; int x, y, tile; } cases[] = {
         {16, kNone, 40, 25, 2},             // column 2, row 0
         {16, kNone, 319, 227, 409},         // the last pixel shown: column 19, row 13
@@ -201,6 +201,7 @@ TEST_F(TilePicker, AtFullSizeAClickYieldsTheTileUnderThePointerWhereverTheSheetI
         {16, kFarRightAndDown, 319, 227, 479},
         {16, kPageDown, 0, 12, 60},         // a page of 13 rows, held at 40 pixels: row 2
         {16, kDrag, 0, 12, 32},             // dragged 40 left and 20 up: column 2, row 1
+        {16, kWheelDown, 0, 12, 60},        // a notch down: two rows
         {32, kNone, 40, 50, 16},            // 15 tiles a row
         {24, kFarRightAndDown, 0, 227, 186},  // 240 rows of whole tiles: 24 past the 216 shown
         {64, kFarRightAndDown, 319, 12, 6},   // 448 pixels of whole tiles: 128 scrolled
@@ -216,6 +217,7 @@ TEST_F(TilePicker, AtFullSizeAClickYieldsTheTileUnderThePointerWhereverTheSheetI
             for (int k = 0; k < 30; ++k) press(KEY_RIGHT), press(KEY_DOWN);
         if (c.scroll == kPageDown) press(KEY_PGDN);
         if (c.scroll == kDrag) frame(100, 100, 2), frame(60, 80, 2), frame(60, 80, 0);
+        if (c.scroll == kWheelDown) frame(0, 0, 0).wheel = -1;
         script::click(c.x, c.y);
         std::vector<int32_t> set;
         EXPECT_EQ(pick_tile_at_full_size(map, -1, set), std::optional<int32_t>(c.tile));

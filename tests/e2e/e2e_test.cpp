@@ -47,8 +47,10 @@ constexpr int kTitleColour = 50;
 constexpr int kParkX = 319;  // pointer parked in a corner of the right panel
 constexpr int kParkY = 239;
 
-constexpr double kExitSeconds = 5.0;
-constexpr double kQuitSeconds = 30.0;  // a generous deadline, polled
+constexpr double kExitSeconds = 20.0;  // generous deadlines, polled: a busy machine is slow
+constexpr double kQuitSeconds = 30.0;
+constexpr double kScreenSeconds = 20.0;
+constexpr int kFilePolls = 700;  // 0.03 s apart: 20 s and more
 
 using Palette = std::array<unsigned, 256>;  // 0xRRGGBB as shown on the 24-bit screen
 
@@ -233,6 +235,17 @@ std::string check_file_prompt(const Shot& s, const std::string& text, int n) {
     return diff(s, want.get(), lib().editor, {5, 5, 155, 55}, "file name prompt");
 }
 
+// A prompt shown with `caption`, whatever its line holds.
+std::string check_prompt_open(const Shot& s, int x, int y, int w, int h, const char* caption) {
+    Bitmap want = screen_bitmap(kPanel);
+    draw_prompt(want.get(), x, y, w, h, caption, "", 0);
+    return diff(s, want.get(), lib().editor, {x, y, x + w, y + h}, caption, {x + 1, y + 24, x + w - 1, y + 33});
+}
+
+std::string check_file_prompt_open(const Shot& s) {
+    return check_prompt_open(s, 5, 5, 150, 50, "filename");
+}
+
 // The tiled profile's: the text in a field under the caption, the cursor after it.
 std::string check_tiled_file_prompt(const Shot& s, const std::string& text) {
     Bitmap want = screen_bitmap(kPanel);
@@ -353,8 +366,8 @@ std::string check_reference_frame(const Shot& s, int mx, int my) {
 // ---------------------------------------------------------------------------------------------
 
 // Waits until the screen passes a check (a callable taking a Shot and returning "" or a fault).
-#define ASSERT_SCREEN(...) ASSERT_EQ(x.wait_for(__VA_ARGS__), "")
-#define EXPECT_SCREEN(...) EXPECT_EQ(x.wait_for(__VA_ARGS__), "")
+#define ASSERT_SCREEN(...) ASSERT_EQ(x.wait_for(__VA_ARGS__, kScreenSeconds), "")
+#define EXPECT_SCREEN(...) EXPECT_EQ(x.wait_for(__VA_ARGS__, kScreenSeconds), "")
 
 class EditorE2E : public ::testing::Test {
 protected:
@@ -378,7 +391,7 @@ protected:
 
     // Started in a way that ends it at once: its status, and what it printed on stderr.
     void expect_quick_end(int status, const std::string& err) {
-        auto got = editor->wait(2.0);
+        auto got = editor->wait(kExitSeconds);
         ASSERT_TRUE(got.has_value()) << "editor still running";
         EXPECT_EQ(*got, status);
         EXPECT_EQ(e2e::read_file(dir / "stdout.txt").value_or("?"), "");
@@ -394,7 +407,7 @@ protected:
         ASSERT_EQ(wait_view({}), "");
     }
 
-    std::string wait_view(const std::vector<CellTile>& tiles, double seconds = 5.0) {
+    std::string wait_view(const std::vector<CellTile>& tiles, double seconds = kScreenSeconds) {
         return x.wait_for(
             [&](const Shot& s) {
                 return first_fault(check_view(s, x.mouse_x(), x.mouse_y(), tiles), check_panels(s));
@@ -424,7 +437,7 @@ protected:
 
     void expect_file(const std::string& name, const std::string& want) {
         std::string fault = "file " + name + " not written";
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < kFilePolls; ++i) {
             if (auto got = e2e::read_file(dir / name)) {
                 fault = first_difference(*got, want);
                 if (fault.empty()) return;
@@ -621,7 +634,7 @@ TEST_F(EditorE2E, GPicksATerrainThatPaintsCornersAndTheSavedCellsAreItsTiles) {
     const std::map<std::pair<int, int>, int> want = {
         {{2, 1}, 247}, {{2, 2}, 245}, {{3, 1}, 250}, {{3, 2}, 249}, {{1, 1}, -2}, {{1, 2}, -2}};
     std::string fault = "gg.map not written";
-    for (int i = 0; i < 100 && !fault.empty(); ++i, e2e::sleep_s(0.03)) {
+    for (int i = 0; i < kFilePolls && !fault.empty(); ++i, e2e::sleep_s(0.03)) {
         const std::optional<std::string> got = e2e::read_file(dir / "gg.map");
         if (!got) continue;
         std::istringstream in(*got);
@@ -803,7 +816,7 @@ TEST_F(EditorE2E, TheLayersScreenAddsRenamesMovesAndHidesALayer) {
     ASSERT_EQ(wait_view({}), "");
     x.chord("Control_L", "s");  // the screen dropped what was queued: the prompt starts empty
     ASSERT_NO_FATAL_FAILURE(answer_file_prompt("", 0, "layers.map"));
-    for (int i = 0; i < 300 && !e2e::read_file(dir / "layers.map"); ++i) e2e::sleep_s(0.03);
+    for (int i = 0; i < kFilePolls && !e2e::read_file(dir / "layers.map"); ++i) e2e::sleep_s(0.03);
     quit();
     const std::string tool = std::string(TILEMAP_TOOL_PATH) + " export '" + (dir / "layers.map") + "' -o '" +
                              (dir / "layers.tmx") + "' --data '" + DATA_DAT_PATH + "' >/dev/null 2>&1";
@@ -928,24 +941,29 @@ TEST_F(EditorE2E, TheWheelTheMiddleButtonAndTheZoomMoveAndScaleTheView) {
     x.move(101, 101);
     x.move(100, 100);
     const struct {
+        std::string held;  // a modifier held until the move is seen
         std::string input;
         int end_x, end_y;  // where it leaves the pointer
         std::vector<CellTile> shown;
     } moves[] = {
-        {"click 5", 100, 100, {{3, 0, 0}, {10, 6, 0}}},  // down two tiles
-        {"click 4", 100, 100, home},
-        {"keydown Shift_L sleep 0.1 click 5 sleep 0.1 keyup Shift_L", 100, 100, {{1, 2, 0}, {8, 8, 0}}},
-        {"keydown Shift_L sleep 0.1 click 4 sleep 0.1 keyup Shift_L", 100, 100, home},
-        // 32 and 16 pixels left and up: the map follows, two tiles and one.
-        {"mousedown 2 sleep 0.1 mousemove 84 92 sleep 0.1 mousemove 68 84 sleep 0.1 mouseup 2", 68, 84,
+        {"", "click 5", 100, 100, {{3, 0, 0}, {10, 6, 0}}},  // down two tiles
+        {"", "click 4", 100, 100, home},
+        {"Shift_L", "click 5", 100, 100, {{1, 2, 0}, {8, 8, 0}}},
+        {"Shift_L", "click 4", 100, 100, home},
+        // 32 and 16 pixels left and up: the map follows, two tiles and one. The pauses pace the
+        // drag, so that a frame sees the press where it starts.
+        {"", "mousedown 2 sleep 0.1 mousemove 84 92 sleep 0.1 mousemove 68 84 sleep 0.1 mouseup 2", 68, 84,
          {{1, 1, 0}, {8, 7, 0}}},
-        {"mousedown 2 sleep 0.1 mousemove 100 100 sleep 0.1 mouseup 2", 100, 100, home},
+        {"", "mousedown 2 sleep 0.1 mousemove 100 100 sleep 0.1 mouseup 2", 100, 100, home},
     };
     for (const auto& m : moves) {
-        SCOPED_TRACE(m.input);
-        ASSERT_TRUE(x.xdo(m.input + " sleep 0.05"));
+        SCOPED_TRACE(m.held + " " + m.input);
+        if (!m.held.empty()) x.key_down(m.held);
+        ASSERT_TRUE(x.xdo(m.input));
         x.move(m.end_x, m.end_y);
-        ASSERT_EQ(wait_view(m.shown), "");
+        const std::string shown = wait_view(m.shown);
+        if (!m.held.empty()) x.key_up(m.held);
+        ASSERT_EQ(shown, "");
     }
 
     x.tap("minus");
@@ -955,8 +973,11 @@ TEST_F(EditorE2E, TheWheelTheMiddleButtonAndTheZoomMoveAndScaleTheView) {
     // At (8, 8) a quarter shows map pixel (32, 32): at half it stays there, at offset (16, 16).
     x.move(9, 9);
     x.move(8, 8);
-    ASSERT_TRUE(x.xdo("keydown Control_L sleep 0.1 click 4 sleep 0.1 keyup Control_L"));
-    ASSERT_EQ(zoomed({{0, 0, 0}, {2, 1, 0}, {9, 7, 0}}, 2), "");
+    x.key_down("Control_L");  // held until the zoom is seen
+    ASSERT_TRUE(x.xdo("click 4"));
+    const std::string zoomed_in = zoomed({{0, 0, 0}, {2, 1, 0}, {9, 7, 0}}, 2);
+    x.key_up("Control_L");
+    ASSERT_EQ(zoomed_in, "");
     // The view's middle, (120, 96), shows (256, 208): at full size (136, 112), to whole tiles.
     x.tap("equal");
     ASSERT_EQ(wait_view({{1, 1, 0}}), "");
@@ -1056,30 +1077,45 @@ TEST_F(EditorE2E, ReadmeScreenshots) {
         x.hold_button(t[2] * kTs + 8, t[3] * kTs + 8, 1, 0.12);
     }
     park();
-    e2e::sleep_s(0.3);
+    int ground[15][12];
+    const auto lay = [&](int tile, int x1, int y1, int x2, int y2) {
+        for (int cx = x1; cx <= x2; ++cx)
+            for (int cy = y1; cy <= y2; ++cy) ground[cx][cy] = tile;
+    };
+    lay(0, 0, 0, 14, 11);
+    lay(30, 2, 0, 3, 11);
+    lay(46, 8, 2, 13, 5);
+    lay(120, 9, 8, 13, 10);
+    std::vector<CellTile> scene;
+    for (int cx = 0; cx < 15; ++cx)
+        for (int cy = 0; cy < 12; ++cy) scene.push_back({cx, cy, ground[cx][cy]});
+    for (auto& t : things) scene.push_back({t[2], t[3], t[1] * 30 + t[0]});
+    ASSERT_EQ(wait_view(scene), "");
     EXPECT_TRUE(x.save_png(folder + "/editor.png"));
 
     x.tap("t");
     ASSERT_SCREEN([&](const Shot& s) { return check_picker(s, x.mouse_x(), x.mouse_y()); });
     x.move(40, 25);
-    e2e::sleep_s(0.2);
+    ASSERT_SCREEN([&](const Shot& s) { return check_picker(s, x.mouse_x(), x.mouse_y()); });
     EXPECT_TRUE(x.save_png(folder + "/picker.png"));
     x.click(40, 25);
     park();
-    e2e::sleep_s(0.3);
+    ASSERT_SCREEN([](const Shot& s) { return check_tile_preview(s, 2 * 30 + 3); });
 
     x.tap("p");
     ASSERT_SCREEN([&](const Shot& s) { return check_properties(s, x.mouse_x(), x.mouse_y(), 50, 50, 2); });
     EXPECT_TRUE(x.save_png(folder + "/properties.png"));
     x.click(30, 190);
     park();
-    e2e::sleep_s(0.3);
+    ASSERT_EQ(wait_view(scene), "");
 
     x.tap("m");
-    e2e::sleep_s(0.5);
+    ASSERT_SCREEN([&](const Shot& s) {
+        return check_view(s, x.mouse_x(), x.mouse_y(), scene).empty() ? "no overview" : "";
+    });
     EXPECT_TRUE(x.save_png(folder + "/overview.png"));
     x.tap("Return");
-    e2e::sleep_s(0.3);
+    ASSERT_EQ(wait_view(scene), "");
     quit();
 }
 
@@ -1257,8 +1293,7 @@ TEST_F(EditorE2E, ReadmeScreenshotsOfTheTiledProfile) {
                    ? "" : "no marks on the set and the pointer's tile";
     });
     EXPECT_TRUE(x.save_png(folder + "/picker-tiled.png"));
-    x.key_up("Shift_L");
-    e2e::sleep_s(0.3);  // the release seen before the next click
+    x.key_up("Shift_L");  // seen before the click that follows it: X keeps their order
     x.click(3 * kTs + 8, sheet_y(11));  // the fourth ends the set
     park();
     ASSERT_SCREEN([](const Shot& s) {
@@ -1335,15 +1370,16 @@ protected:
     // are stepped back over before the name.
     void save_as(const std::string& name) {
         x.chord("Control_L", "s");
-        e2e::sleep_s(0.3);
+        ASSERT_SCREEN(check_file_prompt_open);
         x.xdo("key --delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
         x.type(name);
-        e2e::sleep_s(0.2);
+        ASSERT_SCREEN([&](const Shot& s) { return check_file_prompt(s, name, int(name.size())); });
         x.tap("Return");
+        ASSERT_SCREEN([](const Shot& s) { return check_file_prompt_open(s).empty() ? "the prompt stayed" : ""; });
         park();
     }
     std::optional<SavedMap> saved(const std::string& name) {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < kFilePolls; ++i) {
             if (auto text = e2e::read_file(dir / name))
                 if (auto m = read_saved_map(*text)) return m;
             e2e::sleep_s(0.03);
@@ -1371,8 +1407,11 @@ TEST_F(ToolsE2E, BFillsTheRegionOfTheClickedCell) {
     x.tap("b");
     x.click(1 * kTs + 8, 1 * kTs + 8);  // inside it, with the wall's own tile
     park();
-    e2e::sleep_s(0.3);
-    save_as("b.map");
+    std::vector<CellTile> filled;
+    for (int cx = 0; cx <= 2; ++cx)
+        for (int cy = 0; cy <= 2; ++cy) filled.push_back({cx, cy, 0});
+    ASSERT_EQ(wait_view(filled), "");
+    ASSERT_NO_FATAL_FAILURE(save_as("b.map"));
     std::map<std::tuple<int, int, int>, int> want;
     for (int cx = 0; cx <= 2; ++cx)
         for (int cy = 0; cy <= 2; ++cy) want[{0, cx, cy}] = 0;
@@ -1387,8 +1426,11 @@ TEST_F(ToolsE2E, BracketsGrowTheBrushAroundThePointer) {
     x.tap("bracketright");
     x.tap("bracketleft");  // 3x3
     paint(5, 5);
-    e2e::sleep_s(0.3);
-    save_as("br.map");
+    std::vector<CellTile> brushed;
+    for (int cx = 4; cx <= 6; ++cx)
+        for (int cy = 4; cy <= 6; ++cy) brushed.push_back({cx, cy, 0});
+    ASSERT_EQ(wait_view(brushed), "");
+    ASSERT_NO_FATAL_FAILURE(save_as("br.map"));
     std::map<std::tuple<int, int, int>, int> want;
     for (int cx = 4; cx <= 6; ++cx)
         for (int cy = 4; cy <= 6; ++cy) want[{0, cx, cy}] = 0;
@@ -1405,8 +1447,8 @@ TEST_F(ToolsE2E, VStampsTheCopiedBlockAlongADrag) {
     park();
     x.tap("v");
     drag_row(3, 8, 4);
-    e2e::sleep_s(0.3);
-    save_as("st.map");
+    ASSERT_EQ(wait_view({{1, 1, 0}, {3, 4, 0}, {5, 4, 0}, {7, 4, 0}}), "");
+    ASSERT_NO_FATAL_FAILURE(save_as("st.map"));
     expect_file("st.map", map_file(50, 50, 2, {{{0, 1, 1}, 0}, {{0, 3, 4}, 0}, {{0, 5, 4}, 0}, {{0, 7, 4}, 0}}));
     quit();
 }
@@ -1505,16 +1547,22 @@ TEST_F(ToolsE2E, ShiftClicksInThePickerMakeARandomBrushForTheBucket) {
     x.key_down("Shift_L");
     x.click(1 * 11 + 5, 5);
     x.click(2 * 11 + 5, 5);
+    // Shift is read as a click is seen: it stays down until both clicks have marked their tiles.
+    ASSERT_SCREEN([](const Shot& s) {
+        const unsigned ink = lib().editor[kInk];
+        return s.rgb_at(1 * 11 + 1, 1) == ink && s.rgb_at(2 * 11 + 1, 1) == ink ? "" : "no marks on tiles 1 and 2";
+    });
     x.key_up("Shift_L");
-    e2e::sleep_s(0.3);  // the release seen before the next click
     x.click(3 * 11 + 5, 5);  // tiles 1, 2 and 3
     park();
-    e2e::sleep_s(0.3);
+    ASSERT_EQ(wait_view({}), "");
     x.tap("b");
     x.click(6 * kTs + 8, 6 * kTs + 8);
     park();
-    e2e::sleep_s(0.3);
-    save_as("r.map");
+    ASSERT_SCREEN([&](const Shot& s) {
+        return check_view(s, x.mouse_x(), x.mouse_y(), {}).empty() ? "the bucket filled nothing" : "";
+    });
+    ASSERT_NO_FATAL_FAILURE(save_as("r.map"));
     auto m = saved("r.map");
     ASSERT_TRUE(m.has_value());
     std::map<int, int> count;
@@ -1536,17 +1584,21 @@ TEST_F(ToolsE2E, ShiftPResizesKeepingEveryCellAtItsPlace) {
     x.key_up("Shift_L");
     ASSERT_SCREEN([&](const Shot& s) { return check_properties(s, x.mouse_x(), x.mouse_y(), 50, 50, 2); });
     x.move(30, 15);
-    x.button_down();  // the width prompt
-    e2e::sleep_s(0.3);
+    x.button_down();  // the width prompt, opened while the button is down
+    ASSERT_SCREEN([](const Shot& s) { return check_prompt_open(s, 70, 20, 100, 40, "Map Width"); });
     x.button_up();
     x.xdo("key --delay 40 BackSpace BackSpace BackSpace 2 0");
-    e2e::sleep_s(0.2);
+    ASSERT_SCREEN([](const Shot& s) {
+        Bitmap want = screen_bitmap(kPanel);
+        draw_prompt(want.get(), 70, 20, 100, 40, "Map Width", "20", 2);
+        return diff(s, want.get(), lib().editor, {70, 20, 170, 60}, "width prompt");
+    });
     x.tap("Return");
     ASSERT_SCREEN([&](const Shot& s) { return check_properties(s, x.mouse_x(), x.mouse_y(), 20, 50, 2); });
     x.click(30, 190);
     park();
     ASSERT_EQ(wait_view({{3, 1, 0}}), "");
-    save_as("sp.map");
+    ASSERT_NO_FATAL_FAILURE(save_as("sp.map"));
     expect_file("sp.map", map_file(20, 50, 2, {{{0, 3, 1}, 0}}));
     quit();
 }
@@ -1651,7 +1703,7 @@ protected:
     }
 
     // Waits until the window shows whole blocks whose frame passes `check`.
-    std::string wait_frame(const std::function<std::string(const Shot&)>& check, double seconds = 5.0) {
+    std::string wait_frame(const std::function<std::string(const Shot&)>& check, double seconds = kScreenSeconds) {
         return x.wait_for(
             [&](const Shot& s) {
                 Shot frame;
@@ -1663,7 +1715,7 @@ protected:
     std::string wait_view(const std::vector<CellTile>& tiles) {
         return wait_frame([&](const Shot& f) { return first_fault(check_view(f, px, py, tiles), check_panels(f)); });
     }
-    std::string wait_title(const std::string& want, double seconds = 5.0) {
+    std::string wait_title(const std::string& want, double seconds = kScreenSeconds) {
         std::string got;
         for (const auto start = std::chrono::steady_clock::now();
              std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds); e2e::sleep_s(0.05)) {
@@ -1756,7 +1808,7 @@ TEST_F(WindowE2E, TitleNamesTheMapMarksChangesTellsEachSaveAndTheCloseButtonEnds
     ASSERT_EQ(wait_view({{1, 1, 0}, {2, 2, 0}}), "");  // and nothing of the failure in the frame
     const std::string missing = "tilemap: \"t.map\" does not exist yet: Ctrl+S will make it\n";
     std::string said;
-    for (int i = 0; i < 100 && said.empty(); ++i, e2e::sleep_s(0.03)) {
+    for (int i = 0; i < kFilePolls && said.empty(); ++i, e2e::sleep_s(0.03)) {
         const std::string err = e2e::read_file(dir / "stderr.txt").value_or("");
         if (err.rfind(missing, 0) == 0) said = err.substr(missing.size());
     }
@@ -1792,7 +1844,7 @@ TEST_F(WindowE2E, AtSixtyFramesAHeldArrowScrollsAboutSixtyTilesAndTheIdleEditorU
     ASSERT_EQ(wait_frame([](const Shot& f) { return check_file_prompt(f, "wide.map", 0); }), "");
     x.tap("Return");
     int scrolled = -1;  // the column of the one cell of index 0
-    for (int i = 0; i < 100 && scrolled < 0; ++i, e2e::sleep_s(0.03)) {
+    for (int i = 0; i < kFilePolls && scrolled < 0; ++i, e2e::sleep_s(0.03)) {
         std::istringstream f(e2e::read_file(dir / "wide.map").value_or(""));
         int header[4], index = -1, flags[2];
         for (int& h : header) f >> h;

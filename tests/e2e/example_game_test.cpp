@@ -15,7 +15,7 @@ namespace {
 
 constexpr unsigned kPlayerRgb = 0xFFFFFF;  // the editor's ink, which no tile uses
 constexpr int kPlayerSize = 12;            // three quarters of a 16-pixel cell
-constexpr double kExitSeconds = 5.0;
+constexpr double kExitSeconds = 30.0;  // generous deadlines, polled: a busy machine is slow
 constexpr double kRefusalSeconds = 30.0;  // generous: a refusal needs no frames
 
 class ExampleGame : public ::testing::Test {
@@ -28,7 +28,8 @@ protected:
         EXPECT_TRUE(write_map(map, dir / "level.map", error)) << error;
         return dir / "level.map";
     }
-    // Starts the game, runs `play`, ends it with Escape; what it printed.
+    // Starts the game, runs `play`, ends it with Escape held until it ends (a tap can fall between
+    // two frames of a busy machine); what it printed.
     std::string play(const std::string& map, const std::function<void()>& actions) {
         e2e::Process game(EXAMPLE_GAME_PATH, dir.path(), x.display(), {},
                           {map, DATA_DAT_PATH, "--window"});
@@ -36,8 +37,9 @@ protected:
         EXPECT_EQ(x.wait_for([](const e2e::Shot& s) { return player_left(s) >= 0 ? "" : "no player"; }),
                   "");
         actions();
-        x.tap("Escape");
+        x.key_down("Escape");
         const auto status = game.wait(kExitSeconds);
+        x.key_up("Escape");
         EXPECT_TRUE(status.has_value());
         EXPECT_EQ(status.value_or(-1), 0);
         return e2e::read_file(dir / "stdout.txt").value_or("");
@@ -68,12 +70,13 @@ TEST_F(ExampleGame, StartsTopLeftAndASolidCellStopsIt) {
         map.cell(layers - 1, 5, 0).flags[0] = true;  // a wall at x 80..95 of the first row
         map.cell(layers - 1, 5, 0).index = 1;
         const std::string said = play(save(map), [&] {
-            x.tap("Right", 1.5);
+            x.key_down("Right");  // held until the player stands at the wall
             EXPECT_EQ(x.wait_for([](const e2e::Shot& s) {
                           const auto c = corner(s);
                           return c == std::make_pair(80 - kPlayerSize, 0) ? "" : "player elsewhere";
                       }),
                       "");
+            x.key_up("Right");
         });
         EXPECT_EQ(said, "player at 68 0\n") << layers << " tile layers";
     }
@@ -81,13 +84,21 @@ TEST_F(ExampleGame, StartsTopLeftAndASolidCellStopsIt) {
 
 TEST_F(ExampleGame, TheViewFollowsThePlayer) {
     ASSERT_TRUE(x.ok());
-    const std::string said = play(save(open_map(100, 15)), [&] {
-        x.tap("Right", 3.0);
-        // Past the middle of the screen, the map scrolls and the player stays in the middle.
+    TileMap map = open_map(100, 15);
+    map.cell(0, 0, 14).index = 0;  // a tile in the bottom left corner, gone after a scroll of a cell
+    const std::string said = play(save(map), [&] {
         EXPECT_EQ(x.wait_for([](const e2e::Shot& s) {
-                      return player_left(s) == 160 - kPlayerSize / 2 ? "" : "not in the middle";
+                      return s.rgb_at(0, 232) != s.rgb_at(160, 232) ? "" : "no corner tile";
                   }),
                   "");
+        x.key_down("Right");  // held until the view has scrolled
+        // Past the middle of the screen, the map scrolls and the player stays in the middle.
+        EXPECT_EQ(x.wait_for([](const e2e::Shot& s) {
+                      if (player_left(s) != 160 - kPlayerSize / 2) return "not in the middle";
+                      return s.rgb_at(0, 232) == s.rgb_at(160, 232) ? "" : "the view did not scroll a cell";
+                  }),
+                  "");
+        x.key_up("Right");
     });
     int px = 0, py = -1;
     ASSERT_EQ(std::sscanf(said.c_str(), "player at %d %d", &px, &py), 2) << said;

@@ -60,13 +60,13 @@ public:
     bool save_png(const std::string& path);
 
     // The first window shown on the root window, looked for until `seconds` pass.
-    std::optional<TopWindow> top_window(double seconds = 5.0);
+    std::optional<TopWindow> top_window(double seconds = 20.0);
     // What a window manager sends when the window's close button is pressed.
     bool press_close_button(unsigned long window);
 
     // Takes screenshots until `check` returns "" (the screen is as expected) or `seconds` pass;
     // returns "" or the last complaint.
-    std::string wait_for(const std::function<std::string(const Shot&)>& check, double seconds = 5.0);
+    std::string wait_for(const std::function<std::string(const Shot&)>& check, double seconds = 20.0);
 
 private:
     pid_t pid_ = -1;

@@ -9,8 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 started=$(date +%s)
 
-# Every skipped test of the last ctest runs with its reason, from ctest's logs: gtest's message
-# after "Skipped", or the last line a script printed. Runs at the end, passed or failed.
+# Every skipped test of this run's ctest runs with its reason, from ctest's logs: gtest's message
+# after "Skipped", or a script's "SKIP: " line. Runs at the end, passed or failed.
 skipped_tests() {
   local logs=() d
   for d in build build-sanitize build-fuzz; do
@@ -36,7 +36,7 @@ skipped_tests() {
     in_output && /^\[  SKIPPED \] / { skipped = 1; in_reason = 0; next }
     in_output && /: Skipped$/ { in_reason = 1; next }
     in_output && in_reason { reason = reason (reason == "" ? "" : " ") $0; next }
-    in_output && /^SKIP: / { reason = substr($0, 7) }
+    in_output && /^SKIP: / { skipped = 1; reason = substr($0, 7) }  # a script ending with 77
     in_output && NF && !/^-+$/ { last = $0 }
     !in_output && /^Test Skipped|Skipped\.$|Test Not Run/ { skipped = 1 }
     END {

@@ -24,6 +24,9 @@ int mouse_z();                // the wheel: notches turned up since the start, l
 
 bool key_waiting();           // a press is queued
 int read_key();               // character in the low byte, KEY_* code in the high byte
+inline void drop_queued_keys() {  // presses not meant for what reads the queue next
+    while (key_waiting()) read_key();
+}
 
 // Copies `bmp` (the back buffer) to the screen, scaled to the window; with_pointer draws the
 // pointer into it first. Then sleeps as long as the mode's pace asks.

@@ -117,7 +117,7 @@ std::string layer_caption(const TileMap& map, size_t place) {
 
 size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands& commands, KeyProfile keys) {
     // Keys pressed in the editor wait in the queue; the rename prompt would type them.
-    while (platform::key_waiting()) platform::read_key();
+    platform::drop_queued_keys();
     Button buttons[kActions];
     for (int i = 0; i < kActions; ++i)
         buttons[i].init(kButtonX, kListTop + i * kButtonStep, kButtonW, kButtonH, kLabels[i]);

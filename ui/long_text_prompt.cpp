@@ -40,7 +40,7 @@ void draw_box(const char* caption, const std::string& text) {
 bool long_text_prompt(const char* caption, std::string& text, size_t max, KeyProfile keys) {
     const bool tiled = keys == KeyProfile::tiled;
     if (tiled)
-        while (platform::key_waiting()) platform::read_key();  // typed before it opened
+        platform::drop_queued_keys();  // typed before it opened
     std::string typed = text;
     bool enter_was_held = platform::key_held(KEY_ENTER);
     ScreenKeys escape;

@@ -61,7 +61,7 @@ MapSize ask_map_properties(const TileMap& map, KeyProfile keys) {
     while (open && !stop_requested()) {
         poll_mouse_clicks();
         if (keys == KeyProfile::tiled)
-            while (platform::key_waiting()) platform::read_key();  // typed with no prompt open
+            platform::drop_queued_keys();  // typed with no prompt open
         if (opens(btnWidth, keys)) now.width = ask("Map Width", keys, now.width);
         if (opens(btnHeight, keys)) now.height = ask("Map Height", keys, now.height);
         if (btnLayers.clicked()) now.layers = ask("Layers", keys, now.layers);

@@ -70,7 +70,7 @@ public:
         while (open && !stop_requested()) {
             poll_mouse_clicks();
             if (keys_ == KeyProfile::tiled)
-                while (platform::key_waiting()) platform::read_key();  // typed with no prompt open
+                platform::drop_queued_keys();  // typed with no prompt open
             if (with_name_ && name_.clicked()) edit_name(fields_.name, "Name", "name");
             if (with_name_ && class_.clicked()) edit_name(fields_.type, "Class", "class");
             if (add_.clicked()) add();
@@ -241,6 +241,6 @@ void run_object_dialog(const std::string& title, bool with_name, ObjectFields fi
                        const std::function<void(const ObjectFields&)>& changed, KeyProfile keys) {
     // Keys pressed in the editor wait in the queue; here they would be typed into the first
     // prompt, so they are dropped.
-    while (platform::key_waiting()) platform::read_key();
+    platform::drop_queued_keys();
     Dialog(title, with_name, std::move(fields), changed, keys).run();
 }

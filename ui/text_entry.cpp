@@ -65,7 +65,7 @@ Ending take_queued(std::string& text) {
 }
 
 bool own_text_prompt(int x, int y, int w, int h, const char* caption, std::string& text) {
-    while (platform::key_waiting()) platform::read_key();  // typed before it opened
+    platform::drop_queued_keys();  // typed before it opened
     std::string typed = text.substr(0, kMaxChars);
     ScreenKeys keys;
     while (!stop_requested()) {

@@ -11,7 +11,8 @@ seconds=${1:-600}
 "$root/scripts/setup.sh" "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DTILEMAP_FUZZ=ON \
   -Dfuzz_seconds="$seconds"
 status=0
-ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure || status=$?
+# Side by side: each target still runs for SECONDS of its own.
+ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure -j"$(nproc)" || status=$?
 awk '/Testing: fuzz_/ { name = $NF } /stat::number_of_executed_units|stat::new_units_added/ {
        print "   " name ": " $1 " " $2 }' "$root/build-fuzz/Testing/Temporary/LastTest.log"
 exit "$status"

@@ -5,17 +5,19 @@
 #
 #   setup.sh BUILD_DIR [CMAKE ARGUMENTS...]
 #
+# TILEMAP_SETUP=packages installs the test packages and builds nothing.
 # TILEMAP_SETUP=editor builds only the editor, tilemap-tool, data.dat and the loader libraries,
 # what cmake --install installs; a build folder that has the tests configured keeps them.
 # TILEMAP_TEST_TOOLS=1 adds Tiled's programs.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config liballegro4-dev libpng-dev zlib1g-dev libdeflate-dev libisal-dev
-          libpugixml-dev nlohmann-json3-dev libmagick++-dev)
+          libpugixml-dev nlohmann-json3-dev)
 editor_only=0
 [ "${TILEMAP_SETUP:-tests}" = editor ] && editor_only=1
 if [ "$editor_only" = 0 ]; then
-  packages+=(allegro4-doc libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils
+  # ImageMagick's quantiser for tilemap-tool: the editor's own build goes without.
+  packages+=(libmagick++-dev allegro4-doc libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils
              desktop-file-utils valgrind clang libclang-rt-14-dev)
   # An engine's Tiled loader, run by Node.js, judges the exports. A Node.js that is already
   # there (nodesource's brings its own npm) is used as it is.
@@ -35,6 +37,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+[ "${TILEMAP_SETUP:-tests}" = packages ] && exit 0
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$root/build}

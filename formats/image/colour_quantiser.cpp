@@ -1,26 +1,19 @@
 #include "formats/image/colour_quantiser.h"
 
-#include <Magick++.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
 #include "base/sizes.h"
+#include "formats/image/octree_colours.h"
 #include "formats/image/tile_art_import.h"
 
 namespace {
 
 constexpr int kChannels = 4;
 constexpr size_t kRowWidth = kSheetWidth;
-
-void start_magick() {
-    static std::once_flag once;
-    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
-}
 
 // The image as RGBA, its transparent pixels with alpha 0.
 std::vector<uint8_t> rgba_pixels(const SourceImage& image, const std::optional<Rgb8>& transparent) {
@@ -96,15 +89,9 @@ bool fit_sheet_colours(SourceImage& image, const std::optional<Rgb8>& transparen
     const size_t pixels = seen.size() / 3;
     for (size_t i = pixels; i < rows * kRowWidth; ++i)
         seen.insert(seen.end(), {seen[(pixels - 1) * 3], seen[(pixels - 1) * 3 + 1], seen[(pixels - 1) * 3 + 2]});
-    try {
-        start_magick();
-        Magick::Image block(kRowWidth, rows, "RGB", Magick::CharPixel, seen.data());
-        block.quantizeDither(false);
-        block.quantizeColors(kFreeSheetEntries);
-        block.quantize();
-        block.write(0, 0, kRowWidth, rows, "RGB", Magick::CharPixel, seen.data());
-    } catch (const std::exception& e) {
-        error = std::string("cannot reduce its colours (") + e.what() + ")";
+    std::string why;
+    if (!octree_colours(seen, kRowWidth, rows, kFreeSheetEntries, why)) {
+        error = "cannot reduce its colours (" + why + ")";
         return false;
     }
     seen.resize(pixels * 3);

@@ -254,6 +254,18 @@ std::string check_tiled_file_prompt(const Shot& s, const std::string& text) {
     return diff(s, want.get(), lib().editor, {5, 5, 155, 55}, "file name prompt");
 }
 
+// The prompt of names and values (object dialog, layers screen) showing `text`, the cursor
+// after it. It takes one queued key a frame and sees Enter as held, so what was typed must be
+// shown before Enter goes down.
+std::string check_long_prompt(const Shot& s, const char* caption, const std::string& text, bool tiled = false) {
+    Bitmap want = screen_bitmap(kPanel);
+    if (tiled)
+        draw_prompt_box(want.get(), 5, 95, 310, 40, caption, text, text.size());
+    else
+        draw_prompt(want.get(), 5, 95, 310, 40, caption, text, int(text.size()));
+    return diff(s, want.get(), lib().editor, {5, 95, 315, 135}, caption);
+}
+
 std::string check_welcome(const Shot& s) {
     Bitmap want = screen_bitmap(0);
     for (int y = 0; y < kScreenH; ++y) line(want.get(), 0, y, kScreenW, y, y / 5);
@@ -825,6 +837,7 @@ TEST_F(EditorE2E, TheLayersScreenAddsRenamesMovesAndHidesALayer) {
     ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) == 0xffffff ? "" : "no name prompt"; });
     x.xdo("key --delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace "
           "BackSpace BackSpace BackSpace BackSpace BackSpace w a l l s");
+    ASSERT_SCREEN([](const Shot& s) { return check_long_prompt(s, "Layer name", "walls"); });
     x.tap("Return");
     ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) != 0xffffff ? "" : "the prompt stayed"; });
     x.click(260, button(4));  // Up: above layer 1, the top
@@ -872,20 +885,21 @@ TEST_F(EditorE2E, AnObjectPlacedNamedAndGivenAnIntIsInTheFileAndItsTiledExport) 
             return any == want ? "" : "ink in the wrong place";
         });
     };
-    const auto answer = [&](int cx, int cy, const std::string& keys) {
+    const auto answer = [&](int cx, int cy, const std::string& keys, const char* caption, const std::string& text) {
         x.click(cx, cy);
         ASSERT_EQ(ink(5, 95, 5, 95, true), "");  // the prompt's box
         x.xdo("key --delay 40 " + keys);
+        ASSERT_SCREEN([&](const Shot& s) { return check_long_prompt(s, caption, text); });
         x.tap("Return");
         ASSERT_EQ(ink(5, 95, 5, 95, false), "");
     };
-    ASSERT_NO_FATAL_FAILURE(answer(30, 20, "s p a w n"));  // Name
+    ASSERT_NO_FATAL_FAILURE(answer(30, 20, "s p a w n", "Name", "spawn"));
     x.click(30, 227);                                        // Add
     ASSERT_EQ(ink(95, 50, 135, 58, true), "");               // its type, string
     x.click(110, 54);                                        // to int: the status says "type set"
     ASSERT_EQ(ink(72, 204, 120, 212, false), "");
-    ASSERT_NO_FATAL_FAILURE(answer(40, 54, "h p"));          // its name
-    ASSERT_NO_FATAL_FAILURE(answer(200, 54, "BackSpace 4 2"));  // its value, 0 before
+    ASSERT_NO_FATAL_FAILURE(answer(40, 54, "h p", "Property name", "hp"));          // its name
+    ASSERT_NO_FATAL_FAILURE(answer(200, 54, "BackSpace 4 2", "Value (int)", "42"));  // its value, 0 before
     x.click(290, 227);              // Close
     park();
     ASSERT_SCREEN([](const Shot& s) {
@@ -1205,12 +1219,13 @@ TEST_F(EditorE2E, ReadmeScreenshotsOfTerrainsObjectsLayersAndHelp) {
 
     // Objects: a named point, a rectangle and a second point, the last one selected.
     x.tap("o");
-    const auto name_selected = [&](const std::string& keys) {
+    const auto name_selected = [&](const std::string& keys, const std::string& name) {
         x.tap("Return");
         ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 14) == 0xffffff ? "" : "no object dialog"; });
         x.click(30, 20);  // Name
         ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) == 0xffffff ? "" : "no name prompt"; });
         x.xdo("key --delay 40 " + keys);
+        ASSERT_SCREEN([&](const Shot& s) { return check_long_prompt(s, "Name", name); });
         x.tap("Return");
         ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) != 0xffffff ? "" : "the prompt stayed"; });
     };
@@ -1220,16 +1235,17 @@ TEST_F(EditorE2E, ReadmeScreenshotsOfTerrainsObjectsLayersAndHelp) {
         ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 14) != 0xffffff ? "" : "the dialog stayed"; });
     };
     x.click(2 * kTs + 8, 6 * kTs + 8);
-    ASSERT_NO_FATAL_FAILURE(name_selected("s p a w n"));
+    ASSERT_NO_FATAL_FAILURE(name_selected("s p a w n", "spawn"));
     ASSERT_NO_FATAL_FAILURE(close_dialog());
     drag_along(x, {{9 * kTs, 5 * kTs}, {12 * kTs, 7 * kTs}, {14 * kTs, 10 * kTs}});
-    ASSERT_NO_FATAL_FAILURE(name_selected("p o n d"));
+    ASSERT_NO_FATAL_FAILURE(name_selected("p o n d", "pond"));
     ASSERT_NO_FATAL_FAILURE(close_dialog());
     x.click(11 * kTs + 8, 2 * kTs + 8);
-    ASSERT_NO_FATAL_FAILURE(name_selected("c h e s t"));
+    ASSERT_NO_FATAL_FAILURE(name_selected("c h e s t", "chest"));
     x.click(30, 38);  // Class
     ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) == 0xffffff ? "" : "no class prompt"; });
     x.xdo("key --delay 40 i t e m");
+    ASSERT_SCREEN([](const Shot& s) { return check_long_prompt(s, "Class", "item"); });
     x.tap("Return");
     ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) != 0xffffff ? "" : "the prompt stayed"; });
     for (const char* keys : {"c o i n s", "l o c k e d"}) {  // two properties: an int and a bool
@@ -1240,12 +1256,14 @@ TEST_F(EditorE2E, ReadmeScreenshotsOfTerrainsObjectsLayersAndHelp) {
         x.click(40, y);
         ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) == 0xffffff ? "" : "no property prompt"; });
         x.xdo(std::string("key --delay 40 ") + keys);
+        ASSERT_SCREEN([&](const Shot& s) { return check_long_prompt(s, "Property name", row == 0 ? "coins" : "locked"); });
         x.tap("Return");
         ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) != 0xffffff ? "" : "the prompt stayed"; });
     }
     x.click(200, 50 + 4);  // the coins' value, 0 before
     ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) == 0xffffff ? "" : "no value prompt"; });
     x.xdo("key --delay 40 BackSpace 5 0");
+    ASSERT_SCREEN([](const Shot& s) { return check_long_prompt(s, "Value (int)", "50"); });
     x.tap("Return");
     ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 95) != 0xffffff ? "" : "the prompt stayed"; });
     park();
@@ -1339,17 +1357,18 @@ TEST_F(EditorE2E, ReadmeScreenshotsOfTheTiledProfile) {
     park();
     x.tap("Return");
     ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(59, 14) == 0xffffff ? "" : "no object dialog"; });
-    const auto answer = [&](int cx, int cy, const std::string& keys) {
+    const auto answer = [&](int cx, int cy, const std::string& keys, const char* caption, const std::string& text) {
         x.click(cx, cy);
         ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(9, 114) == 0xffffff ? "" : "no prompt's field"; });
         x.xdo("key --delay 40 " + keys);
+        ASSERT_SCREEN([&](const Shot& s) { return check_long_prompt(s, caption, text, true); });
         x.tap("Return");
         ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(9, 114) != 0xffffff ? "" : "the prompt stayed"; });
     };
-    ASSERT_NO_FATAL_FAILURE(answer(200, 21, "s p a w n"));  // the name's box: the row is its button
+    ASSERT_NO_FATAL_FAILURE(answer(200, 21, "s p a w n", "Name", "spawn"));  // the name's box: the row is its button
     x.click(30, 228);  // Add
-    ASSERT_NO_FATAL_FAILURE(answer(50, 68, "m u s i c"));
-    ASSERT_NO_FATAL_FAILURE(answer(230, 68, "m e a d o w period o g g"));
+    ASSERT_NO_FATAL_FAILURE(answer(50, 68, "m u s i c", "Property name", "music"));
+    ASSERT_NO_FATAL_FAILURE(answer(230, 68, "m e a d o w period o g g", "Value (string)", "meadow.ogg"));
     x.click(30, 228);  // Add: an empty property
     park();
     ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(5, 76) == 0xffffff ? "" : "no second property"; });
@@ -1819,7 +1838,19 @@ TEST_F(WindowE2E, TitleNamesTheMapMarksChangesTellsEachSaveAndTheCloseButtonEnds
     x.chord("Control_L", "s");
     ASSERT_EQ(wait_frame([](const Shot& f) { return check_file_prompt(f, "t.map", 0); }), "");
     x.type("dir.map");
+    ASSERT_EQ(wait_frame([](const Shot& f) { return check_file_prompt(f, "dir.map", 7); }), "");
     x.tap("Return");
+    // The title tells the failure for a few seconds only: it is read at once, and checked
+    // against what the editor said once that has been read.
+    const std::string failed = "t.map* - tilemap: cannot save \"dir.map\": ";
+    std::string failure_title;
+    for (const auto start = std::chrono::steady_clock::now();
+         failure_title.rfind(failed, 0) != 0 &&
+         std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kScreenSeconds);
+         e2e::sleep_s(0.02)) {
+        if (auto w = x.top_window(0)) failure_title = w->title;
+    }
+    ASSERT_EQ(failure_title.rfind(failed, 0), 0u) << "window title \"" << failure_title << "\"";
     ASSERT_EQ(wait_view({{1, 1, 0}, {2, 2, 0}}), "");  // and nothing of the failure in the frame
     const std::string missing = "tilemap: \"t.map\" does not exist yet: Ctrl+S will make it\n";
     std::string said;
@@ -1829,7 +1860,7 @@ TEST_F(WindowE2E, TitleNamesTheMapMarksChangesTellsEachSaveAndTheCloseButtonEnds
     }
     ASSERT_EQ(said.rfind("tilemap: cannot save \"dir.map\": ", 0), 0u) << said;
     ASSERT_EQ(said.find('\n'), said.size() - 1) << said;
-    EXPECT_EQ(wait_title("t.map* - tilemap: " + said.substr(9, said.size() - 10)), "");
+    EXPECT_EQ(failure_title, "t.map* - tilemap: " + said.substr(9, said.size() - 10));
     EXPECT_EQ(wait_title("t.map* - tilemap", 6.0), "") << "the result stays";
 
     ASSERT_TRUE(x.press_close_button(win.id));

@@ -446,10 +446,7 @@ protected:
     }
 
     // The library only learns the position from motion inside its window: move, then park.
-    void park() {
-        x.move(kParkX - 1, kParkY - 1);
-        x.move(kParkX, kParkY);
-    }
+    void park() { x.settle_at(kParkX, kParkY); }
 
     // Left button held on screen cell (cx, cy) in Draw mode.
     void paint(int cx, int cy, int button = 1) {
@@ -1727,8 +1724,8 @@ protected:
         px = fx, py = fy;
     }
     void park_in_frame() {
-        to(kParkX - 1, kParkY - 1);
-        to(kParkX, kParkY);
+        x.settle_at(win.x + n * kParkX + 1, win.y + n * kParkY + 1);
+        px = kParkX, py = kParkY;
     }
     // A press of the left button on window pixel (n fx + d, n fy + d).
     void press(int fx, int fy, int d = 1) {

@@ -212,7 +212,9 @@ bool XSession::xdo(const std::string& args) {
 }
 
 bool XSession::frames_see(const std::function<bool(const FrameProbe::Sample&)>& seen, int more,
-                          const std::string& what) {
+                          const std::string& what, double seconds) {
+    const bool quiet = seconds >= 0;
+    if (!quiet) seconds = kInputSeconds;
     const auto start = Clock::now();
     std::optional<uint64_t> at;
     for (;;) {
@@ -220,7 +222,8 @@ bool XSession::frames_see(const std::function<bool(const FrameProbe::Sample&)>& 
         if (!at && seen(s)) at = s.frame;
         if (at && s.frame >= *at + more) return true;
         if (probe_->editor_gone()) return false;
-        if (seconds_since(start) >= kInputSeconds) {
+        if (seconds_since(start) >= seconds) {
+            if (quiet) return false;
             std::fprintf(stderr, "x_session: no frame saw %s within %s s\n", what.c_str(),
                          fmt_seconds(kInputSeconds).c_str());
             return false;
@@ -297,6 +300,21 @@ void XSession::move(int x, int y) {
     if (now.frame == 0 || wx < 0 || wy < 0 || wx >= now.screen_w || wy >= now.screen_h) return;  // not seen there
     frames_see([&](const FrameProbe::Sample& s) { return s.mouse_x == wx && s.mouse_y == wy; }, 1,
                "the pointer at " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void XSession::settle_at(int x, int y) {
+    const auto start = Clock::now();
+    do {
+        xdo("mousemove " + std::to_string(x - 1) + " " + std::to_string(y - 1) + " mousemove " + std::to_string(x) +
+            " " + std::to_string(y));
+        mouse_x_ = x;
+        mouse_y_ = y;
+        if (!probe_) return;
+        const int wx = x - window_x_, wy = y - window_y_;
+        if (frames_see([&](const FrameProbe::Sample& s) { return s.mouse_x == wx && s.mouse_y == wy; }, 1, "", 1.0))
+            return;
+    } while (!probe_->editor_gone() && seconds_since(start) < kInputSeconds);
+    std::fprintf(stderr, "x_session: no frame saw the pointer settle at %d,%d\n", x, y);
 }
 
 // X's buttons 1, 2 and 3 are the library's bits 0, 2 and 1.

@@ -83,6 +83,9 @@ public:
     void chord(const std::string& modifier, const std::string& key);  // e.g. Control_L + s
     void type(const std::string& text);  // [a-z0-9.-], one quick press each: the editor queues them
     void move(int x, int y);
+    // Next to (x, y), then onto it, again until a frame sees the pointer there: for a while
+    // after start-up the library takes motion as relative and can miss where a move went.
+    void settle_at(int x, int y);
     void button_down(int button = 1);
     void button_up(int button = 1);
     void hold_button(int x, int y, int button = 1, double hold = 0.2);
@@ -112,7 +115,8 @@ private:
 
     // Waits until a frame's sample passes `seen`, then until `more` frames after it have been
     // presented; false if the editor ended or the deadline passed first.
-    bool frames_see(const std::function<bool(const FrameProbe::Sample&)>& seen, int more, const std::string& what);
+    bool frames_see(const std::function<bool(const FrameProbe::Sample&)>& seen, int more, const std::string& what,
+                    double seconds = -1);
     void button_change(int button, bool down);
     void key_change(const std::string& key, bool down, double hold);
 };

@@ -1,9 +1,12 @@
 #include "x_session.h"
 
+#include "frame_probe.h"
+
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <thread>
 
@@ -22,6 +26,7 @@ namespace e2e {
 namespace {
 
 constexpr double kServerStartSeconds = 10.0;
+constexpr double kInputSeconds = 20.0;  // for a frame to see an input: generous, a busy machine is slow
 // For a short while after start-up the library reads pointer motion as relative moves, then
 // warps the pointer back to where it thinks it is: a move made in that time is lost.
 constexpr double kProgramSettleSeconds = 0.8;
@@ -102,6 +107,52 @@ bool parse_ppm(const std::string& bytes, Shot& out) {
 
 // ---------------------------------------------------------------------------------------------
 
+FrameProbe::FrameProbe() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tilemap-frames-XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return;
+    path_ = pattern;
+    if (::ftruncate(fd, sizeof(FrameProbeData)) == 0) {
+        void* p = ::mmap(nullptr, sizeof(FrameProbeData), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (p != MAP_FAILED) data_ = new (p) FrameProbeData();
+    }
+    ::close(fd);
+}
+
+FrameProbe::~FrameProbe() {
+    if (data_) ::munmap(data_, sizeof(FrameProbeData));
+    if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+FrameProbe::Sample FrameProbe::sample() const {
+    Sample s;
+    if (!data_) return s;
+    for (int tries = 0; tries < 100000; ++tries) {  // a writer that died mid-frame leaves seq odd
+        const uint64_t seq = data_->seq.load();
+        if (seq % 2 != 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        s.frame = seq / 2;
+        s.pid = data_->pid, s.mouse_x = data_->mouse_x, s.mouse_y = data_->mouse_y, s.mouse_b = data_->mouse_b;
+        s.screen_w = data_->screen_w, s.screen_h = data_->screen_h;
+        for (int w = 0; w < 4; ++w) s.keys[w] = data_->keys[w];
+        if (data_->seq.load() == seq) break;
+    }
+    return s;
+}
+
+bool FrameProbe::editor_gone() const {
+    const int pid = data_ ? int(data_->pid) : 0;
+    if (pid <= 0) return false;
+    const auto stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat || stat->rfind(')') == std::string::npos) return true;
+    const std::string after = stat->substr(stat->rfind(')') + 1);  // " S ..."
+    return after.size() < 2 || after[1] == 'Z' || after[1] == 'X';
+}
+
+// ---------------------------------------------------------------------------------------------
+
 XSession::XSession(const std::string& screen) {
     int number[2];
     if (::pipe(number) != 0) return;
@@ -114,8 +165,9 @@ XSession::XSession(const std::string& screen) {
         ::dup2(devnull, 2);
         ::close(number[0]);
         const std::string fd = std::to_string(number[1]);
+        // No autorepeat: a key held across slow frames must not type itself again.
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-                 "tcp", (char*)nullptr);
+                 "tcp", "-ardelay", "60000", (char*)nullptr);
         ::_exit(127);
     }
     ::close(number[1]);
@@ -148,25 +200,80 @@ XSession::~XSession() {
     }
 }
 
+void XSession::attach(const FrameProbe* probe, int window_x, int window_y) {
+    probe_ = probe && probe->ok() ? probe : nullptr;
+    window_x_ = window_x;
+    window_y_ = window_y;
+}
+
 bool XSession::xdo(const std::string& args) {
     const std::string cmd = "DISPLAY=" + display_ + " xdotool " + args + " >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
 }
 
+bool XSession::frames_see(const std::function<bool(const FrameProbe::Sample&)>& seen, int more,
+                          const std::string& what, double seconds) {
+    const bool quiet = seconds >= 0;
+    if (!quiet) seconds = kInputSeconds;
+    const auto start = Clock::now();
+    std::optional<uint64_t> at;
+    for (;;) {
+        const FrameProbe::Sample s = probe_->sample();
+        if (!at && seen(s)) at = s.frame;
+        if (at && s.frame >= *at + more) return true;
+        if (probe_->editor_gone()) return false;
+        if (seconds_since(start) >= seconds) {
+            if (quiet) return false;
+            std::fprintf(stderr, "x_session: no frame saw %s within %s s\n", what.c_str(),
+                         fmt_seconds(kInputSeconds).c_str());
+            return false;
+        }
+        sleep_s(0.002);
+    }
+}
+
+// Down: two frames see it, and it stays at least `hold` seconds. Up: a frame sees it.
+void XSession::key_change(const std::string& key, bool down, double hold) {
+    const auto start = Clock::now();
+    xdo((down ? "keydown " : "keyup ") + key);
+    const int code = allegro_key(key);
+    if (!probe_ || code == 0) {
+        if (probe_) std::fprintf(stderr, "x_session: no key code for %s, unpaced\n", key.c_str());
+        sleep_s(hold);
+        return;
+    }
+    frames_see([&](const FrameProbe::Sample& s) { return s.held(code) == down; }, down ? 2 : 1,
+               key + (down ? " down" : " up"));
+    if (seconds_since(start) < hold) sleep_s(hold - seconds_since(start));
+}
+
 void XSession::tap(const std::string& key, double hold) {
-    xdo("keydown " + key + " sleep " + fmt_seconds(hold) + " keyup " + key);
+    if (!probe_) {
+        xdo("keydown " + key + " sleep " + fmt_seconds(hold) + " keyup " + key);
+        return;
+    }
+    key_change(key, true, hold);
+    key_change(key, false, 0);
 }
 
 void XSession::key_down(const std::string& key) {
-    xdo("keydown " + key);
+    if (probe_) key_change(key, true, 0);
+    else xdo("keydown " + key);
 }
 void XSession::key_up(const std::string& key) {
-    xdo("keyup " + key);
+    if (probe_) key_change(key, false, 0);
+    else xdo("keyup " + key);
 }
 
 void XSession::chord(const std::string& modifier, const std::string& key) {
-    xdo("keydown " + modifier + " sleep 0.05 keydown " + key + " sleep 0.12 keyup " + key +
-        " sleep 0.05 keyup " + modifier);
+    if (!probe_) {
+        xdo("keydown " + modifier + " sleep 0.05 keydown " + key + " sleep 0.12 keyup " + key +
+            " sleep 0.05 keyup " + modifier);
+        return;
+    }
+    key_down(modifier);
+    tap(key, 0.12);
+    key_up(modifier);
 }
 
 void XSession::type(const std::string& text) {
@@ -187,16 +294,54 @@ void XSession::move(int x, int y) {
     xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
     mouse_x_ = x;
     mouse_y_ = y;
+    if (!probe_) return;
+    const FrameProbe::Sample now = probe_->sample();
+    const int wx = x - window_x_, wy = y - window_y_;
+    if (now.frame == 0 || wx < 0 || wy < 0 || wx >= now.screen_w || wy >= now.screen_h) return;  // not seen there
+    frames_see([&](const FrameProbe::Sample& s) { return s.mouse_x == wx && s.mouse_y == wy; }, 1,
+               "the pointer at " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void XSession::settle_at(int x, int y) {
+    const auto start = Clock::now();
+    do {
+        xdo("mousemove " + std::to_string(x - 1) + " " + std::to_string(y - 1) + " mousemove " + std::to_string(x) +
+            " " + std::to_string(y));
+        mouse_x_ = x;
+        mouse_y_ = y;
+        if (!probe_) return;
+        const int wx = x - window_x_, wy = y - window_y_;
+        if (frames_see([&](const FrameProbe::Sample& s) { return s.mouse_x == wx && s.mouse_y == wy; }, 1, "", 1.0))
+            return;
+    } while (!probe_->editor_gone() && seconds_since(start) < kInputSeconds);
+    std::fprintf(stderr, "x_session: no frame saw the pointer settle at %d,%d\n", x, y);
+}
+
+// X's buttons 1, 2 and 3 are the library's bits 0, 2 and 1.
+void XSession::button_change(int button, bool down) {
+    xdo((down ? "mousedown " : "mouseup ") + std::to_string(button));
+    const int bit = button == 1 ? 1 : button == 2 ? 4 : button == 3 ? 2 : 0;
+    if (!probe_ || bit == 0) return;
+    frames_see([&](const FrameProbe::Sample& s) { return ((s.mouse_b & bit) != 0) == down; }, down ? 2 : 1,
+               "button " + std::to_string(button) + (down ? " down" : " up"));
 }
 
 void XSession::button_down(int button) {
-    xdo("mousedown " + std::to_string(button));
+    button_change(button, true);
 }
 void XSession::button_up(int button) {
-    xdo("mouseup " + std::to_string(button));
+    button_change(button, false);
 }
 
 void XSession::hold_button(int x, int y, int button, double hold) {
+    if (probe_) {
+        move(x, y);
+        const auto start = Clock::now();
+        button_down(button);
+        if (seconds_since(start) < hold) sleep_s(hold - seconds_since(start));
+        button_up(button);
+        return;
+    }
     const std::string b = std::to_string(button);
     // The pause after the move lets a frame see the new position before the press; the one
     // after the release lets a frame see the release there, before a next move comes with it.
@@ -220,9 +365,15 @@ Shot XSession::shot() {
     return s;
 }
 
+// Written beside, then renamed: a reader of the folder never sees half a picture.
 bool XSession::save_png(const std::string& path) {
-    const std::string cmd = "DISPLAY=" + display_ + " import -window root -strip '" + path + "' 2>/dev/null";
-    return std::system(cmd.c_str()) == 0;
+    const std::string part = path + ".part-" + std::to_string(::getpid());
+    const std::string cmd = "DISPLAY=" + display_ + " import -window root -strip 'png:" + part + "' 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0 || std::rename(part.c_str(), path.c_str()) != 0) {
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
 }
 
 std::optional<TopWindow> XSession::top_window(double seconds) {

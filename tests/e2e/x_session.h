@@ -4,12 +4,42 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace e2e {
+
+struct FrameProbeData;
+
+// The frame probe's file, made here and mapped; its path goes to the editor's environment.
+// Removed on destruction.
+class FrameProbe {
+public:
+    FrameProbe();
+    ~FrameProbe();
+    FrameProbe(const FrameProbe&) = delete;
+    FrameProbe& operator=(const FrameProbe&) = delete;
+
+    bool ok() const { return data_ != nullptr; }
+    const std::string& path() const { return path_; }
+
+    struct Sample {
+        uint64_t frame = 0;  // frames presented so far; 0 before the first
+        int pid = 0;
+        int mouse_x = 0, mouse_y = 0, mouse_b = 0, screen_w = 0, screen_h = 0;
+        uint32_t keys[4] = {};
+        bool held(int scancode) const { return scancode > 0 && scancode < 128 && (keys[scancode / 32] >> (scancode % 32)) & 1; }
+    };
+    Sample sample() const;  // the last frame's
+    bool editor_gone() const;  // it presented a frame once and has ended since
+
+private:
+    std::string path_;
+    FrameProbeData* data_ = nullptr;
+};
 
 // One screenshot of the root window, 8 bits per channel.
 struct Shot {
@@ -41,14 +71,21 @@ public:
     bool ok() const { return pid_ > 0; }
     const std::string& display() const { return display_; }
 
-    // Input, as xdotool commands; holds are long enough for the editor's polling to see them.
-    bool xdo(const std::string& args);
+    // Input paced by the editor's frames once a probe is attached: a key or button goes down,
+    // stays down until two frames have seen it so, and its release is seen by a frame before
+    // the next input; a move is seen by a frame. Without a probe, by the holds' durations.
+    // The probe's mouse positions are on the window, whose top left is at (x, y) of the screen.
+    void attach(const FrameProbe* probe, int window_x = 0, int window_y = 0);
+    bool xdo(const std::string& args);  // as it is, unpaced
     void tap(const std::string& key, double hold = 0.1);
     void key_down(const std::string& key);
     void key_up(const std::string& key);
     void chord(const std::string& modifier, const std::string& key);  // e.g. Control_L + s
     void type(const std::string& text);  // [a-z0-9.-], one quick press each: the editor queues them
     void move(int x, int y);
+    // Next to (x, y), then onto it, again until a frame sees the pointer there: for a while
+    // after start-up the library takes motion as relative and can miss where a move went.
+    void settle_at(int x, int y);
     void button_down(int button = 1);
     void button_up(int button = 1);
     void hold_button(int x, int y, int button = 1, double hold = 0.2);
@@ -73,6 +110,15 @@ private:
     std::string display_;
     int mouse_x_ = 160;
     int mouse_y_ = 120;
+    const FrameProbe* probe_ = nullptr;
+    int window_x_ = 0, window_y_ = 0;
+
+    // Waits until a frame's sample passes `seen`, then until `more` frames after it have been
+    // presented; false if the editor ended or the deadline passed first.
+    bool frames_see(const std::function<bool(const FrameProbe::Sample&)>& seen, int more, const std::string& what,
+                    double seconds = -1);
+    void button_change(int button, bool down);
+    void key_change(const std::string& key, bool down, double hold);
 };
 
 // A program run with `args` in `cwd` on `display` with `env` ("NAME=value") added, its output sent to files
@@ -98,6 +144,9 @@ private:
     pid_t pid_ = -1;
     std::optional<int> status_;
 };
+
+// The library's KEY_* code of an xdotool key name the tests use; 0 for others.
+int allegro_key(const std::string& name);
 
 bool copy_file(const std::string& from, const std::string& to);
 std::optional<std::string> read_file(const std::string& path);

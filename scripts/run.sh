@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Builds the editor, the default "data.dat" and the rest of what cmake --install installs (no
-# tests), then starts the editor in a desktop window in the folder it is run from, with the
+# Builds the editor and the default "data.dat" (nothing else), then starts the editor in a desktop window in the folder it is run from, with the
 # built datafile and Tiled's keys. Arguments go to the editor (see README); a --data or --keys
 # among them wins.
 set -euo pipefail

@@ -6,8 +6,8 @@
 #   setup.sh BUILD_DIR [CMAKE ARGUMENTS...]
 #
 # TILEMAP_SETUP=packages installs the test packages and builds nothing.
-# TILEMAP_SETUP=editor builds only the editor, tilemap-tool, data.dat and the loader libraries,
-# what cmake --install installs; a build folder that has the tests configured keeps them.
+# TILEMAP_SETUP=editor builds only the editor and data.dat, what its window needs (cmake --build
+# makes the rest); a build folder that has the tests configured keeps them.
 # TILEMAP_TEST_TOOLS=1 adds Tiled's programs.
 set -euo pipefail
 
@@ -50,7 +50,7 @@ if [ "$editor_only" = 1 ]; then
   configure=()
   [ -f "$build_dir/CMakeCache.txt" ] || configure=(-DTILEMAP_TESTS=OFF)
   cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" "$@" >/dev/null
-  cmake --build "$build_dir" -j"$(nproc)" --target tilemap tilemap-tool datafile tilemap_map tilemap_allegro
+  cmake --build "$build_dir" -j"$(nproc)" --target tilemap datafile
 else
   cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEMAP_TESTS=ON "$@" >/dev/null
   cmake --build "$build_dir" -j"$(nproc)"

@@ -4,7 +4,7 @@
 # entry is valid and starts the installed editor in a window with the installed datafile, and
 # the installed editor without --data takes the installed datafile (under Xvfb) unless the
 # working folder has a data.dat. Then: the build that scripts/run.sh makes (setup.sh for the
-# editor alone) makes everything the install installs.
+# editor alone) makes the editor and the datafile the install installs.
 #
 #   install_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -88,6 +88,6 @@ chmod +x "$stubs/cmake" "$stubs/dpkg-query"
 PATH=$stubs:$PATH TILEMAP_SETUP=editor bash "$source/scripts/setup.sh" "$scratch/editor-build" \
   || fail "setup.sh for the editor alone"
 targets=$(sed -n '/^--target$/,$p' "$scratch/build-arguments" | tail -n +2 | paste -sd ';')
-"$cmake" -DBUILD="$scratch/editor-build" -DTARGETS="$targets" -P "$source/tests/install/made_by_targets.cmake" \
-  || fail "the editor's build leaves out what the install installs"
+"$cmake" -DBUILD="$scratch/editor-build" -DTARGETS="$targets" -DONLY="tilemap;data.dat" \
+  -P "$source/tests/install/made_by_targets.cmake" || fail "the editor's build leaves out the editor or its datafile"
 echo "installed and checked: ${#prefixes[@]} prefixes, and the editor's build"

@@ -1,9 +1,10 @@
-# Fails unless building TARGETS in BUILD makes everything cmake --install installs from it, as
-# CMake's file API tells (BUILD configured with a codemodel-v2 query): every installed target
-# is one of them or one they depend on, and every installed file of the build folder that the
-# configure did not write is made by one of those.
+# Fails unless building TARGETS in BUILD makes what cmake --install installs from it of ONLY
+# (target names and file names; everything when not given), as CMake's file API tells (BUILD
+# configured with a codemodel-v2 query): every such installed target is one of them or one
+# they depend on, and every such installed file of the build folder that the configure did not
+# write is made by one of those.
 #
-#   cmake -DBUILD=DIR -DTARGETS="a;b" -P made_by_targets.cmake
+#   cmake -DBUILD=DIR -DTARGETS="a;b" [-DONLY="a;file.dat"] -P made_by_targets.cmake
 cmake_minimum_required(VERSION 3.20)
 
 set(reply ${BUILD}/.cmake/api/v1/reply)
@@ -73,6 +74,7 @@ while(pending)
 endwhile()
 
 set(faults)
+set(checked FALSE)
 string(JSON dirs LENGTH "${config}" directories)
 math(EXPR last "${dirs} - 1")
 foreach(i RANGE ${last})
@@ -87,9 +89,13 @@ foreach(i RANGE ${last})
     string(JSON type GET "${dir}" installers ${k} type)
     if(type STREQUAL "target")
       string(JSON id GET "${dir}" installers ${k} targetId)
+      list(FIND ids ${id} t)
+      list(GET names ${t} name)
+      if(ONLY AND NOT name IN_LIST ONLY)
+        continue()
+      endif()
+      set(checked TRUE)
       if(NOT id IN_LIST built)
-        list(FIND ids ${id} t)
-        list(GET names ${t} name)
         list(APPEND faults "the target ${name}")
       endif()
     elseif(type STREQUAL "file")
@@ -98,6 +104,11 @@ foreach(i RANGE ${last})
       foreach(p RANGE ${last_path})
         string(JSON path GET "${dir}" installers ${k} paths ${p})
         string(FIND "${path}" "${BUILD}/" at)
+        get_filename_component(file_name "${path}" NAME)
+        if(ONLY AND NOT file_name IN_LIST ONLY)
+          continue()
+        endif()
+        set(checked TRUE)
         if(at EQUAL 0 AND NOT EXISTS "${path}" AND NOT path IN_LIST made)
           list(APPEND faults "the file ${path}")
         endif()
@@ -108,4 +119,7 @@ endforeach()
 if(faults)
   list(JOIN faults ", " faults)
   message(FATAL_ERROR "cmake --install installs what building ${TARGETS} does not make: ${faults}")
+endif()
+if(ONLY AND NOT checked)
+  message(FATAL_ERROR "cmake --install installs nothing of ${ONLY}")
 endif()

@@ -11,7 +11,7 @@
 # TILEMAP_TEST_TOOLS=1 adds Tiled's programs.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config liballegro4-dev libpng-dev zlib1g-dev libdeflate-dev libisal-dev
+packages=(build-essential cmake ninja-build pkg-config liballegro4-dev libpng-dev zlib1g-dev libdeflate-dev libisal-dev
           libpugixml-dev nlohmann-json3-dev)
 editor_only=0
 [ "${TILEMAP_SETUP:-tests}" = editor ] && editor_only=1
@@ -46,12 +46,16 @@ fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$root/build}
 shift || true
+# Ninja starts a library's files before the libraries under it are archived, where make waits
+# for each; a folder configured before keeps its own generator.
+generator=()
+[ -f "$build_dir/CMakeCache.txt" ] || generator=(-G Ninja)
 if [ "$editor_only" = 1 ]; then
   configure=()
   [ -f "$build_dir/CMakeCache.txt" ] || configure=(-DTILEMAP_TESTS=OFF)
-  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" "$@" >/dev/null
+  cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" "$@" >/dev/null
   cmake --build "$build_dir" -j"$(nproc)" --target tilemap datafile
 else
-  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEMAP_TESTS=ON "$@" >/dev/null
+  cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEMAP_TESTS=ON "$@" >/dev/null
   cmake --build "$build_dir" -j"$(nproc)"
 fi

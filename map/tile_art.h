@@ -1,5 +1,5 @@
 // The editor's tile art as its datafile holds it: the 480x256 tile sheet of palette indices,
-// its 256 colours of 6 bits a channel (Allegro 4's 0..63) and its terrain sets.
+// its 256 colours of 6 bits a channel (Allegro 4's 0..63), its terrain sets and its rule layers.
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/interface_colours.h"
+#include "map/auto_rules.h"
 #include "map/terrain_set.h"
 #include "map/tile_sheet.h"
 
@@ -17,6 +18,7 @@ struct TileArt {
     std::vector<uint8_t> pixels = std::vector<uint8_t>(std::size_t(kSheetWidth) * kSheetHeight);
     TilePalette palette{};  // index 0 is the transparent colour
     TerrainSets terrains;   // none: the datafile holds no terrain object
+    RuleLayers rules;       // none: the datafile holds no rules object
 };
 
 constexpr Rgb6 kDefaultTransparent{63, 0, 63};  // magenta, for sheets that bring none

@@ -93,7 +93,9 @@ const RuleKey kRuleKeys[] = {
      [](Fields& f, AutoRule& r) { return read_pair(f, r.x_offset, r.y_offset); }},
     {"checker", [](const AutoRule& r) { return r.checker == RuleChecker::None; },
      [](std::string& o, const AutoRule& r) {
-         o += r.checker == RuleChecker::Horizontal ? " horizontal" : r.checker == RuleChecker::Vertical ? " vertical" : " none";
+         o += r.checker == RuleChecker::Horizontal ? " horizontal"
+              : r.checker == RuleChecker::Vertical ? " vertical"
+                                                   : " none";
      },
      [](Fields& f, AutoRule& r) {
          std::string_view w;
@@ -239,7 +241,9 @@ private:
     bool at_end(const Fields& f, const char* name) {
         return f.done() || refuse(std::string(name) + ": text after field " + std::to_string(f.taken()));
     }
-    AutoRuleGroup* group() { return layers_.empty() || layers_.back().groups.empty() ? nullptr : &layers_.back().groups.back(); }
+    AutoRuleGroup* group() {
+        return layers_.empty() || layers_.back().groups.empty() ? nullptr : &layers_.back().groups.back();
+    }
 
     // Where each layer, group and rule began, for the check's faults.
     struct GroupLines {
@@ -393,7 +397,8 @@ bool Reader::rule_record(std::string_view key, Fields& f) {
 
 bool Reader::pattern(AutoRule& r) {
     for (int32_t row = 0; row < r.size; ++row) {
-        if (!next_line() || line_ == "end") return refuse("pattern: the rule ends before its row " + std::to_string(row + 1));
+        if (!next_line() || line_ == "end")
+            return refuse("pattern: the rule ends before its row " + std::to_string(row + 1));
         std::string_view rest = line_;
         int32_t column = 0;
         while (!rest.empty()) {
@@ -427,7 +432,8 @@ bool Reader::tiles(Fields& f, AutoRule& r) {
     for (const std::vector<RuleTile>& a : r.tiles) in_rule += a.size();
     std::vector<RuleTile>& alternative = r.tiles.emplace_back();
     while (!f.done()) {
-        if (in_rule == kMaxRuleTiles) return refuse("tiles: more than " + std::to_string(kMaxRuleTiles) + " in the rule");
+        if (in_rule == kMaxRuleTiles)
+            return refuse("tiles: more than " + std::to_string(kMaxRuleTiles) + " in the rule");
         if (tiles_ == kMaxRuleTilesInAll)
             return refuse("tiles: more than " + std::to_string(kMaxRuleTilesInAll) + " in all rules");
         std::string_view w;

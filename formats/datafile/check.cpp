@@ -124,14 +124,16 @@ struct ParsedObject {
     std::size_t max_bytes;
     bool (*parse)(const uint8_t* bytes, std::size_t size, std::string& reason);
 };
-const ParsedObject kTerrainsObject{"terrains", kMaxTerrainObjectBytes, [](const uint8_t* b, std::size_t n, std::string& why) {
+bool parse_terrains(const uint8_t* bytes, std::size_t size, std::string& reason) {
     TerrainSets sets;
-    return read_terrain_object(b, n, sets, why);
-}};
-const ParsedObject kRulesObject{"rules", kMaxRulesObjectBytes, [](const uint8_t* b, std::size_t n, std::string& why) {
+    return read_terrain_object(bytes, size, sets, reason);
+}
+bool parse_rules(const uint8_t* bytes, std::size_t size, std::string& reason) {
     RuleLayers layers;
-    return read_rules_object(b, n, layers, why);
-}};
+    return read_rules_object(bytes, size, layers, reason);
+}
+const ParsedObject kTerrainsObject{"terrains", kMaxTerrainObjectBytes, parse_terrains};
+const ParsedObject kRulesObject{"rules", kMaxRulesObjectBytes, parse_rules};
 
 bool check_parsed(PACKFILE* chunk, long size, long& used, uint32_t index, const ParsedObject& object,
                   std::string& reason) {

@@ -161,6 +161,16 @@ TEST(RuleText, TheDocumentedExampleReadsAsItSays) {
     EXPECT_FALSE(stamp.active);
     EXPECT_EQ(stamp.mode, RuleTileMode::Stamp);
     EXPECT_TRUE(stamp.tiles[0][3] == (RuleTile{131, 1, 1}));
+
+    // Indented by tabs, lines ending in white space and CR LF, blank lines between: the same.
+    std::string loose = "\r\n";
+    for (std::istringstream in(text); std::getline(in, line);) {
+        const size_t indent = line.find_first_not_of(' ');
+        loose += std::string(indent / 2, '\t') + line.substr(indent) + " \t\r\n\n";
+    }
+    RuleLayers same;
+    ASSERT_TRUE(read_rule_layers_text(loose, same, reason)) << reason;
+    EXPECT_TRUE(same == layers);
 }
 
 TEST(RuleText, MalformedAndHostileTextIsRefusedNamingLineRuleAndField) {

@@ -1,6 +1,5 @@
 // tilemap-tool sheet: a datafile from an image, and an image from a datafile.
 #include <cstring>
-#include <cerrno>
 #include <optional>
 
 #include <sys/stat.h>

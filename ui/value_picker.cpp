@@ -16,7 +16,6 @@ constexpr int kTop = 14, kRowH = 11, kRows = 19, kColumns = 2, kColumnW = 158, k
 constexpr int kPerPage = kRows * kColumns;
 constexpr size_t kNameChars = (kColumnW - 14) / 8;
 constexpr int kSetMark = 3;
-constexpr long kFramePause = 1000000;
 
 bool shift_held() { return platform::key_held(KEY_LSHIFT) || platform::key_held(KEY_RSHIFT); }
 
@@ -88,7 +87,6 @@ std::optional<uint16_t> pick_value(const RuleLayer& rules, const RGB* palette, u
             chosen = v;
             break;
         }
-        platform::pause(kFramePause);
     }
     if (!chosen) set.clear();
     while (platform::key_held(KEY_ESC) && !stop_requested()) present_frame();

@@ -103,7 +103,10 @@ std::optional<size_t> current_grid_place(const EditorState& s, const TileMap& ma
     int n = s.current_grid;
     if (n < 0) return std::nullopt;
     for (size_t i = 0; i < map.stack.size(); ++i)
-        if (map.stack[i].kind == LayerKind::IntGrid && n-- == 0) return i;
+        if (map.stack[i].kind == LayerKind::IntGrid && n-- == 0) {
+            if (map.stack[i].values.size() != size_t(map.width) * size_t(map.height)) return std::nullopt;
+            return i;
+        }
     return std::nullopt;
 }
 

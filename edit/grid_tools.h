@@ -13,7 +13,8 @@
 
 struct EditorState;
 
-// The stack place of the current grid, or none when the tools paint a tile layer.
+// The stack place of the current grid, or none when the tools paint a tile layer (also for a
+// grid whose values do not cover the map, which nothing paints).
 std::optional<size_t> current_grid_place(const EditorState& state, const TileMap& map);
 // The cells 4-connected to (x, y) on the grid at `place` that hold its value, as x + y * width
 // in the order found; empty outside the map.

@@ -116,33 +116,6 @@ void paste_rect(Document& d, const CellRect& from, int32_t dest_x, int32_t dest_
     d.history.commit(d.map);
 }
 
-// A few cells are kept as a delta; a map that is mostly full is kept whole, which undoes in
-// one swap.
-void clear_map(Document& d) {
-    TileMap& map = d.map;
-    d.history.commit(map);
-    const Tile empty;
-    const auto holds_something = [&](const Tile& t) { return t != empty; };
-    const size_t full = size_t(std::count_if(map.tiles.begin(), map.tiles.end(), holds_something));
-    if (full == 0) return;
-    if (full * sizeof(CellSwap) < map.tiles.size() * sizeof(Tile)) {
-        for (uint32_t e = 0; e < map.tiles.size(); ++e) write(d, e, empty);
-        d.history.commit(map);
-        return;
-    }
-    std::vector<uint32_t> cleared;  // the stack places of the tile layers that held anything
-    const size_t slab = size_t(map.width) * size_t(map.height);
-    size_t k = 0;
-    for (uint32_t i = 0; i < map.stack.size(); ++i) {
-        if (map.stack[i].kind != LayerKind::Tiles || k >= size_t(map.layers)) continue;
-        const auto first = map.tiles.begin() + std::ptrdiff_t(k++ * slab);
-        if (std::any_of(first, first + std::ptrdiff_t(slab), holds_something)) cleared.push_back(i);
-    }
-    TileMap before = map;
-    map.clear();
-    d.history.push_map(std::move(before), std::move(cleared));
-}
-
 namespace {
 
 bool is_grid(const TileMap& map, size_t place) {
@@ -227,6 +200,46 @@ void set_values(Document& d, size_t place, const std::vector<uint32_t>& cells, c
         if (c < d.map.stack[place].values.size() && write_value(d, place, c, next())) b.add(int32_t(c % w), int32_t(c / w));
     d.history.commit(d.map);
     refresh(d, place, b);
+}
+
+// A few cells are kept as a delta; a map that is mostly full is kept whole, which undoes in
+// one swap. The grids' values are cleared in the same step.
+void clear_map(Document& d) {
+    TileMap& map = d.map;
+    d.history.commit(map);
+    const Tile empty;
+    const auto holds_something = [&](const Tile& t) { return t != empty; };
+    const size_t full = size_t(std::count_if(map.tiles.begin(), map.tiles.end(), holds_something));
+    std::vector<uint32_t> grids;  // the stack places of the grids that held anything
+    for (uint32_t i = 0; i < map.stack.size(); ++i)
+        if (is_grid(map, i) && std::any_of(map.stack[i].values.begin(), map.stack[i].values.end(),
+                                           [](uint16_t v) { return v != 0; }))
+            grids.push_back(i);
+    if (full == 0 && grids.empty()) return;
+    const CellRect whole{0, 0, map.width - 1, map.height - 1};
+    if (full * sizeof(CellSwap) < map.tiles.size() * sizeof(Tile)) {
+        for (uint32_t e = 0; e < map.tiles.size(); ++e) write(d, e, empty);
+        for (uint32_t i : grids)
+            for (uint32_t c = 0; c < map.stack[i].values.size(); ++c) write_value(d, i, c, 0);
+        d.history.commit(map);
+        for (uint32_t i : grids) refresh_rules(d, i, whole);
+        return;
+    }
+    std::vector<uint32_t> cleared;  // the stack places of the tile layers that held anything
+    const size_t slab = size_t(map.width) * size_t(map.height);
+    size_t k = 0;
+    for (uint32_t i = 0; i < map.stack.size(); ++i) {
+        if (map.stack[i].kind != LayerKind::Tiles || k >= size_t(map.layers)) continue;
+        const auto first = map.tiles.begin() + std::ptrdiff_t(k++ * slab);
+        if (std::any_of(first, first + std::ptrdiff_t(slab), holds_something)) cleared.push_back(i);
+    }
+    TileMap before = map;
+    map.clear();
+    for (uint32_t i : grids) std::fill(map.stack[i].values.begin(), map.stack[i].values.end(), uint16_t(0));
+    cleared.insert(cleared.end(), grids.begin(), grids.end());
+    std::sort(cleared.begin(), cleared.end());
+    d.history.push_map(std::move(before), std::move(cleared));
+    for (uint32_t i : grids) refresh_rules(d, i, whole);
 }
 
 // Objects are not cells: they keep their pixel position, also past a new edge.

@@ -28,6 +28,7 @@ RuleLayer two_values() {
 class GridTools : public EditorTest {
 public:  // the case table drives the fixture from lambdas
     using EditorTest::click;
+    using EditorTest::hold;
     using EditorTest::mouse;
     using EditorTest::s;
     using EditorTest::scripted;
@@ -108,6 +109,8 @@ TEST_F(GridTools, EachToolLaysValuesAndOneUndoTakesItBack) {
              t.mouse(px(5), px(5), 1);
              t.mouse(px(5), px(5), 0);
          }, {{5, 5, 2}, {6, 5, 1}}, 2},
+        {"C clears the grids with the tile layers", [](GridTools& t) { t.hold({KEY_C}); },
+         {{0, 0, 0}, {1, 0, 0}}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,4 +236,20 @@ TEST_F(GridTools, ITurnsTheValuesColoursOffAndOn) {
         EXPECT_EQ(pixel(x, y), red);
         TearDown();
     }
+}
+
+// G on the layers screen adds a grid of the one rule layer there is above the chosen layer (tile
+// layer 0 here, below the grid of SetUp), and it becomes current.
+TEST_F(GridTools, GOnTheLayersScreenAddsAGridAndChoosesIt) {
+    s.current_grid = -1;
+    const size_t before = doc.map.stack.size();
+    for (int key : std::vector<int>{KEY_L, 0, KEY_G, 0, KEY_ENTER, 0}) key ? hold({key}) : hold({});
+    run_frames();
+    ASSERT_EQ(doc.map.stack.size(), before + 1);
+    const Layer& added = doc.map.stack[1];
+    EXPECT_EQ(added.kind, LayerKind::IntGrid);
+    EXPECT_EQ(added.name, "IntGrid Layer 2");
+    EXPECT_EQ(added.rules, "ground");
+    EXPECT_EQ(added.values.size(), size_t(doc.map.width) * size_t(doc.map.height));
+    EXPECT_EQ(s.current_grid, 0);
 }

@@ -22,9 +22,11 @@ bool name_taken(const TileMap& map, const std::string& name) {
 }
 
 // The step is made as a redo would make it, and every such change may move objects' places.
+// A grid taken out, put back or renamed changes what the auto-layers read.
 void perform(Document& d, LayerStep&& step) {
     d.history.perform(d.map, std::move(step));
     ++d.object_changes;
+    refresh_all_rules(d);
 }
 
 }  // namespace
@@ -86,7 +88,6 @@ std::string add_rule_layer(Document& d, size_t place, Layer&& layer) {
     step.held = true;
     step.layer = std::move(layer);
     perform(d, std::move(step));
-    refresh_rules(d, place, {0, 0, d.map.width - 1, d.map.height - 1});
     return "";
 }
 
@@ -151,6 +152,7 @@ std::string rename_layer(Document& d, size_t place, const std::string& name) {
             d.map.stack[place].name = name;
             d.history.commit(d.map);
             ++d.object_changes;
+            refresh_all_rules(d);
             return "";
         }
     }

@@ -16,7 +16,7 @@
 std::string add_layer(Document& d, LayerKind kind, size_t place);
 // An integer grid of empty cells taking the rule layer `rules` of `d.rules`, which must be of
 // the map's tile size; an auto-layer reading the grid named `source` by the rule layer `rules`.
-// Both are named by new_layer_name and end in refresh_rules.
+// Both are named by new_layer_name and, as every edit of the stack, end in refresh_all_rules.
 std::string add_grid_layer(Document& d, size_t place, const std::string& rules);
 std::string add_auto_layer(Document& d, size_t place, const std::string& rules, const std::string& source);
 // Refused for the last tile layer: a map keeps at least one.

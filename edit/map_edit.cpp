@@ -353,18 +353,24 @@ void start_with_map(Document& d, TileMap&& loaded) {
 bool undo_edit(Document& d) {
     ++d.object_changes;
     d.history.commit(d.map);
-    const auto changes = value_changes(d.history.undo_step(), d.map.width);
+    const Step* step = d.history.undo_step();
+    const bool stack = step && step->stack;
+    const auto changes = value_changes(step, d.map.width);
     if (!d.history.undo(d.map)) return false;
     for (const auto& [place, bounds] : changes) refresh(d, place, bounds);
+    if (stack) refresh_all_rules(d);  // as layer_edit's steps end
     return true;
 }
 
 bool redo_edit(Document& d) {
     ++d.object_changes;
     d.history.commit(d.map);
-    const auto changes = value_changes(d.history.redo_step(), d.map.width);
+    const Step* step = d.history.redo_step();
+    const bool stack = step && step->stack;
+    const auto changes = value_changes(step, d.map.width);
     if (!d.history.redo(d.map)) return false;
     for (const auto& [place, bounds] : changes) refresh(d, place, bounds);
+    if (stack) refresh_all_rules(d);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // What the rules laid, brought up to date with the cells that changed. Every change of a grid's
 // values ends here (map_edit's writes, undo and redo, loads and resizes), naming the cells it
-// changed, so the rules need look again only around them.
+// changed, so the rules need look again only around them; every step of the stack (a layer
+// added, removed, moved or renamed, and its undo) ends in refresh_all_rules.
 #pragma once
 
 #include <cstddef>

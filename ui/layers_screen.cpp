@@ -123,8 +123,10 @@ std::string run(const LayerCommands& c, Action a, const TileMap& map, size_t& cu
     case kShow: return c.show(current, !map.stack[current].visible);
     case kAddGrid:
     case kAddAuto: {
+        const auto& add = a == kAddGrid ? c.add_grid : c.add_auto;
+        if (!add) return "";  // a caller that offers no such layers
         const size_t before = map.stack.size();
-        const std::string why = (a == kAddGrid ? c.add_grid : c.add_auto)(current + 1);
+        const std::string why = add(current + 1);
         if (map.stack.size() > before) ++current;
         return why;
     }

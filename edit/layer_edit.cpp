@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/one_line.h"
+#include "edit/rule_refresh.h"
 #include "map/object_checks.h"
 
 namespace {
@@ -20,15 +22,20 @@ bool name_taken(const TileMap& map, const std::string& name) {
 }
 
 // The step is made as a redo would make it, and every such change may move objects' places.
+// A grid taken out, put back or renamed changes what the auto-layers read.
 void perform(Document& d, LayerStep&& step) {
     d.history.perform(d.map, std::move(step));
     ++d.object_changes;
+    refresh_all_rules(d);
 }
 
 }  // namespace
 
 std::string new_layer_name(const TileMap& map, LayerKind kind) {
-    const char* stem = kind == LayerKind::Tiles ? "Tile Layer " : "Object Layer ";
+    const char* stem = kind == LayerKind::Tiles     ? "Tile Layer "
+                       : kind == LayerKind::Objects ? "Object Layer "
+                       : kind == LayerKind::IntGrid ? "IntGrid Layer "
+                                                    : "Auto Layer ";
     int64_t n = 1;
     for (const Layer& l : map.stack) n += l.kind == kind;
     while (name_taken(map, stem + std::to_string(n))) ++n;
@@ -54,6 +61,55 @@ std::string add_layer(Document& d, LayerKind kind, size_t place) {
     if (tiles) step.cells.resize(size_t(map.width) * size_t(map.height));
     perform(d, std::move(step));
     return "";
+}
+
+namespace {
+
+// "" when the rule layer is the document's and of the map's tile size, else why not.
+std::string usable_rules(const Document& d, const std::string& name) {
+    for (const RuleLayer& r : d.rules)
+        if (r.name == name) {
+            if (r.tile_size == d.map.tile_size) return "";
+            return "the rule layer " + one_line(name) + " lays " + std::to_string(r.tile_size) +
+                   "-pixel tiles, the map has " + std::to_string(d.map.tile_size);
+        }
+    return "no rule layer " + one_line(name) + " in the datafile";
+}
+
+std::string add_rule_layer(Document& d, size_t place, Layer&& layer) {
+    if (place > d.map.stack.size())
+        return "a layer goes at a place from 0 to " + std::to_string(d.map.stack.size()) + ", not " +
+               std::to_string(place);
+    if (const std::string why = usable_rules(d, layer.rules); !why.empty()) return why;
+    layer.name = new_layer_name(d.map, layer.kind);
+    LayerStep step;
+    step.kind = LayerStep::Kind::Presence;
+    step.place = uint32_t(place);
+    step.held = true;
+    step.layer = std::move(layer);
+    perform(d, std::move(step));
+    return "";
+}
+
+}  // namespace
+
+std::string add_grid_layer(Document& d, size_t place, const std::string& rules) {
+    Layer l;
+    l.kind = LayerKind::IntGrid;
+    l.rules = rules;
+    l.values.assign(size_t(d.map.width) * size_t(d.map.height), 0);
+    return add_rule_layer(d, place, std::move(l));
+}
+
+std::string add_auto_layer(Document& d, size_t place, const std::string& rules, const std::string& source) {
+    bool found = false;
+    for (const Layer& l : d.map.stack) found = found || (l.kind == LayerKind::IntGrid && l.name == source);
+    if (!found) return "no grid named " + one_line(source) + " for the auto-layer to read";
+    Layer l;
+    l.kind = LayerKind::Auto;
+    l.rules = rules;
+    l.source = source;
+    return add_rule_layer(d, place, std::move(l));
 }
 
 std::string remove_layer(Document& d, size_t place) {
@@ -83,6 +139,23 @@ std::string rename_layer(Document& d, size_t place, const std::string& name) {
     if (std::string why; !check_name(name, "layer name", why)) return why;
     const Layer& l = d.map.stack[place];
     if (l.name == name) return "";
+    if (l.kind == LayerKind::IntGrid) {
+        if (name.empty()) return "a grid needs a name: auto-layers read it by its name";
+        if (name_taken(d.map, name)) return "another layer is named " + one_line(name) + " already";
+        bool read = false;
+        for (const Layer& other : d.map.stack) read = read || (other.kind == LayerKind::Auto && other.source == l.name);
+        if (read) {  // the grid and its readers change together, as one step of the stack
+            d.history.commit(d.map);
+            d.history.note_objects(d.map);
+            for (Layer& other : d.map.stack)
+                if (other.kind == LayerKind::Auto && other.source == l.name) other.source = name;
+            d.map.stack[place].name = name;
+            d.history.commit(d.map);
+            ++d.object_changes;
+            refresh_all_rules(d);
+            return "";
+        }
+    }
     LayerStep step;
     step.kind = LayerStep::Kind::Look;
     step.place = uint32_t(place);

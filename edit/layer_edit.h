@@ -14,15 +14,21 @@
 // above move up: a tile layer of empty cells, or an object layer of no objects, named by
 // new_layer_name. Refused past the map file's limits: INT16_MAX tile layers, kMaxCells cells.
 std::string add_layer(Document& d, LayerKind kind, size_t place);
+// An integer grid of empty cells taking the rule layer `rules` of `d.rules`, which must be of
+// the map's tile size; an auto-layer reading the grid named `source` by the rule layer `rules`.
+// Both are named by new_layer_name and, as every edit of the stack, end in refresh_all_rules.
+std::string add_grid_layer(Document& d, size_t place, const std::string& rules);
+std::string add_auto_layer(Document& d, size_t place, const std::string& rules, const std::string& source);
 // Refused for the last tile layer: a map keeps at least one.
 std::string remove_layer(Document& d, size_t place);
 // Past the layer above (`direction` +1) or below (-1). Two tile layers trade their cells.
 std::string move_layer(Document& d, size_t place, int direction);
 // Names are checked as the map file's are. A name or visibility the layer has already records
-// no step.
+// no step. A grid's name is its own and never empty, as auto-layers read it by name: those
+// reading it follow it, in the same step.
 std::string rename_layer(Document& d, size_t place, const std::string& name);
 std::string show_layer(Document& d, size_t place, bool visible);
 
-// "Tile Layer N" or "Object Layer N" as Tiled names a new layer, N one more than the layers of
+// "Tile Layer N", "Object Layer N", "IntGrid Layer N" or "Auto Layer N" as Tiled names a new layer, N one more than the layers of
 // that kind, or the first number past it no layer's name has taken.
 std::string new_layer_name(const TileMap& map, LayerKind kind);

@@ -2,7 +2,8 @@
 
 namespace {
 
-// The x and y of Heaps' 256 gradients (its table holds a z as well, which 2D noise leaves out).
+// The x and y of Heaps' 256 gradients (hxd.Perlin, MIT; its table holds a z as well, which 2D
+// noise leaves out).
 constexpr double kGradients[256][2] = {
     {-0.763874, -0.596439}, {0.396055, 0.904518}, {-0.499004, -0.8665}, {0.468724, -0.824756},
     {0.829598, 0.43195}, {-0.454473, 0.629497}, {-0.162349, -0.869962}, {0.932805, 0.253451},

@@ -31,17 +31,21 @@ public:
             }
     }
 
-    // LDtk's isRelevantInLayerAt for one asked-for value.
-    bool may_hold(int32_t v, int32_t size, int32_t cx, int32_t cy) const {
+    // Which areas hold v; none when no cell of the grid does.
+    const std::vector<bool>* areas_of(int32_t v) const {
         const auto it = areas_.find(v);
-        if (it == areas_.end()) return false;
-        if (size == 1) return holds(it->second, cx / kAreaSize, cy / kAreaSize);
+        return it == areas_.end() ? nullptr : &it->second;
+    }
+
+    // LDtk's isRelevantInLayerAt for one asked-for value, given the areas that hold it.
+    bool may_hold(const std::vector<bool>& held, int32_t size, int32_t cx, int32_t cy) const {
+        if (size == 1) return holds(held, cx / kAreaSize, cy / kAreaSize);
         const int32_t r = size / 2;
         // Division toward zero, as LDtk's: a window reaching left of the grid is in area 0.
         const int32_t left = (cx - r) / kAreaSize, right = (cx + r) / kAreaSize;
         const int32_t top = (cy - r) / kAreaSize, bottom = (cy + r) / kAreaSize;
-        return holds(it->second, left, top) || holds(it->second, right, top) ||
-               holds(it->second, right, bottom) || holds(it->second, left, bottom);
+        return holds(held, left, top) || holds(held, right, top) || holds(held, right, bottom) ||
+               holds(held, left, bottom);
     }
 
 private:
@@ -64,6 +68,7 @@ struct RuleState {
     std::vector<int32_t> asked;  // the distinct positive values and groups its pattern asks for
     bool moves;                  // any offset: such a rule never hides what lies under it
     std::vector<AutoTile> laid;  // in order of anchor cell
+    std::vector<const std::vector<bool>*> held = {};  // the areas holding each asked; null: none
 };
 
 bool group_runs(const AutoRuleGroup& g, const std::vector<int32_t>& optional_groups) {
@@ -80,6 +85,10 @@ bool on_rule_lattice(const AutoRule& r, int32_t x, int32_t y) {
     if (r.checker == RuleChecker::Horizontal && (x + (y / r.y_modulo) % 2) % r.x_modulo != 0) return false;
     return true;
 }
+
+// Pixel places of absurd rules stay numbers rather than overflowing.
+int32_t held_to_int32(double v) { return int32_t(std::clamp(v, double(INT32_MIN + 1), double(INT32_MAX))); }
+int32_t held_to_int32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN + 1, INT32_MAX)); }
 
 class Runner {
 public:
@@ -111,6 +120,8 @@ public:
             }
         }
         const GridCounts counts(run_, group_of_);
+        for (RuleState& s : rules)
+            for (int32_t v : s.asked) s.held.push_back(counts.areas_of(v));
         // What a rule lays at a cell depends on no other rule; only which of them keep their
         // tiles there does, in evaluation order, so the cells can go one by one.
         for (int32_t cy = 0; cy < run_.height; ++cy)
@@ -139,8 +150,8 @@ public:
 
 private:
     bool relevant(const RuleState& s, const GridCounts& counts, int32_t cx, int32_t cy) const {
-        for (int32_t v : s.asked)
-            if (!counts.may_hold(v, s.rule->size, cx, cy)) return false;
+        for (const std::vector<bool>* held : s.held)
+            if (!held || !counts.may_hold(*held, s.rule->size, cx, cy)) return false;
         return true;
     }
 
@@ -223,12 +234,12 @@ private:
                 // In doubles and in this order, then toward zero, then mirrored, as LDtk does.
                 const double fx = double(t.column - left) - r.pivot_x * double(right - left) + run_.rules.tile_pivot_x;
                 const double fy = double(t.row - top) - r.pivot_y * double(bottom - top) + run_.rules.tile_pivot_y;
-                stamp_x = int32_t(std::trunc(fx * size)) * sign_x;
-                stamp_y = int32_t(std::trunc(fy * size)) * sign_y;
+                stamp_x = held_to_int32(std::trunc(fx * size)) * sign_x;
+                stamp_y = held_to_int32(std::trunc(fy * size)) * sign_y;
             }
             AutoTile a;
-            a.x = cx * size + stamp_x + off_x;
-            a.y = cy * size + stamp_y + off_y;
+            a.x = held_to_int32(int64_t(cx) * size + stamp_x + off_x);
+            a.y = held_to_int32(int64_t(cy) * size + stamp_y + off_y);
             a.tile = t.tile;
             a.flips = uint8_t(((flips & 1) ? kFlipHorizontal : 0) | ((flips & 2) ? kFlipVertical : 0));
             a.alpha = float(r.alpha);

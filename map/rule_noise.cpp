@@ -1,5 +1,7 @@
 #include "map/rule_noise.h"
 
+#include <cmath>
+
 namespace {
 
 // The x and y of Heaps' 256 gradients (hxd.Perlin, MIT; its table holds a z as well, which 2D
@@ -85,6 +87,12 @@ double at_corner(int64_t seed, double x, double y, int64_t ix, int64_t iy) {
            kGradients[g][1] * kGradientScale * (y - double(iy));
 }
 
+// JavaScript's x | 0: toward zero, then the low 32 bits, for any finite x.
+int64_t js_int32(double x) {
+    if (!std::isfinite(x)) return 0;
+    return int64_t(int32_t(uint32_t(int64_t(std::fmod(std::trunc(x), 4294967296.0)))));
+}
+
 double smoothed(double a) {
     const double a2 = a * a;
     return a2 * a * (6.0 * a2 - 15.0 * a + 10.0);
@@ -96,7 +104,7 @@ double rule_noise(int64_t seed, double x, double y, int32_t octaves) {
     double v = 0, k = 1, sum = 0;
     for (int32_t i = 0; i < octaves; ++i) {
         const int64_t s = seed + i;
-        const int64_t ix = int64_t(int32_t(x)), iy = int64_t(int32_t(y));  // toward zero
+        const int64_t ix = js_int32(x), iy = js_int32(y);
         const double xs = smoothed(x - double(ix)), ys = smoothed(y - double(iy));
         const double ga = at_corner(s, x, y, ix, iy), gb = at_corner(s, x, y, ix + 1, iy);
         const double gc = at_corner(s, x, y, ix, iy + 1), gd = at_corner(s, x, y, ix + 1, iy + 1);

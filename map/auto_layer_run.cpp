@@ -100,10 +100,12 @@ public:
             if (v->value >= 0 && v->value <= top) group_of_[size_t(v->value)] = v->group;
     }
 
-    std::vector<AutoTile> run() {
-        if (run_.width <= 0 || run_.height <= 0 ||
-            run_.values.size() != size_t(run_.width) * size_t(run_.height))
-            return {};
+    bool fits() const {
+        return run_.width > 0 && run_.height > 0 && run_.values.size() == size_t(run_.width) * size_t(run_.height);
+    }
+
+    // Each running rule's tiles anchored in the cells, in evaluation order.
+    std::vector<RuleState> run(const CellRect& cells) {
         std::vector<RuleState> rules;
         for (const AutoRuleGroup& g : run_.rules.groups) {
             if (!group_runs(g, run_.optional_groups)) continue;
@@ -124,8 +126,8 @@ public:
             for (int32_t v : s.asked) s.held.push_back(counts.areas_of(v));
         // What a rule lays at a cell depends on no other rule; only which of them keep their
         // tiles there does, in evaluation order, so the cells can go one by one.
-        for (int32_t cy = 0; cy < run_.height; ++cy)
-            for (int32_t cx = 0; cx < run_.width; ++cx) {
+        for (int32_t cy = cells.top; cy < cells.top + cells.height; ++cy)
+            for (int32_t cx = cells.left; cx < cells.left + cells.width; ++cx) {
                 bool locked = false;
                 for (RuleState& s : rules) {
                     const AutoRule& r = *s.rule;
@@ -143,9 +145,7 @@ public:
                     if (locked) break;  // later rules' tiles here are dropped: they need not run
                 }
             }
-        std::vector<AutoTile> out;
-        for (auto s = rules.rbegin(); s != rules.rend(); ++s) out.insert(out.end(), s->laid.begin(), s->laid.end());
-        return out;
+        return rules;
     }
 
 private:
@@ -255,4 +255,52 @@ private:
 
 }  // namespace
 
-std::vector<AutoTile> run_auto_rules(const AutoLayerRun& run) { return Runner(run).run(); }
+std::vector<AutoTile> run_auto_rules(const AutoLayerRun& run) {
+    Runner runner(run);
+    if (!runner.fits()) return {};
+    std::vector<RuleState> rules = runner.run({0, 0, run.width, run.height});
+    std::vector<AutoTile> out;
+    for (auto s = rules.rbegin(); s != rules.rend(); ++s) out.insert(out.end(), s->laid.begin(), s->laid.end());
+    return out;
+}
+
+std::vector<AutoTile> rerun_auto_rules(const AutoLayerRun& run, const CellRect& changed,
+                                       const std::vector<AutoTile>& laid) {
+    Runner runner(run);
+    if (!runner.fits()) return {};
+    // A cell's tiles depend on the values its pattern reaches and on which values the 10 x 10
+    // areas its pattern's corners fall in hold: whole areas, then a pattern's reach around them.
+    const int32_t reach = kMaxPatternSize / 2;
+    const auto grown = [&](int64_t lo, int64_t n, int64_t size) {
+        const int64_t first = std::max<int64_t>(0, std::clamp<int64_t>(lo, 0, size) / kAreaSize * kAreaSize - reach);
+        const int64_t end =
+            std::min(size, (std::clamp<int64_t>(lo + n, 0, size) + kAreaSize - 1) / kAreaSize * kAreaSize + reach);
+        return std::pair<int32_t, int32_t>(int32_t(first), int32_t(end - first));
+    };
+    if (changed.width <= 0 || changed.height <= 0) return laid;
+    const auto [left, width] = grown(changed.left, changed.width, run.width);
+    const auto [top, height] = grown(changed.top, changed.height, run.height);
+    if (width <= 0 || height <= 0) return laid;
+    const std::vector<RuleState> rules = runner.run({left, top, width, height});
+    const auto inside = [&](int32_t cell) {
+        const int32_t x = cell % run.width, y = cell / run.width;
+        return x >= left && x < left + width && y >= top && y < top + height;
+    };
+    // The old tiles are the rules' runs in reverse order, each by anchor cell: merged run by run.
+    std::vector<AutoTile> out;
+    out.reserve(laid.size());
+    size_t old = 0;
+    for (auto s = rules.rbegin(); s != rules.rend(); ++s) {
+        const int32_t uid = s->rule->uid;
+        size_t fresh = 0;
+        while (old < laid.size() && laid[old].rule == uid) {
+            const int32_t cell = laid[old].cell;
+            while (fresh < s->laid.size() && s->laid[fresh].cell < cell) out.push_back(s->laid[fresh++]);
+            if (!inside(cell)) out.push_back(laid[old]);
+            ++old;
+        }
+        out.insert(out.end(), s->laid.begin() + std::ptrdiff_t(fresh), s->laid.end());
+    }
+    if (old != laid.size()) return run_auto_rules(run);  // not this layer's last run: all anew
+    return out;
+}

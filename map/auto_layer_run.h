@@ -20,3 +20,14 @@ struct AutoLayerRun {
 };
 
 std::vector<AutoTile> run_auto_rules(const AutoLayerRun& run);
+
+struct CellRect {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
+// The same after the values in `changed` changed, given what the run laid before: only the
+// cells the change can reach are run again. `laid` must be run_auto_rules' (or this) for the
+// same rules, seed, groups and tiles over the grid as it was; when it plainly is not, all is
+// run anew.
+std::vector<AutoTile> rerun_auto_rules(const AutoLayerRun& run, const CellRect& changed,
+                                       const std::vector<AutoTile>& laid);

@@ -233,12 +233,15 @@ AutoRule random_rule(std::mt19937& rng, int32_t uid) {
     return r;
 }
 
-TEST(AutoLayerRun, LaysWhatLdtksTwoPassesLayOnRandomGridsAndRules) {
-    std::mt19937 rng(20261218);
-    size_t total = 0;
-    for (int round = 0; round < 400; ++round) {
-        SCOPED_TRACE(round);
-        RuleLayer layer;
+struct RandomLayer {
+    RuleLayer layer;
+    int32_t width = 0, height = 0;
+    std::vector<uint16_t> values;
+    std::vector<int32_t> optional;
+    std::vector<bool> opaque = std::vector<bool>(8);
+    int32_t seed = 0;
+
+    RandomLayer(std::mt19937& rng, int32_t most) {
         layer.tile_size = pick(rng, {16, 8, 5});
         layer.tile_pivot_x = pick(rng, {0.0, 0.5}), layer.tile_pivot_y = pick(rng, {0.0, 1.0});
         layer.values = {{1, "", 0, 0}, {2, "", 0, 1}, {3, "", 0, 2}};
@@ -252,21 +255,48 @@ TEST(AutoLayerRun, LaysWhatLdtksTwoPassesLayOnRandomGridsAndRules) {
             for (int r = int(rng() % 5) + 1; r > 0; --r) group.rules.push_back(random_rule(rng, uid++));
             layer.groups.push_back(group);
         }
-        const int32_t width = int32_t(rng() % 15) + 1, height = int32_t(rng() % 15) + 1;
-        std::vector<uint16_t> values(size_t(width * height));
+        width = int32_t(rng() % uint32_t(most)) + 1, height = int32_t(rng() % uint32_t(most)) + 1;
+        values.resize(size_t(width * height));
         const uint16_t top = uint16_t(rng() % 5);  // 4: a value no definition has
         for (uint16_t& v : values) v = uint16_t(rng() % (top + 1));
-        std::vector<int32_t> optional;
         for (const AutoRuleGroup& g : layer.groups)
             if (rng() % 2) optional.push_back(g.uid);
-        std::vector<bool> opaque(8);
         for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = rng() % 2;
-        const AutoLayerRun run{layer, values, width, height, int32_t(rng() % 9999999), optional, opaque};
-        const std::vector<AutoTile> expected = Reference{run}.laid();
-        ASSERT_EQ(run_auto_rules(run), expected);
+        seed = int32_t(rng() % 9999999);
+    }
+    AutoLayerRun run() const { return {layer, values, width, height, seed, optional, opaque}; }
+};
+
+TEST(AutoLayerRun, LaysWhatLdtksTwoPassesLayOnRandomGridsAndRules) {
+    std::mt19937 rng(20261218);
+    size_t total = 0;
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const RandomLayer l(rng, 15);
+        const std::vector<AutoTile> expected = Reference{l.run()}.laid();
+        ASSERT_EQ(run_auto_rules(l.run()), expected);
         total += expected.size();
     }
     EXPECT_GT(total, 2000u);  // the rounds lay enough to mean something
+}
+
+// Painting a rectangle and running only what it reaches gives what a whole run gives.
+TEST(AutoLayerRun, ARerunAfterAChangeLaysWhatAWholeRunLays) {
+    std::mt19937 rng(1812);
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        RandomLayer l(rng, 32);
+        std::vector<AutoTile> laid = run_auto_rules(l.run());
+        for (int edit = 0; edit < 4; ++edit) {
+            const CellRect r{int32_t(rng() % uint32_t(l.width)), int32_t(rng() % uint32_t(l.height)),
+                             int32_t(rng() % 4) + 1, int32_t(rng() % 3) + 1};
+            const uint16_t v = uint16_t(rng() % 4);
+            for (int32_t y = r.top; y < std::min(l.height, r.top + r.height); ++y)
+                for (int32_t x = r.left; x < std::min(l.width, r.left + r.width); ++x) l.values[size_t(y * l.width + x)] = v;
+            laid = rerun_auto_rules(l.run(), r, laid);
+            ASSERT_EQ(laid, run_auto_rules(l.run())) << "edit " << edit;
+        }
+    }
 }
 
 TEST(AutoLayerRun, AGridOfTheWrongSizeOrAMalformedRuleLaysNothingAndReadsNothingOutside) {

@@ -16,25 +16,48 @@ namespace {
 constexpr int32_t kAreaSize = 10;
 constexpr int32_t kMaxCellValue = 0xFFFF;  // what a grid cell can hold
 
+// The codes the rules ask for (values, and groups as pattern_group gives them) that each area
+// holds, counted only in the areas around the cells being run, which are all their corners
+// can fall in.
 class GridCounts {
 public:
-    GridCounts(const AutoLayerRun& run, const std::vector<int32_t>& group_of)
+    GridCounts(const AutoLayerRun& run, const std::vector<int32_t>& group_of, const std::vector<int32_t>& asked,
+               const CellRect& cells)
         : areas_x_((run.width + kAreaSize - 1) / kAreaSize), areas_y_((run.height + kAreaSize - 1) / kAreaSize) {
-        for (int32_t y = 0; y < run.height; ++y)
-            for (int32_t x = 0; x < run.width; ++x) {
-                const int32_t v = run.values[size_t(y) * size_t(run.width) + size_t(x)];
-                if (v == 0) continue;
-                count(v, x, y);
-                // A defined value also counts for its group (1000 for values in none).
-                if (v < 1000 && size_t(v) < group_of.size() && group_of[size_t(v)] >= 0)
-                    count(pattern_group(group_of[size_t(v)]), x, y);
+        std::unordered_map<int32_t, int32_t> slot;
+        for (int32_t code : asked) slot.emplace(code, int32_t(slot.size()));
+        held_.assign(slot.size(), {});
+        present_.assign(slot.size(), false);
+        int32_t top = int32_t(group_of.size()) - 1;
+        for (int32_t code : asked) top = std::max(top, std::min(code, kMaxCellValue));
+        value_slot_.assign(size_t(top) + 1, -1);
+        group_slot_.assign(size_t(top) + 1, -1);
+        for (int32_t v = 0; v <= top; ++v) {
+            if (const auto it = slot.find(v); it != slot.end()) value_slot_[size_t(v)] = it->second;
+            // A defined value also counts for its group (1000 for values in none).
+            if (v > 0 && v < 1000 && size_t(v) < group_of.size() && group_of[size_t(v)] >= 0)
+                if (const auto it = slot.find(pattern_group(group_of[size_t(v)])); it != slot.end())
+                    group_slot_[size_t(v)] = it->second;
+        }
+        for (auto& h : held_) h.assign(size_t(areas_x_) * size_t(areas_y_), false);
+        const int32_t reach = kMaxPatternSize / 2;
+        const int32_t left = std::max(0, cells.left - reach) / kAreaSize * kAreaSize;
+        const int32_t right = std::min(run.width, cells.left + cells.width + reach + kAreaSize);
+        const int32_t first = std::max(0, cells.top - reach) / kAreaSize * kAreaSize;
+        const int32_t last = std::min(run.height, cells.top + cells.height + reach + kAreaSize);
+        for (int32_t y = first; y < last; ++y)
+            for (int32_t x = left; x < right; ++x) {
+                const size_t v = run.values[size_t(y) * size_t(run.width) + size_t(x)];
+                if (v == 0 || v >= value_slot_.size()) continue;
+                mark(value_slot_[v], x, y);
+                mark(group_slot_[v], x, y);
             }
     }
 
-    // Which areas hold v; none when no cell of the grid does.
-    const std::vector<bool>* areas_of(int32_t v) const {
-        const auto it = areas_.find(v);
-        return it == areas_.end() ? nullptr : &it->second;
+    // Which areas hold the code; none when no area near the cells does.
+    const std::vector<bool>* areas_of(int32_t code, const std::vector<int32_t>& asked) const {
+        const size_t i = size_t(std::find(asked.begin(), asked.end(), code) - asked.begin());
+        return i < held_.size() && present_[i] ? &held_[i] : nullptr;
     }
 
     // LDtk's isRelevantInLayerAt for one asked-for value, given the areas that hold it.
@@ -49,10 +72,10 @@ public:
     }
 
 private:
-    void count(int32_t v, int32_t x, int32_t y) {
-        auto& held = areas_[v];
-        if (held.empty()) held.assign(size_t(areas_x_) * size_t(areas_y_), false);
-        held[size_t(y / kAreaSize) * size_t(areas_x_) + size_t(x / kAreaSize)] = true;
+    void mark(int32_t slot, int32_t x, int32_t y) {
+        if (slot < 0) return;
+        held_[size_t(slot)][size_t(y / kAreaSize) * size_t(areas_x_) + size_t(x / kAreaSize)] = true;
+        present_[size_t(slot)] = true;
     }
     bool holds(const std::vector<bool>& held, int32_t ax, int32_t ay) const {
         return ax >= 0 && ay >= 0 && ax < areas_x_ && ay < areas_y_ &&
@@ -60,7 +83,9 @@ private:
     }
 
     int32_t areas_x_, areas_y_;
-    std::unordered_map<int32_t, std::vector<bool>> areas_;
+    std::vector<std::vector<bool>> held_;  // by slot, by area
+    std::vector<bool> present_;            // by slot: some area holds it
+    std::vector<int32_t> value_slot_, group_slot_;  // by cell value: the slots it counts for
 };
 
 struct RuleState {
@@ -121,9 +146,13 @@ public:
                 rules.push_back(std::move(s));
             }
         }
-        const GridCounts counts(run_, group_of_);
+        std::vector<int32_t> asked;
+        for (const RuleState& s : rules)
+            for (int32_t v : s.asked)
+                if (std::find(asked.begin(), asked.end(), v) == asked.end()) asked.push_back(v);
+        const GridCounts counts(run_, group_of_, asked, cells);
         for (RuleState& s : rules)
-            for (int32_t v : s.asked) s.held.push_back(counts.areas_of(v));
+            for (int32_t v : s.asked) s.held.push_back(counts.areas_of(v, asked));
         // What a rule lays at a cell depends on no other rule; only which of them keep their
         // tiles there does, in evaluation order, so the cells can go one by one.
         for (int32_t cy = cells.top; cy < cells.top + cells.height; ++cy)
@@ -282,24 +311,29 @@ std::vector<AutoTile> rerun_auto_rules(const AutoLayerRun& run, const CellRect& 
     const auto [top, height] = grown(changed.top, changed.height, run.height);
     if (width <= 0 || height <= 0) return laid;
     const std::vector<RuleState> rules = runner.run({left, top, width, height});
-    const auto inside = [&](int32_t cell) {
-        const int32_t x = cell % run.width, y = cell / run.width;
-        return x >= left && x < left + width && y >= top && y < top + height;
-    };
-    // The old tiles are the rules' runs in reverse order, each by anchor cell: merged run by run.
+    // The old tiles are the rules' runs in reverse order, each by anchor cell: in each, the
+    // rows of the cells run again are ranges of cells, replaced by what the rule lays there now.
     std::vector<AutoTile> out;
     out.reserve(laid.size());
     size_t old = 0;
+    const auto by_cell = [](const AutoTile& t, int32_t cell) { return t.cell < cell; };
     for (auto s = rules.rbegin(); s != rules.rend(); ++s) {
-        const int32_t uid = s->rule->uid;
-        size_t fresh = 0;
-        while (old < laid.size() && laid[old].rule == uid) {
-            const int32_t cell = laid[old].cell;
-            while (fresh < s->laid.size() && s->laid[fresh].cell < cell) out.push_back(s->laid[fresh++]);
-            if (!inside(cell)) out.push_back(laid[old]);
-            ++old;
+        size_t end = old;
+        while (end < laid.size() && laid[end].rule == s->rule->uid) ++end;
+        auto from = laid.begin() + std::ptrdiff_t(old);
+        auto fresh = s->laid.begin();
+        for (int32_t y = top; y < top + height; ++y) {
+            const int32_t row = y * run.width + left;
+            const auto a = std::lower_bound(from, laid.begin() + std::ptrdiff_t(end), row, by_cell);
+            const auto b = std::lower_bound(a, laid.begin() + std::ptrdiff_t(end), row + width, by_cell);
+            const auto f = std::lower_bound(fresh, s->laid.end(), row + width, by_cell);
+            out.insert(out.end(), from, a);
+            out.insert(out.end(), fresh, f);
+            from = b, fresh = f;
         }
-        out.insert(out.end(), s->laid.begin() + std::ptrdiff_t(fresh), s->laid.end());
+        out.insert(out.end(), from, laid.begin() + std::ptrdiff_t(end));
+        out.insert(out.end(), fresh, s->laid.end());
+        old = end;
     }
     if (old != laid.size()) return run_auto_rules(run);  // not this layer's last run: all anew
     return out;

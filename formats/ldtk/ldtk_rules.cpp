@@ -9,6 +9,7 @@
 
 #include "base/one_line.h"
 #include "base/refusal.h"
+#include "map/auto_rule_checks.h"
 
 namespace {
 
@@ -306,7 +307,9 @@ bool read_ldtk_rules(std::string_view text, RuleLayers& layers, std::string& err
         r.layer.values = source->layer.values;
         r.layer.value_groups = source->layer.value_groups;
     }
-    layers.clear();
-    for (Read& r : read) layers.push_back(std::move(r.layer));
+    RuleLayers out;
+    for (Read& r : read) out.push_back(std::move(r.layer));
+    if (!rule_layers_valid(out, error)) return false;
+    layers = std::move(out);
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include "map/auto_rules.h"
 
-// False with a one-line reason, `layers` untouched, when the text is no LDtk project or a
-// rule cannot be held.
+// False with a one-line reason, `layers` untouched, when the text is no LDtk project, a rule
+// cannot be held, or the rule layers fail rule_layers_valid (with its reason, as their text
+// form would).
 bool read_ldtk_rules(std::string_view text, RuleLayers& layers, std::string& error);

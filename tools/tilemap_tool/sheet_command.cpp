@@ -14,6 +14,7 @@
 #include "formats/image/image_file.h"
 #include "formats/image/png_file.h"
 #include "formats/image/tile_art_import.h"
+#include "formats/ldtk/ldtk_sheet_rules.h"
 #include "formats/tiled/tsx_file.h"
 #include "map/rule_text.h"
 #include "tools/tilemap_tool/command.h"
@@ -24,15 +25,17 @@ namespace {
 
 constexpr const char* kUsage =
     "tilemap-tool sheet IMAGE -o data.dat [--transparent RRGGBB] [--exact] [--terrains FILE.tsx | "
-    "--no-terrains] [--rules FILE.rules | --no-rules] | "
+    "--no-terrains] [--rules FILE.rules | --rules-from PROJECT.ldtk | --no-rules] | "
     "tilemap-tool sheet --extract data.dat -o sheet.png";
 
-enum { kOut = 'o', kTransparentOption = 1000, kExtract, kExact, kTerrains, kNoTerrains, kRules, kNoRules };
+enum { kOut = 'o', kTransparentOption = 1000, kExtract, kExact, kTerrains, kNoTerrains, kRules, kNoRules,
+       kRulesFrom };
 
 // Where the terrain sets or the rule layers of `sheet IMAGE` come from.
 struct Source {
     std::string file;  // --terrains, --rules
     bool none = false; // --no-terrains, --no-rules
+    std::string project;  // --rules-from: an LDtk project whose rules are over this image
 };
 
 // The tileset file beside an image, or beside the PNG that --extract writes; and the rules file.
@@ -50,6 +53,22 @@ bool read_rules_file(const std::string& path, RuleLayers& out, std::string& erro
         return fail(error, "more than " + std::to_string(kMaxRulesObjectBytes) + " bytes, too big for rules");
     }
     return (got.complete || fail(error, "cannot be read")) && read_rule_layers_text(text, out, error);
+}
+
+constexpr long long kMaxLdtkProjectBytes = 64ll << 20;
+
+bool read_project_rules(const std::string& path, const SourceImage& image, RuleLayers& out, std::string& error) {
+    std::string text;
+    const WholeFile got = read_whole_file(path, kMaxLdtkProjectBytes, text);
+    switch (got.fault) {
+    case WholeFileFault::none: break;
+    case WholeFileFault::cannot_open: return fail(error, std::strerror(got.open_error));
+    case WholeFileFault::not_regular: return fail(error, "not a regular file");
+    case WholeFileFault::too_big:
+        return fail(error, "more than " + std::to_string(kMaxLdtkProjectBytes) + " bytes, too big for an LDtk project");
+    }
+    return (got.complete || fail(error, "cannot be read")) &&
+           read_ldtk_rules_for_sheet(text, image.width, image.height, out, error);
 }
 
 bool exists(const std::string& path) {
@@ -78,17 +97,21 @@ int make_datafile(const std::string& image_path, const std::string& out,
     const std::string tsx = terrains.file.empty() ? tsx_beside(image_path) : terrains.file;
     const bool reads_tsx = !terrains.none && (!terrains.file.empty() || exists(tsx));
     const std::string rules_file = rules.file.empty() ? rules_beside(image_path) : rules.file;
-    const bool reads_rules = !rules.none && (!rules.file.empty() || exists(rules_file));
+    const bool reads_rules = !rules.none && rules.project.empty() && (!rules.file.empty() || exists(rules_file));
     CommandFiles files;
     files.reads(image_path, the_input(image_path));
     if (reads_tsx) files.reads(tsx, "the tileset file " + quoted_name(tsx) + " of the terrains");
     if (reads_rules) files.reads(rules_file, "the rules file " + quoted_name(rules_file));
+    if (!rules.project.empty()) files.reads(rules.project, "the LDtk project " + quoted_name(rules.project));
     files.writes(out, "the datafile " + quoted_name(out));
     if (int refused = files.refuse_clashes()) return refused;
     SourceImage image;
     std::string error;
     if (!read_image(image_path, kSheetWidth, kSheetHeight, image, error))
         return report(image_path, error);
+    RuleLayers project_rules;
+    if (!rules.project.empty() && !read_project_rules(rules.project, image, project_rules, error))
+        return report(rules.project, error);
     TileArt sheet;
     if (!tile_art_from_image(std::move(image), transparent, exact, image_path, sheet, error))
         return report(image_path, error);
@@ -96,6 +119,7 @@ int make_datafile(const std::string& image_path, const std::string& out,
     if (reads_tsx && !read_tsx_terrains(tsx, sheet.terrains, error, &other_sizes))
         return report(tsx, error);
     if (reads_rules && !read_rules_file(rules_file, sheet.rules, error)) return report(rules_file, error);
+    if (!rules.project.empty()) sheet.rules = std::move(project_rules);
     for (const std::string& other : other_sizes)
         files.reads(other, "the tileset file " + quoted_name(other) + " of the terrains");
     if (int refused = files.refuse_clashes()) return refused;
@@ -166,7 +190,8 @@ int run_sheet(int argc, char** argv) {
                          {"terrains", required_argument, nullptr, kTerrains},
                          {"no-terrains", no_argument, nullptr, kNoTerrains},
                          {"rules", required_argument, nullptr, kRules},
-                         {"no-rules", no_argument, nullptr, kNoRules}}};
+                         {"no-rules", no_argument, nullptr, kNoRules},
+                         {"rules-from", required_argument, nullptr, kRulesFrom}}};
     Source terrains, rules;
     std::string out;
     std::optional<Rgb8> transparent;
@@ -179,6 +204,7 @@ int run_sheet(int argc, char** argv) {
         if (code == kNoTerrains) terrains.none = true;
         if (code == kRules) rules.file = arg;
         if (code == kNoRules) rules.none = true;
+        if (code == kRulesFrom) rules.project = arg;
         if (code == kExact) exact = true;
         if (code == kTransparentOption) {
             Rgb8 c;
@@ -204,6 +230,9 @@ int run_sheet(int argc, char** argv) {
     if (extracting && (rules.none || !rules.file.empty()))
         return usage_error("--rules and --no-rules are for making a datafile", kUsage);
     if (rules.none && !rules.file.empty()) return usage_error("give --rules or --no-rules, not both", kUsage);
+    if (extracting && !rules.project.empty()) return usage_error("--rules-from is for making a datafile", kUsage);
+    if (!rules.project.empty() && (rules.none || !rules.file.empty()))
+        return usage_error("give --rules-from without --rules or --no-rules", kUsage);
     return extracting ? extract(operands[0], out)
                       : make_datafile(operands[0], out, transparent, exact, terrains, rules);
 }

@@ -134,6 +134,18 @@ TEST(LdtkRules, RefusesWhatCannotBeHeldInOneLineNamingWhere) {
         {"layer \"Shade\": its source is no integer grid layer",
          [](json& p) { p["defs"]["layers"][1]["autoSourceLayerDefUid"] = 13; }},
         {"layer \"Ground\": \"gridSize\" is 0, outside 1..1024", [](json& p) { p["defs"]["layers"][0]["gridSize"] = 0; }},
+        // What the rules' own checks refuse, in their words, as the rules' text form would be.
+        {"rule layer 1 \"Ground\" rule 20: pattern row 1 column 1: 3 is no value or group of the layer",
+         [&](json& p) { rule(p)["pattern"][0] = 3; }},
+        {"rule layer 1 \"Ground\" rule 20: x modulo 2000 is not in 1..1024", [&](json& p) { rule(p)["xModulo"] = 2000; }},
+        {"rule layer 1 \"Ground\" rule 20: perlin octaves 9 is not in 1..8",
+         [&](json& p) { rule(p)["perlinOctaves"] = 9; }},
+        {"rule layer 2 \"Shade\" rule 20: uid: another rule of the layer has it",
+         [](json& p) {
+             json& rules = p["defs"]["layers"][1]["autoRuleGroups"][0]["rules"];
+             rules[0]["uid"] = 20;
+             rules.push_back(rules[0]);
+         }},
     };
     for (const Case& c : cases) {
         json p = small_project();

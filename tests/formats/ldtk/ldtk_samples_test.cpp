@@ -1,5 +1,6 @@
-// LDtk judges the rules: every auto-layer of its own sample projects, run from its grids,
-// seeds and optional groups, must lay exactly the tiles LDtk saved, in LDtk's order.
+// LDtk judges the rules: every auto-layer of its own sample projects (levels kept in files of
+// their own read from there), run from its grids, seeds and optional groups, must lay exactly
+// the tiles LDtk saved, in LDtk's order.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -45,9 +46,15 @@ std::string described(const AutoTile& a) {
 }
 
 struct Tally {
-    int layers = 0;
+    int levels = 0, layers = 0;
     size_t tiles = 0;
 };
+
+// A level saved in its own file (an .ldtkl beside the project) is read from there.
+json level_of(const json& level) {
+    const json& path = level["externalRelPath"];
+    return path.is_string() ? json::parse(sample(path.get<std::string>())) : level;
+}
 
 void judge_project(const std::string& name, Tally& tally) {
     const std::string text = sample(name);
@@ -63,9 +70,14 @@ void judge_project(const std::string& name, Tally& tally) {
     }
     std::map<int32_t, json> defs;
     for (const json& l : doc["defs"]["layers"]) defs[l["uid"].get<int32_t>()] = l;
-    for (const json& level : doc["levels"]) {
+    for (const json& listed : doc["levels"]) {
+        const json level = level_of(listed);
+        ASSERT_TRUE(level["layerInstances"].is_array()) << name << " level " << listed["identifier"];
+        ++tally.levels;
         for (const json& li : level["layerInstances"]) {
             const json& def = defs.at(li["layerDefUid"].get<int32_t>());
+            if (li["__type"] == "IntGrid")
+                ASSERT_EQ(li["intGridCsv"].size(), li["__cWid"].get<size_t>() * li["__cHei"].get<size_t>()) << name;
             if (li["__type"] != "IntGrid" && li["__type"] != "AutoLayer") continue;
             if (def["tilesetDefUid"].is_null()) continue;
             const json* source = &li;
@@ -107,16 +119,17 @@ void judge_project(const std::string& name, Tally& tally) {
 TEST(LdtkSamples, EveryAutoLayerLaysTheTilesLdtkSavedInItsOrder) {
     struct Project {
         const char* name;
-        int layers;
+        int levels, layers;
         size_t tiles;
     };
     const Project projects[] = {
-        {"AutoLayers_1_basic.ldtk", 1, 984},
-        {"AutoLayers_2_stamps.ldtk", 1, 118},
-        {"AutoLayers_4_Assistant.ldtk", 1, 249},
-        {"AutoLayers_5_Advanced.ldtk", 2, 1114},
-        {"Test_file_for_API_showing_all_features.ldtk", 8, 358},
-        {"Typical_TopDown_example.ldtk", 9, 2282},
+        {"AutoLayers_1_basic.ldtk", 1, 1, 984},
+        {"AutoLayers_2_stamps.ldtk", 1, 1, 118},
+        {"AutoLayers_4_Assistant.ldtk", 1, 1, 249},
+        {"AutoLayers_5_Advanced.ldtk", 1, 2, 1114},
+        {"SeparateLevelFiles.ldtk", 3, 0, 0},  // its levels in SeparateLevelFiles/*.ldtkl, no auto-layer
+        {"Test_file_for_API_showing_all_features.ldtk", 4, 8, 358},
+        {"Typical_TopDown_example.ldtk", 3, 9, 2282},
     };
     for (const Project& p : projects) {
         SCOPED_TRACE(p.name);
@@ -124,6 +137,7 @@ TEST(LdtkSamples, EveryAutoLayerLaysTheTilesLdtkSavedInItsOrder) {
         judge_project(p.name, tally);
         EXPECT_EQ(tally.tiles, p.tiles);
         EXPECT_EQ(tally.layers, p.layers);
+        EXPECT_EQ(tally.levels, p.levels);
     }
 }
 

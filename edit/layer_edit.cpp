@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/one_line.h"
+#include "map/grid_layer_checks.h"
 #include "map/object_checks.h"
 
 namespace {
@@ -17,6 +19,16 @@ bool name_taken(const TileMap& map, const std::string& name) {
     for (const Layer& l : map.stack)
         if (l.name == name) return true;
     return false;
+}
+
+// "" unless `l` is a grid an auto-layer reads, which would then read nothing.
+std::string read_by(const TileMap& map, const Layer& l) {
+    if (l.kind != LayerKind::IntGrid) return "";
+    for (const Layer& a : map.stack)
+        if (a.kind == LayerKind::Auto && a.source == l.name)
+            return "the auto-layer " + quoted_excerpt(a.name) + " reads the grid " + quoted_excerpt(l.name) +
+                   "; remove it first";
+    return "";
 }
 
 // The step is made as a redo would make it, and every such change may move objects' places.
@@ -59,6 +71,7 @@ std::string add_layer(Document& d, LayerKind kind, size_t place) {
 std::string remove_layer(Document& d, size_t place) {
     if (const std::string why = on_stack(d.map, place); !why.empty()) return why;
     if (d.map.stack[place].kind == LayerKind::Tiles && d.map.layers <= 1) return "a map keeps at least one tile layer";
+    if (const std::string why = read_by(d.map, d.map.stack[place]); !why.empty()) return why;
     LayerStep step;
     step.kind = LayerStep::Kind::Presence;
     step.place = uint32_t(place);
@@ -83,6 +96,9 @@ std::string rename_layer(Document& d, size_t place, const std::string& name) {
     if (std::string why; !check_name(name, "layer name", why)) return why;
     const Layer& l = d.map.stack[place];
     if (l.name == name) return "";
+    if (l.kind == LayerKind::IntGrid && name.empty()) return "a grid layer needs the name auto-layers read it by";
+    if (l.kind == LayerKind::IntGrid && grid_named(d.map.stack, name))
+        return "another grid layer is named " + quoted_excerpt(name);
     LayerStep step;
     step.kind = LayerStep::Kind::Look;
     step.place = uint32_t(place);

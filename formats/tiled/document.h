@@ -38,6 +38,7 @@ struct TiledTileset {
     std::string image_dir;  // where `image` is found from: its .tsx's folder; empty for the map's
     std::string file;       // the tileset file it was read from, as found; empty in the map
     TiledTileFacts facts;
+    std::vector<std::string> tile_names;  // written: each tile's "name" property, "" for none
 };
 
 enum class TiledLayerKind { tiles, objects, image, group, unknown };

@@ -61,12 +61,31 @@ void add_tile_objects(const TileMap& map, const Layer& l, const LaidParts& parts
         o.x = t.x;
         o.y = t.y + ts;  // Tiled places a tile object by its bottom-left
         o.width = o.height = ts;
-        o.properties = {{"tilemap-rule", PropertyType::Int, std::to_string(t.rule)},
-                        {"tilemap-cell", PropertyType::Int, std::to_string(t.cell)}};
-        if (t.alpha != 1) o.properties.push_back({"tilemap-alpha", PropertyType::Float, float_text(t.alpha)});
+        o.properties = {{kIndexProperty, PropertyType::Int, std::to_string(i)},
+                        {kRuleProperty, PropertyType::Int, std::to_string(t.rule)},
+                        {kCellProperty, PropertyType::Int, std::to_string(t.cell)}};
+        if (t.alpha != 1) o.properties.push_back({kAlphaProperty, PropertyType::Float, float_text(t.alpha)});
         group.objects.push_back(std::move(o));
         gids.push_back(tile_on_sheet(t.tile, ts) ? uint32_t(t.tile + 1) | gid_flip_bits(t.flips) : 0);
     }
+}
+
+// "INDEX RULE CELL" of each tile of part `j`, in its cells' order, split by spaces: what a
+// cell of a tile layer cannot say.
+std::string part_tiles(const TileMap& map, const Layer& l, const LaidParts& parts, int j) {
+    std::vector<int64_t> at(size_t(map.width) * size_t(map.height), -1);
+    for (size_t i = 0; i < l.output.size(); ++i)
+        if (parts.part[i] == j)
+            at[size_t(l.output[i].x / map.tile_size) + size_t(l.output[i].y / map.tile_size) * size_t(map.width)] =
+                int64_t(i);
+    std::string text;
+    for (int64_t i : at) {
+        if (i < 0) continue;
+        const AutoTile& t = l.output[size_t(i)];
+        if (!text.empty()) text += ' ';
+        text += std::to_string(i) + ' ' + std::to_string(t.rule) + ' ' + std::to_string(t.cell);
+    }
+    return text;
 }
 
 void plan_rule_layer(const TileMap& map, const Layer& l, uint32_t values_gid, TiledExportPlan& plan) {
@@ -93,7 +112,8 @@ void plan_rule_layer(const TileMap& map, const Layer& l, uint32_t values_gid, Ti
         // The double of the float's shortest text, which the writers give as that text again.
         const std::string alpha = float_text(parts.layers[j].alpha);
         std::from_chars(alpha.data(), alpha.data() + alpha.size(), tiles.opacity);
-        tiles.properties = {{kLaidProperty, PropertyType::Int, std::to_string(parts.layers[j].depth)}};
+        tiles.properties = {{kLaidProperty, PropertyType::Int, std::to_string(parts.layers[j].depth)},
+                            {kTilesProperty, PropertyType::String, part_tiles(map, l, parts, int(j))}};
         plan.layers.push_back(std::move(tiles));
     }
     if (l.kind == LayerKind::IntGrid && !group.objects.empty()) {

@@ -12,6 +12,7 @@
 #include "formats/tiled/json_objects.h"
 #include "formats/tiled/layer_data.h"
 #include "formats/tiled/map_from_tiled.h"
+#include "formats/tiled/rule_layer_import.h"
 #include "formats/tiled/tileset_reader.h"
 #include "formats/tiled/wang_sets.h"
 #include "map/object_checks.h"
@@ -155,10 +156,14 @@ bool read_layer(const json& j, const std::vector<GidList>& lists, TiledDocument&
     layer.kind = kind_of(layer.type);
     const bool held = layer.kind == TiledLayerKind::tiles || layer.kind == TiledLayerKind::objects;
     if (held && !json_flag(j, what, "visible", layer.visible, error)) return false;
+    if (std::string ignored; !read_json_properties(j, "", layer.properties, ignored)) layer.properties.clear();
+    if (const json* opacity = json_field(j, "opacity"); opacity && opacity->is_number()) layer.opacity = opacity->get<double>();
     if (layer.kind == TiledLayerKind::objects) {
         layer.objects = doc.object_layers.size();
         doc.object_layers.push_back(object_layer(""));
-        return read_json_object_group(j, doc.object_layers.back(), error);
+        doc.object_gids.emplace_back();
+        return read_json_object_group(j, doc.object_layers.back(), error,
+                                      holds_tile_objects(layer.properties) ? &doc.object_gids.back() : nullptr);
     }
     if (layer.kind != TiledLayerKind::tiles) return true;
     if (!json_number(j, what, "width", layer.width, error) ||

@@ -19,6 +19,12 @@ constexpr const char* kSourceProperty = "tilemap-source";
 constexpr const char* kSeedProperty = "tilemap-seed";
 constexpr const char* kGroupsProperty = "tilemap-groups";  // uids split by spaces
 constexpr const char* kLaidProperty = "tilemap-laid";      // the depth of an output layer, from 1
+constexpr const char* kTilesProperty = "tilemap-tiles";    // of an output layer: INDEX RULE CELL a tile
+// Of a tile object: its place in the output, rule, anchor cell and alpha (when not 1).
+constexpr const char* kIndexProperty = "tilemap-index";
+constexpr const char* kRuleProperty = "tilemap-rule";
+constexpr const char* kCellProperty = "tilemap-cell";
+constexpr const char* kAlphaProperty = "tilemap-alpha";
 // Past this many tile layers for one layer's output, its further tiles go as tile objects.
 constexpr int kMostLaidLayers = 64;
 

@@ -14,6 +14,7 @@
 #include "formats/tiled/export_plan.h"
 #include "formats/tiled/layer_data.h"
 #include "formats/tiled/map_from_tiled.h"
+#include "formats/tiled/rule_layer_import.h"
 #include "formats/tiled/tileset_reader.h"
 #include "formats/tiled/tmx_objects.h"
 #include "formats/tiled/wang_sets.h"
@@ -177,12 +178,16 @@ bool read_layer(pugi::xml_node node, TiledDocument& doc, TiledLayer& layer,
     int64_t visible = 1;
     if ((tiles || objects) && !xml_number(node, "visible", visible, error)) return false;
     layer.visible = visible != 0;
+    if (std::string ignored; !read_tmx_properties(node, "", layer.properties, ignored)) layer.properties.clear();
+    layer.opacity = node.attribute("opacity").as_double(1);
     if (tiles) return read_tile_layer(node, layer, tile_lists, error);
     if (objects) {
         layer.kind = TiledLayerKind::objects;
         layer.objects = doc.object_layers.size();
         doc.object_layers.push_back(object_layer(""));
-        return read_tmx_object_group(node, doc.object_layers.back(), error);
+        doc.object_gids.emplace_back();
+        return read_tmx_object_group(node, doc.object_layers.back(), error,
+                                     holds_tile_objects(layer.properties) ? &doc.object_gids.back() : nullptr);
     }
     if (std::strcmp(kind, "imagelayer") == 0)
         layer.kind = TiledLayerKind::image;

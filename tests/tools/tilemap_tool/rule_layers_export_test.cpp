@@ -164,4 +164,22 @@ TEST_F(RuleLayersExport, TiledReadsTheMarksOpacitiesTileObjectsAndValueNames) {
     }
 }
 
+// Our document through Tiled into the other format, then imported: the same map file.
+TEST_F(RuleLayersExport, TiledConvertsOurExportAndImportGivesTheMapBackByteForByte) {
+    TileMap map = ruled_map(0.25f);
+    map.stack[1].output.push_back({32, 0, 2, 0, 0.5f, 11, 9});  // a grid's own output, at another alpha
+    map.stack[1].output.push_back({-7, 3, 3, 0, 1, 12, 0});     // and off the grid
+    const std::string saved = save(map, "m.map");
+    for (const auto& [ours, theirs] : {std::pair{"tmx", "json"}, {"json", "tmx"}, {"tmx", "tmx"}}) {
+        SCOPED_TRACE(std::string(ours) + " -> " + theirs);
+        const std::string out = dir / (std::string("ours.") + ours), converted = dir / (std::string("tiled.") + theirs);
+        ASSERT_EQ(tool("export " + q(saved) + " -o " + q(out) + " --data " + q(kData)), 0);
+        ASSERT_EQ(tool("import " + q(out) + " -o " + q(dir / "direct.map")), 0);
+        EXPECT_EQ(read_file(dir / "direct.map"), read_file(saved));
+        ASSERT_EQ(tiled("tiled", std::string("--export-map ") + theirs + " " + q(out) + " " + q(converted)), 0);
+        ASSERT_EQ(tool("import " + q(converted) + " -o " + q(dir / "back.map")), 0);
+        EXPECT_EQ(read_file(dir / "back.map"), read_file(saved));
+    }
+}
+
 }  // namespace

@@ -232,17 +232,32 @@ private:
             grid_ = int64_t(place), filled_ = 0;
         }
         std::vector<uint16_t>& cells = plan_.stack[place].values;
-        do {
+        if (f.done()) return f.took(0, 1), lines_.bad_field(f, "value");
+        // The values go straight from the line, as many as the cells: they are most of a big file.
+        const std::string_view text = f.rest();
+        size_t at = 0;
+        int taken = 0;
+        while (at < text.size()) {
+            const size_t field = at;
+            int32_t v = 0;
+            const char* end = text.data() + text.size();
+            const std::from_chars_result got =
+                text[at] == ' ' ? std::from_chars(text.data() + at + 1, end, v) : std::from_chars_result{nullptr, {}};
+            if (!got.ptr || got.ec != std::errc() || (got.ptr != end && *got.ptr != ' ') || got.ptr == text.data() + at + 1) {
+                f.took(field, taken + 1);
+                return lines_.bad_field(f, "value");
+            }
+            ++taken;
             if (filled_ == cells_)
-                return lines_.refuse("field " + std::to_string(f.taken() + 1) + " (value): more values than layer " +
+                return lines_.refuse("field " + std::to_string(f.taken() + taken) + " (value): more values than layer " +
                                      std::to_string(place) + "'s " + counted(cells_, "cell"));
-            int32_t v;
-            if (!f.integer(v)) return lines_.bad_field(f, "value");
             if (v < 0 || v > kMaxGridValue)
-                return lines_.refuse("field " + std::to_string(f.taken()) + " (value): " + std::to_string(v) +
+                return lines_.refuse("field " + std::to_string(f.taken() + taken) + " (value): " + std::to_string(v) +
                                      " is outside 0.." + std::to_string(kMaxGridValue));
             cells[size_t(filled_++)] = uint16_t(v);
-        } while (!f.done());
+            at = size_t(got.ptr - text.data());
+        }
+        f.took(at, taken);
         return true;
     }
 

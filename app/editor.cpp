@@ -1,9 +1,12 @@
 #include "app/editor.h"
 
+#include <optional>
+
 #include "app/key_commands.h"
 #include "app/startup.h"
 #include "edit/editor_state.h"
 #include "edit/file_commands.h"
+#include "edit/grid_tools.h"
 #include "edit/map_edit.h"
 #include "edit/object_tool.h"
 #include "edit/quit_question.h"
@@ -64,8 +67,12 @@ void run_editor_frame(EditorState& s, Document& d) {
     const TileMap& map = d.map;
     const int z = s.zoom;
     clear_to_color(buffer, kBackground);
+    const GridLook look{&d.rules, editor_palette(), s.show_values};
+    const std::optional<size_t> grid = current_grid_place(s, map);
     if (s.draw_all_layers)
-        draw_layers(buffer, map, tile_sheet(), s.sx, s.sy, z);
+        draw_layers(buffer, map, tile_sheet(), s.sx, s.sy, z, look);
+    else if (grid)
+        draw_rule_layer(buffer, map, *grid, tile_sheet(), s.sx, s.sy, z, look);
     else
         draw_layer(buffer, map, tile_sheet(), s.sx, s.sy, s.current_layer, z);
     draw_solid_markers(buffer, map, s.sx, s.sy, z);

@@ -67,6 +67,7 @@ template <bool shown>
 void set_grid(EditorState& s) { s.show_grid = shown; }
 void toggle_grid(EditorState& s) { s.show_grid = !s.show_grid; }
 void toggle_guides(EditorState& s) { s.guides = !s.guides; }
+void toggle_grid_values(EditorState& s) { s.show_values = !s.show_values; }
 
 void clear(EditorState&, Document& d) { clear_map(d); }
 
@@ -191,6 +192,7 @@ constexpr KeyCommand kKeyCommands[] = {
      "cancel a pending corner, a selection being dragged or an object being drawn", kTiled},
     {KEY_Q, kModCtrl, 0, kOnce, nullptr, ask_to_quit,
      "quit; with unsaved changes the first press asks, a second quits, keeping a recovery file", kTiled},
+    {KEY_I, 0, 0, kOnce, nullptr, toggle_grid_values, "integer grids: their values' colours over the art on / off"},
     {KEY_MINUS, 0, 0, kOnce, nullptr, zoom_out, "zoom out: the map at half, then a quarter of its size"},
     {KEY_EQUALS, 0, 0, kOnce, nullptr, zoom_in, "zoom in, back to the map's own size"},
 };

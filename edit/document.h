@@ -7,6 +7,7 @@
 #include <string>
 
 #include "edit/history.h"
+#include "map/auto_rules.h"
 #include "map/terrain_set.h"
 #include "map/tile_map.h"
 
@@ -15,6 +16,7 @@ struct Document {
     History history;         // the map's changes, for undo and redo
     std::string file_name;   // as typed or given; empty before the map has a file
     TerrainSets terrains;    // the datafile's, for the terrain tool at the map's tile size
+    RuleLayers rules;        // the datafile's, which grid and auto-layers name
     // Counts the changes that may have moved, added or removed objects, undo and loads
     // included, so that what indexes the objects knows when to look again.
     uint64_t object_changes = 0;

@@ -20,6 +20,9 @@ void keep_layer_in_range(EditorState& s, const TileMap& map) {
     int object_layers = 0;
     for_each_object_layer(map, [&](const Layer&) { ++object_layers; });
     if (s.current_object_layer >= object_layers) s.current_object_layer = -1;
+    int grids = 0;
+    for (const Layer& l : map.stack) grids += l.kind == LayerKind::IntGrid;
+    if (s.current_grid >= grids) s.current_grid = -1;
 }
 
 void keep_zoom_in_range(EditorState& s, const TileMap& map) { s.zoom = std::min(s.zoom, deepest_zoom(map.tile_size)); }

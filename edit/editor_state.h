@@ -31,6 +31,9 @@ struct EditorState : ToolState {
     int32_t current_tile = 0;
     int32_t current_layer = 0;          // a tile layer's number
     int32_t current_object_layer = -1;  // an object layer's number (0 the lowest); -1: none chosen
+    int32_t current_grid = -1;  // an integer grid's number (0 the lowest), which the painting tools
+                                // paint instead of the tile layer; -1: none
+    bool show_values = true;    // I: the grids' values drawn over the art
     bool draw_all_layers = true;
     bool show_grid = true;
     bool show_toolbar = true;
@@ -53,7 +56,7 @@ struct EditorState : ToolState {
 void fit_view_to_toolbar(EditorState& state, const TileMap& map);
 void fit_view_to_screen(EditorState& state);
 // Brings current_layer back into range after the layer count dropped, and current_object_layer
-// to none after the object layers did.
+// and current_grid to none after the object layers or the grids did.
 void keep_layer_in_range(EditorState& state, const TileMap& map);
 // Brings the zoom back to the deepest the map's tile size allows, after a map of smaller tiles
 // came in.

@@ -28,7 +28,7 @@ size_t object_bytes(const std::vector<Layer>& stack, const Properties& propertie
 
 size_t step_bytes(const Step& s) {
     size_t n = sizeof(Step) + s.layers.capacity() * sizeof(uint32_t) + s.cells.capacity() * sizeof(CellSwap) +
-               s.runs.capacity() * sizeof(ElementRun);
+               s.runs.capacity() * sizeof(ElementRun) + s.values.capacity() * sizeof(ValueSwap);
     if (s.map) n += s.map->tiles.capacity() * sizeof(Tile) + object_bytes(s.map->stack, s.map->properties);
     if (s.objects) n += object_bytes(s.objects->stack, s.objects->properties);
     if (s.stack) n += layer_bytes(s.stack->layer) + s.stack->cells.capacity() * sizeof(Tile);
@@ -153,6 +153,9 @@ void swap_sides(Step& s, TileMap& map, size_t& bytes) {
     else
         for (CellSwap& c : s.cells)
             if (c.element < map.tiles.size()) std::swap(map.tiles[c.element], c.other);
+    for (ValueSwap& v : s.values)
+        if (v.place < map.stack.size() && v.cell < map.stack[v.place].values.size())
+            std::swap(map.stack[v.place].values[v.cell], v.other);
     if (s.objects) {
         std::swap(map.stack, s.objects->stack);
         std::swap(map.properties, s.objects->properties);
@@ -174,7 +177,29 @@ void net_changes(std::vector<CellSwap>& cells, const TileMap& map) {
                 cells.end());
 }
 
+bool value_before(const ValueSwap& a, const ValueSwap& b) {
+    return a.place != b.place ? a.place < b.place : a.cell < b.cell;
+}
+
+// As net_changes, for grid cells.
+void net_values(std::vector<ValueSwap>& values, const TileMap& map) {
+    std::stable_sort(values.begin(), values.end(), value_before);
+    values.erase(std::unique(values.begin(), values.end(),
+                             [](const ValueSwap& a, const ValueSwap& b) { return a.place == b.place && a.cell == b.cell; }),
+                 values.end());
+    values.erase(std::remove_if(values.begin(), values.end(),
+                                [&](const ValueSwap& v) {
+                                    return v.place >= map.stack.size() || v.cell >= map.stack[v.place].values.size() ||
+                                           map.stack[v.place].values[v.cell] == v.other;
+                                }),
+                 values.end());
+}
+
 }  // namespace
+
+void History::note_value(const TileMap& map, uint32_t place, uint32_t cell) {
+    open_values_.push_back({place, cell, map.stack[place].values[cell]});
+}
 
 void History::note(const TileMap& map, uint32_t element) { open_.push_back({element, map.tiles[element]}); }
 
@@ -184,10 +209,11 @@ void History::note_objects(const TileMap& map) {
 
 void History::commit(const TileMap& map) {
     if (stroke_) net_changes(open_, map);
+    if (stroke_) net_values(open_values_, map);
     stroke_ = false;
     if (open_objects_ && open_objects_->stack == map.stack && open_objects_->properties == map.properties)
         open_objects_.reset();
-    if (open_.empty() && !open_objects_) return;
+    if (open_.empty() && open_values_.empty() && !open_objects_) return;
     Step s;
     TouchedLayers touched(map);
     for (const CellSwap& c : open_) touched.add(c.element);
@@ -195,12 +221,18 @@ void History::commit(const TileMap& map) {
     if (open_objects_) {
         std::vector<uint32_t> places = changed_places(open_objects_->stack, map.stack);
         s.layers.insert(s.layers.end(), places.begin(), places.end());
+    }
+    for (const ValueSwap& v : open_values_) s.layers.push_back(v.place);
+    if (open_objects_ || !open_values_.empty()) {
         std::sort(s.layers.begin(), s.layers.end());
         s.layers.erase(std::unique(s.layers.begin(), s.layers.end()), s.layers.end());
     }
     s.cells = std::move(open_);
     s.cells.shrink_to_fit();
     open_ = {};
+    s.values = std::move(open_values_);
+    s.values.shrink_to_fit();
+    open_values_ = {};
     s.objects = std::move(open_objects_);
     open_objects_.reset();
     push(std::move(s));
@@ -275,6 +307,10 @@ bool History::redo(TileMap& map) {
 
 const Step* History::undo_step() const {
     return done_ > first_ ? &steps_[size_t(done_ - first_ - 1)] : nullptr;
+}
+
+const Step* History::redo_step() const {
+    return done_ - first_ < int64_t(steps_.size()) ? &steps_[size_t(done_ - first_)] : nullptr;
 }
 
 void History::mark_saved(const TileMap& map) {

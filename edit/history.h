@@ -19,6 +19,14 @@ struct CellSwap {
     Tile other;
 };
 
+// One cell of an integer grid in a delta step: the grid's stack place, the cell (x + y * width)
+// and its value on the other side of the step, swapped as CellSwap's are.
+struct ValueSwap {
+    uint32_t place;
+    uint32_t cell;
+    uint16_t other;
+};
+
 // Elements first .. first + count - 1 of `tiles`.
 struct ElementRun {
     uint32_t first, count;
@@ -51,6 +59,7 @@ struct Step {
     // properties).
     std::vector<uint32_t> layers;
     std::vector<CellSwap> cells;         // each element at most once
+    std::vector<ValueSwap> values;       // grid cells, each at most once
     std::optional<TileMap> map;          // a step that replaced the whole map: the other map
     std::optional<ObjectSide> objects;   // a step that changed objects or properties: the other side
     // A step that wrote one index over cells that all held one index: its runs and the index
@@ -64,6 +73,8 @@ class History {
 public:
     // Before `element` of `map` changes in the open step.
     void note(const TileMap& map, uint32_t element);
+    // Before cell `cell` of the grid at stack place `place` changes in the open step.
+    void note_value(const TileMap& map, uint32_t place, uint32_t cell);
     // Before the map's objects or properties change in the open step; the first call counts.
     void note_objects(const TileMap& map);
     // The open step gathers writes over frames until the next commit: a cell may repeat.
@@ -80,11 +91,12 @@ public:
     bool undo(TileMap& map);
     bool redo(TileMap& map);
     bool dirty() const { return done_ != saved_; }  // after commit
-    bool open_step() const { return !open_.empty() || open_objects_; }  // writes not yet committed
+    bool open_step() const { return !open_.empty() || !open_values_.empty() || open_objects_; }  // writes not yet committed
     void mark_saved(const TileMap& map);
 
     // The step an undo would take back (after commit); null when there is none.
     const Step* undo_step() const;
+    const Step* redo_step() const;  // the step a redo would make again; null when there is none
     size_t size() const { return steps_.size(); }  // steps held, done and undone
     int64_t done() const { return done_; }         // steps done, counted from the start
     size_t bytes() const { return bytes_; }        // memory held by the steps
@@ -102,6 +114,7 @@ private:
     size_t bytes_ = 0;              // memory held by `steps_`
 
     std::vector<CellSwap> open_;  // the step being recorded
+    std::vector<ValueSwap> open_values_;
     bool stroke_ = false;         // `open_` gathers writes over frames: a cell may repeat
     std::optional<ObjectSide> open_objects_;  // the objects before the open step
 };

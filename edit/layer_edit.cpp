@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/one_line.h"
+#include "edit/rule_refresh.h"
 #include "map/grid_layer_checks.h"
 #include "map/object_checks.h"
 
@@ -32,15 +33,20 @@ std::string read_by(const TileMap& map, const Layer& l) {
 }
 
 // The step is made as a redo would make it, and every such change may move objects' places.
+// A grid taken out, put back or renamed changes what the auto-layers read.
 void perform(Document& d, LayerStep&& step) {
     d.history.perform(d.map, std::move(step));
     ++d.object_changes;
+    refresh_all_rules(d);
 }
 
 }  // namespace
 
 std::string new_layer_name(const TileMap& map, LayerKind kind) {
-    const char* stem = kind == LayerKind::Tiles ? "Tile Layer " : "Object Layer ";
+    const char* stem = kind == LayerKind::Tiles     ? "Tile Layer "
+                       : kind == LayerKind::Objects ? "Object Layer "
+                       : kind == LayerKind::IntGrid ? "IntGrid Layer "
+                                                    : "Auto Layer ";
     int64_t n = 1;
     for (const Layer& l : map.stack) n += l.kind == kind;
     while (name_taken(map, stem + std::to_string(n))) ++n;
@@ -66,6 +72,55 @@ std::string add_layer(Document& d, LayerKind kind, size_t place) {
     if (tiles) step.cells.resize(size_t(map.width) * size_t(map.height));
     perform(d, std::move(step));
     return "";
+}
+
+namespace {
+
+// "" when the rule layer is the document's and of the map's tile size, else why not.
+std::string usable_rules(const Document& d, const std::string& name) {
+    for (const RuleLayer& r : d.rules)
+        if (r.name == name) {
+            if (r.tile_size == d.map.tile_size) return "";
+            return "the rule layer " + one_line(name) + " lays " + std::to_string(r.tile_size) +
+                   "-pixel tiles, the map has " + std::to_string(d.map.tile_size);
+        }
+    return "no rule layer " + one_line(name) + " in the datafile";
+}
+
+std::string add_rule_layer(Document& d, size_t place, Layer&& layer) {
+    if (place > d.map.stack.size())
+        return "a layer goes at a place from 0 to " + std::to_string(d.map.stack.size()) + ", not " +
+               std::to_string(place);
+    if (const std::string why = usable_rules(d, layer.rules); !why.empty()) return why;
+    layer.name = new_layer_name(d.map, layer.kind);
+    LayerStep step;
+    step.kind = LayerStep::Kind::Presence;
+    step.place = uint32_t(place);
+    step.held = true;
+    step.layer = std::move(layer);
+    perform(d, std::move(step));
+    return "";
+}
+
+}  // namespace
+
+std::string add_grid_layer(Document& d, size_t place, const std::string& rules) {
+    Layer l;
+    l.kind = LayerKind::IntGrid;
+    l.rules = rules;
+    l.values.assign(size_t(d.map.width) * size_t(d.map.height), 0);
+    return add_rule_layer(d, place, std::move(l));
+}
+
+std::string add_auto_layer(Document& d, size_t place, const std::string& rules, const std::string& source) {
+    bool found = false;
+    for (const Layer& l : d.map.stack) found = found || (l.kind == LayerKind::IntGrid && l.name == source);
+    if (!found) return "no grid named " + one_line(source) + " for the auto-layer to read";
+    Layer l;
+    l.kind = LayerKind::Auto;
+    l.rules = rules;
+    l.source = source;
+    return add_rule_layer(d, place, std::move(l));
 }
 
 std::string remove_layer(Document& d, size_t place) {

@@ -1,10 +1,12 @@
 #include "edit/map_edit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
+#include "edit/rule_refresh.h"
 #include "map/grid_layer_checks.h"
 #include "map/object_checks.h"
 #include "map/terrain_brush.h"
@@ -115,18 +117,113 @@ void paste_rect(Document& d, const CellRect& from, int32_t dest_x, int32_t dest_
     d.history.commit(d.map);
 }
 
+namespace {
+
+bool is_grid(const TileMap& map, size_t place) {
+    return place < map.stack.size() && map.stack[place].kind == LayerKind::IntGrid &&
+           map.stack[place].values.size() == size_t(map.width) * size_t(map.height);
+}
+
+// Every write of a grid passes here; true when the cell changed.
+bool write_value(Document& d, size_t place, uint32_t cell, uint16_t value) {
+    uint16_t& v = d.map.stack[place].values[cell];
+    if (v == value) return false;
+    d.history.note_value(d.map, uint32_t(place), cell);
+    v = value;
+    return true;
+}
+
+// The cells' bounding rectangle, grown by each cell in turn.
+struct Bounds {
+    CellRect r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    void add(int32_t x, int32_t y) {
+        r = {std::min(r.x1, x), std::min(r.y1, y), std::max(r.x2, x), std::max(r.y2, y)};
+    }
+    bool empty() const { return r.x2 < r.x1; }
+};
+
+void refresh(Document& d, size_t place, const Bounds& b) {
+    if (!b.empty()) refresh_rules(d, place, b.r);
+}
+
+// The grids a history step changed, each with the rectangle of its cells.
+std::vector<std::pair<size_t, Bounds>> value_changes(const Step* s, int32_t width) {
+    std::vector<std::pair<size_t, Bounds>> out;
+    if (!s || width <= 0) return out;
+    for (const ValueSwap& v : s->values) {
+        if (out.empty() || out.back().first != v.place) out.push_back({v.place, Bounds()});
+        out.back().second.add(int32_t(v.cell % uint32_t(width)), int32_t(v.cell / uint32_t(width)));
+    }
+    return out;
+}
+
+}  // namespace
+
+void paint_value(Document& d, size_t place, int x, int y, uint16_t value) {
+    if (!is_grid(d.map, place) || x < 0 || y < 0 || x >= d.map.width || y >= d.map.height) return;
+    d.history.mark_stroke();
+    if (write_value(d, place, uint32_t(x + int64_t(y) * d.map.width), value)) refresh_rules(d, place, {x, y, x, y});
+}
+
+void paint_values(Document& d, size_t place, int64_t x, int64_t y, int32_t w, int32_t h,
+                  const std::vector<uint16_t>& values) {
+    if (!is_grid(d.map, place) || values.size() != size_t(w) * size_t(h)) return;
+    d.history.mark_stroke();
+    const int64_t i0 = std::max<int64_t>(0, -x), i1 = std::min<int64_t>(w, d.map.width - x);
+    const int64_t j0 = std::max<int64_t>(0, -y), j1 = std::min<int64_t>(h, d.map.height - y);
+    Bounds b;
+    for (int64_t j = j0; j < j1; ++j)
+        for (int64_t i = i0; i < i1; ++i)
+            if (write_value(d, place, uint32_t(x + i + (y + j) * d.map.width), values[size_t(j * w + i)]))
+                b.add(int32_t(x + i), int32_t(y + j));
+    refresh(d, place, b);
+}
+
+void fill_values(Document& d, size_t place, const CellRect& r, const std::function<uint16_t()>& next) {
+    if (!is_grid(d.map, place)) return;
+    d.history.commit(d.map);
+    const int i0 = std::max(r.x1, 0), i1 = std::min(r.x2, d.map.width - 1);
+    const int j0 = std::max(r.y1, 0), j1 = std::min(r.y2, d.map.height - 1);
+    Bounds b;
+    for (int i = i0; i <= i1; ++i)
+        for (int j = j0; j <= j1; ++j)
+            if (write_value(d, place, uint32_t(i + int64_t(j) * d.map.width), next())) b.add(i, j);
+    d.history.commit(d.map);
+    refresh(d, place, b);
+}
+
+void set_values(Document& d, size_t place, const std::vector<uint32_t>& cells, const std::function<uint16_t()>& next) {
+    if (!is_grid(d.map, place)) return;
+    d.history.commit(d.map);
+    Bounds b;
+    const uint32_t w = uint32_t(d.map.width);
+    for (uint32_t c : cells)
+        if (c < d.map.stack[place].values.size() && write_value(d, place, c, next())) b.add(int32_t(c % w), int32_t(c / w));
+    d.history.commit(d.map);
+    refresh(d, place, b);
+}
+
 // A few cells are kept as a delta; a map that is mostly full is kept whole, which undoes in
-// one swap.
+// one swap. The grids' values are cleared in the same step.
 void clear_map(Document& d) {
     TileMap& map = d.map;
     d.history.commit(map);
     const Tile empty;
     const auto holds_something = [&](const Tile& t) { return t != empty; };
     const size_t full = size_t(std::count_if(map.tiles.begin(), map.tiles.end(), holds_something));
-    if (full == 0) return;
+    std::vector<uint32_t> grids;  // the stack places of the grids that held anything
+    for (uint32_t i = 0; i < map.stack.size(); ++i)
+        if (is_grid(map, i) && std::any_of(map.stack[i].values.begin(), map.stack[i].values.end(),
+                                           [](uint16_t v) { return v != 0; }))
+            grids.push_back(i);
+    if (full == 0 && grids.empty()) return;
+    const CellRect whole{0, 0, map.width - 1, map.height - 1};
     if (full * sizeof(CellSwap) < map.tiles.size() * sizeof(Tile)) {
         for (uint32_t e = 0; e < map.tiles.size(); ++e) write(d, e, empty);
+        for (uint32_t i : grids)
+            for (uint32_t c = 0; c < map.stack[i].values.size(); ++c) write_value(d, i, c, 0);
         d.history.commit(map);
+        for (uint32_t i : grids) refresh_rules(d, i, whole);
         return;
     }
     std::vector<uint32_t> cleared;  // the stack places of the tile layers that held anything
@@ -139,7 +236,11 @@ void clear_map(Document& d) {
     }
     TileMap before = map;
     map.clear();
+    for (uint32_t i : grids) std::fill(map.stack[i].values.begin(), map.stack[i].values.end(), uint16_t(0));
+    cleared.insert(cleared.end(), grids.begin(), grids.end());
+    std::sort(cleared.begin(), cleared.end());
     d.history.push_map(std::move(before), std::move(cleared));
+    for (uint32_t i : grids) refresh_rules(d, i, whole);
 }
 
 // Objects are not cells: they keep their pixel position, also past a new edge.
@@ -150,6 +251,7 @@ bool resize_map(Document& d, int layers, int width, int height) {
     TileMap before = d.map;
     d.map.set_size(layers, width, height);
     d.history.push_map(std::move(before));
+    refresh_all_rules(d);
     return true;
 }
 
@@ -237,24 +339,40 @@ void drag_object(Document& d, int32_t id, double x, double y) {
 void replace_map(Document& d, TileMap&& loaded) {
     d.history.commit(d.map);
     if (!(loaded == d.map)) d.history.push_map(std::exchange(d.map, std::move(loaded)));
+    refresh_all_rules(d);
     ++d.object_changes;
     d.history.mark_saved(d.map);
 }
 
 void start_with_map(Document& d, TileMap&& loaded) {
     d.map = std::move(loaded);
+    refresh_all_rules(d);
     ++d.object_changes;
     d.history.mark_saved(d.map);
 }
 
 bool undo_edit(Document& d) {
     ++d.object_changes;
-    return d.history.undo(d.map);
+    d.history.commit(d.map);
+    const Step* step = d.history.undo_step();
+    const bool stack = step && step->stack;
+    const auto changes = value_changes(step, d.map.width);
+    if (!d.history.undo(d.map)) return false;
+    for (const auto& [place, bounds] : changes) refresh(d, place, bounds);
+    if (stack) refresh_all_rules(d);  // as layer_edit's steps end
+    return true;
 }
 
 bool redo_edit(Document& d) {
     ++d.object_changes;
-    return d.history.redo(d.map);
+    d.history.commit(d.map);
+    const Step* step = d.history.redo_step();
+    const bool stack = step && step->stack;
+    const auto changes = value_changes(step, d.map.width);
+    if (!d.history.redo(d.map)) return false;
+    for (const auto& [place, bounds] : changes) refresh(d, place, bounds);
+    if (stack) refresh_all_rules(d);
+    return true;
 }
 
 void note_saved(Document& d) { d.history.mark_saved(d.map); }

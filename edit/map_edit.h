@@ -2,9 +2,11 @@
 // be undone. Cells outside the map are skipped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "edit/document.h"
 #include "map/terrain_table.h"
@@ -36,6 +38,17 @@ void fill_rect_each(Document& d, const CellRect& r, int layer, const std::functi
 void paste_rect(Document& d, const CellRect& from, int32_t dest_x, int32_t dest_y, bool all_layers,
                 int from_layer, int to_layer);
 void clear_map(Document& d);
+// Integer grids, by stack place: a write outside the map or to a layer that is no grid is
+// skipped. Every value written ends in refresh_rules (edit/rule_refresh.h) for the cells it
+// changed, and undo and redo end there too.
+void paint_value(Document& d, size_t place, int x, int y, uint16_t value);  // a stroke write
+// Stroke writes of a w x h block of values (row by row) with its top-left at (x, y).
+void paint_values(Document& d, size_t place, int64_t x, int64_t y, int32_t w, int32_t h,
+                  const std::vector<uint16_t>& values);
+// One step: the rectangle clipped to the map, each cell's value from `next`, column by column.
+void fill_values(Document& d, size_t place, const CellRect& r, const std::function<uint16_t()>& next);
+// One step: cells x + y * width, each given a value from `next` in the order given.
+void set_values(Document& d, size_t place, const std::vector<uint32_t>& cells, const std::function<uint16_t()>& next);
 // Keeps array positions. False, changing nothing, for a size the map cannot hold.
 bool resize_map(Document& d, int layers, int width, int height);
 // Objects and properties: each call below is one step, but a drag, which gathers the moves

@@ -1,9 +1,11 @@
 #include "edit/selection.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "edit/editor_state.h"
+#include "edit/grid_tools.h"
 #include "edit/stamp.h"
 #include "platform/platform.h"
 
@@ -39,11 +41,21 @@ void cancel_selection_drag(EditorState& s) {
 
 void copy_selection(EditorState& s, const Document& d) {
     if (!s.select.made) return note_file_result(s.title, "nothing selected: R, then drag over the cells");
+    if (const std::optional<size_t> grid = current_grid_place(s, d.map)) {
+        s.values.copied = read_values(d.map, *grid, s.clipboard.rect());
+        return note_file_result(s.title, "copied " + std::to_string(s.values.copied.w) + "x" +
+                                             std::to_string(s.values.copied.h) + " values");
+    }
     s.copied = read_block(d.map, s.clipboard.rect(), s.draw_all_layers, s.paste_from_layer);
     note_file_result(s.title, "copied " + std::to_string(s.copied.w) + "x" + std::to_string(s.copied.h));
 }
 
 void paste_as_stamp(EditorState& s) {
+    if (s.current_grid >= 0) {
+        if (s.values.copied.w == 0) return note_file_result(s.title, "nothing copied: select with R, then Ctrl+C");
+        s.tool = ToolMode::Stamp;
+        return;
+    }
     if (s.copied.w == 0) return note_file_result(s.title, "nothing copied: select with R, then Ctrl+C");
     s.tool = ToolMode::Stamp;
     s.block_brush = true;

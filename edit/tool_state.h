@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edit/map_edit.h"
+#include "edit/value_block.h"
 #include "map/terrain_table.h"
 #include "map/tile_map.h"
 
@@ -67,6 +68,7 @@ struct SelectDrag {
 struct StampStroke {
     bool active = false;    // a stroke is under way
     StampBlock block;
+    ValueBlock values;      // the block of a grid's stroke
     int32_t ox = 0, oy = 0;           // where the press began
     int64_t last_x = 0, last_y = 0;   // the last position laid
 };
@@ -112,6 +114,17 @@ struct ObjectTool {
     double grab_x = 0, grab_y = 0;     // the moved object's top-left then
 };
 
+// What the painting tools lay while an integer grid is the current layer: the value chosen in
+// the value picker, its set for the random brush (drawn with RandomBrush's generator) and the
+// tiled profile's Ctrl+C of the grid.
+struct ValueBrush {
+    uint16_t value = 1;
+    std::vector<uint16_t> random;  // random with two or more
+    ValueBlock copied;
+
+    bool random_active() const { return random.size() >= 2; }
+};
+
 struct ToolState {
     ToolMode tool = ToolMode::Draw;
     Clipboard clipboard;
@@ -130,4 +143,5 @@ struct ToolState {
     SelectDrag select;
     StampBlock copied;
     bool block_brush = false;
+    ValueBrush values;
 };

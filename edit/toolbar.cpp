@@ -58,6 +58,7 @@ void toggle_draw_layers(EditorState& s) {
 }
 
 void next_layer(EditorState& s, const Document& d) {
+    s.current_grid = -1;  // the button steps through the tile layers
     s.current_layer += 1;
     if (s.current_layer > d.map.layers - 1) s.current_layer = 0;
 }

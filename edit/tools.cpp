@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "edit/brush.h"
 #include "edit/brush_flips.h"
 #include "edit/bucket_fill.h"
 #include "edit/editor_state.h"
+#include "edit/grid_tools.h"
 #include "edit/map_edit.h"
 #include "edit/object_tool.h"
 #include "edit/selection.h"
@@ -106,6 +108,10 @@ void handle_view_mouse(EditorState& s, Document& d) {
     if (s.tool == ToolMode::Copy && s.keys == KeyProfile::tiled) {
         select_frame(s, map, held == 1, cx, cy);
         return;  // the click that ends the drag sets no corner
+    }
+    if (const std::optional<size_t> grid = current_grid_place(s, map)) {
+        grid_mouse(s, d, *grid, cx, cy, held, mouse_clicked_in(0, s.view_h, 0, s.view_w));
+        return;
     }
     if ((held == 1 || held == 2) && tool_uses_brush(s))
         brush_frame(s, d, cx, cy, held);

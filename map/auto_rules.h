@@ -99,3 +99,34 @@ inline bool operator==(const AutoTile& a, const AutoTile& b) {
     return a.x == b.x && a.y == b.y && a.tile == b.tile && a.flips == b.flips && a.alpha == b.alpha &&
            a.rule == b.rule && a.cell == b.cell;
 }
+
+inline bool operator==(const GridValue& a, const GridValue& b) {
+    return a.value == b.value && a.name == b.name && a.colour == b.colour && a.group == b.group;
+}
+inline bool operator==(const GridValueGroup& a, const GridValueGroup& b) {
+    return a.uid == b.uid && a.name == b.name && a.colour == b.colour;
+}
+inline bool operator==(const RuleTile& a, const RuleTile& b) {
+    return a.tile == b.tile && a.column == b.column && a.row == b.row;
+}
+inline bool operator==(const AutoRule& a, const AutoRule& b) {
+    return a.uid == b.uid && a.active == b.active && a.size == b.size && a.pattern == b.pattern &&
+           a.tiles == b.tiles && a.mode == b.mode && a.pivot_x == b.pivot_x && a.pivot_y == b.pivot_y &&
+           a.chance == b.chance && a.break_on_match == b.break_on_match && a.flip_x == b.flip_x &&
+           a.flip_y == b.flip_y && a.x_modulo == b.x_modulo && a.y_modulo == b.y_modulo &&
+           a.x_offset == b.x_offset && a.y_offset == b.y_offset && a.checker == b.checker &&
+           a.perlin == b.perlin && a.perlin_seed == b.perlin_seed && a.perlin_scale == b.perlin_scale &&
+           a.perlin_octaves == b.perlin_octaves && a.out_of_bounds == b.out_of_bounds &&
+           a.tile_x_offset == b.tile_x_offset && a.tile_y_offset == b.tile_y_offset &&
+           a.random_x_min == b.random_x_min && a.random_x_max == b.random_x_max &&
+           a.random_y_min == b.random_y_min && a.random_y_max == b.random_y_max && a.alpha == b.alpha;
+}
+inline bool operator==(const AutoRuleGroup& a, const AutoRuleGroup& b) {
+    return a.uid == b.uid && a.name == b.name && a.active == b.active && a.optional == b.optional &&
+           a.rules == b.rules;
+}
+inline bool operator==(const RuleLayer& a, const RuleLayer& b) {
+    return a.name == b.name && a.tile_size == b.tile_size && a.tile_pivot_x == b.tile_pivot_x &&
+           a.tile_pivot_y == b.tile_pivot_y && a.values == b.values && a.value_groups == b.value_groups &&
+           a.groups == b.groups;
+}

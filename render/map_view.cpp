@@ -7,7 +7,6 @@
 #include "platform/display.h"
 #include "render/flipped_tile.h"
 #include "render/zoomed_tiles.h"
-#include "map/shown_layers.h"
 
 namespace {
 
@@ -53,8 +52,18 @@ void draw_layer(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, i
         }
 }
 
-void draw_layers(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy, int zoom) {
-    for_each_shown_layer(map, true, 0, [&](int k) { draw_layer(target, map, sheet, sx, sy, k, zoom); });
+void draw_layers(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy, int zoom,
+                 const GridLook& look) {
+    int k = 0;  // the tile layer number of the stack entry
+    for (size_t i = 0; i < map.stack.size(); ++i) {
+        const Layer& l = map.stack[i];
+        if (l.kind == LayerKind::Tiles) {
+            if (k < map.layers && l.visible) draw_layer(target, map, sheet, sx, sy, k, zoom);
+            k += k < map.layers;
+        } else if (l.visible) {
+            draw_rule_layer(target, map, i, sheet, sx, sy, zoom, look);
+        }
+    }
 }
 
 void draw_solid_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy, int zoom) {

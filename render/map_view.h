@@ -7,11 +7,14 @@
 #include <cstdint>
 
 #include "map/tile_map.h"
+#include "render/rule_layer_view.h"
 
 // One tile layer, hidden or not; each cell with its flips.
 void draw_layer(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy, int layer, int zoom = 1);
-// Every tile layer not hidden, bottom to top.
-void draw_layers(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy, int zoom = 1);
+// Every layer not hidden, bottom to top: tile layers, and the grids and auto-layers as
+// render/rule_layer_view draws them.
+void draw_layers(BITMAP* target, const TileMap& map, BITMAP* sheet, int32_t sx, int32_t sy, int zoom = 1,
+                 const GridLook& look = {});
 void draw_solid_markers(BITMAP* target, const TileMap& map, int32_t sx, int32_t sy, int zoom = 1);
 // A door's mark in the bottom-right corner of every cell whose second flag is set on any layer:
 // ink with a rim of the background, 3 x 5 pixels inside it (smaller when zoomed out).

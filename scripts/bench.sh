@@ -9,7 +9,7 @@ build=${1:-$root/build}
 cd "$build"
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-for bench in editor_bench map_file_bench terrain_bench objects_bench make_data_bench tiled_bench; do
+for bench in editor_bench map_file_bench terrain_bench objects_bench make_data_bench tiled_bench rules_bench; do
   echo "== $bench" >&2
   "./bench/$bench" --benchmark_color=false | tee -a "$out" >&2
 done

@@ -22,9 +22,28 @@ constexpr size_t kNameChars = size_t(kListRight - kNameX) / kCharW;
 constexpr int kButtonX = 220, kButtonW = 95, kButtonH = 16, kButtonStep = 20;
 constexpr int kMessageY = kListTop + kRows * kRowH + 10;
 
-enum Action { kAddTiles, kAddObjects, kRemove, kRename, kUp, kDown, kShow, kClose, kActions };
-constexpr const char* kLabels[kActions] = {"Add tiles", "Add objects", "Remove", "Rename",
-                                           "Up",        "Down",        "Hide",   "Close"};
+enum Action { kAddTiles, kAddObjects, kRemove, kRename, kUp, kDown, kShow, kClose, kAddGrid, kAddAuto, kActions };
+constexpr const char* kLabels[kActions] = {"Add tiles", "Add objects", "Remove", "Rename",   "Up",
+                                           "Down",      "Hide",        "Close",  "Add grid", "Add auto"};
+constexpr int kPlainActions = kAddGrid;  // the buttons every map shows
+
+bool holds_rule_layers(const TileMap& map) {
+    for (const Layer& l : map.stack)
+        if (l.kind == LayerKind::IntGrid || l.kind == LayerKind::Auto) return true;
+    return false;
+}
+
+int shown_actions(const TileMap& map) { return holds_rule_layers(map) ? kActions : kPlainActions; }
+
+const char* kind_letter(LayerKind kind) {
+    switch (kind) {
+    case LayerKind::Tiles: return "T";
+    case LayerKind::Objects: return "O";
+    case LayerKind::IntGrid: return "G";
+    case LayerKind::Auto: return "A";
+    }
+    return "?";
+}
 
 // The first stack place a list of kRows shows, top down, keeping `current` in view.
 size_t first_shown(size_t count, size_t current, size_t first) {
@@ -50,17 +69,17 @@ void draw(const TileMap& map, size_t current, size_t first, Button (&buttons)[kA
         rectfill(buffer, kListX, y, kListRight, y + kRowH - 1, fill);
         rect(buffer, kBoxX, y + 2, kBoxX + 7, y + 9, ink);
         if (layer.visible) rectfill(buffer, kBoxX + 2, y + 4, kBoxX + 5, y + 7, ink);
-        textout_ex(buffer, font, layer.kind == LayerKind::Tiles ? "T" : "O", kKindX, y + 2, ink, -1);
+        textout_ex(buffer, font, kind_letter(layer.kind), kKindX, y + 2, ink, -1);
         std::string name = one_line(layer_caption(map, place));
         if (name.size() > kNameChars) name = name.substr(0, kNameChars - 1) + "~";
         textout_ex(buffer, font, name.c_str(), kNameX, y + 2, ink, -1);
     }
     buttons[kShow].set_label(map.stack[current].visible ? "Hide" : "Show");
-    for (const Button& b : buttons) {
+    for (int i = 0; i < shown_actions(map); ++i) {
         if (tiled)
-            b.draw_fitted(buffer);
+            buttons[i].draw_fitted(buffer);
         else
-            b.draw(buffer);
+            buttons[i].draw(buffer);
     }
     textout_ex(buffer, font, one_line(message).substr(0, 39).c_str(), kListX, kMessageY, kInk, -1);
 }
@@ -102,6 +121,15 @@ std::string run(const LayerCommands& c, Action a, const TileMap& map, size_t& cu
         return why;
     }
     case kShow: return c.show(current, !map.stack[current].visible);
+    case kAddGrid:
+    case kAddAuto: {
+        const auto& add = a == kAddGrid ? c.add_grid : c.add_auto;
+        if (!add) return "";  // a caller that offers no such layers
+        const size_t before = map.stack.size();
+        const std::string why = add(current + 1);
+        if (map.stack.size() > before) ++current;
+        return why;
+    }
     default: return "";
     }
 }
@@ -112,6 +140,8 @@ std::string layer_caption(const TileMap& map, size_t place) {
     const Layer& layer = map.stack[place];
     if (!layer.name.empty()) return layer.name;
     if (layer.kind == LayerKind::Tiles) return "layer " + std::to_string(map.tile_layer_number(place));
+    if (layer.kind == LayerKind::IntGrid) return "grid";
+    if (layer.kind == LayerKind::Auto) return "auto-layer";
     return "objects";
 }
 
@@ -124,6 +154,7 @@ size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands
     std::string message;
     size_t first = 0;
     bool enter_was_held = platform::key_held(KEY_ENTER), l_was_held = platform::key_held(KEY_L);
+    bool g_was_held = platform::key_held(KEY_G), a_was_held = platform::key_held(KEY_A);
     while (!stop_requested()) {
         current = std::min(current, map.stack.size() - 1);
         first = first_shown(map.stack.size(), current, first);
@@ -136,12 +167,17 @@ size_t run_layers_screen(const TileMap& map, size_t current, const LayerCommands
             if (on_box) message = commands.show(row, !map.stack[row].visible);
             else current = row;
         }
-        for (int i = 0; i < kActions; ++i) {
+        const int shown = shown_actions(map);
+        for (int i = 0; i < shown; ++i) {
             if (!buttons[i].clicked()) continue;
             if (i == kClose) close = true;
             else message = run(commands, Action(i), map, current, keys), ran = true;
         }
-        if (ran) enter_was_held = l_was_held = true;  // the Enter that ended a prompt is no press
+        const bool g = platform::key_held(KEY_G), a = platform::key_held(KEY_A);
+        if (g && !g_was_held) message = run(commands, kAddGrid, map, current, keys), ran = true;
+        else if (a && !a_was_held) message = run(commands, kAddAuto, map, current, keys), ran = true;
+        g_was_held = g, a_was_held = a;
+        if (ran) enter_was_held = l_was_held = g_was_held = a_was_held = true;  // the Enter that ended a prompt is no press
         const bool enter = platform::key_held(KEY_ENTER), l = platform::key_held(KEY_L);
         close = close || (enter && !enter_was_held) || (l && !l_was_held);
         enter_was_held = enter, l_was_held = l;

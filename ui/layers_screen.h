@@ -18,9 +18,14 @@ struct LayerCommands {
     std::function<std::string(size_t place, int by)> move;  // by +1 up, -1 down the stack
     std::function<std::string(size_t place, const std::string& name)> rename;
     std::function<std::string(size_t place, bool shown)> show;
+    // An integer grid, or an auto-layer reading one, at `place`: each asks what it needs (the
+    // rule layer, the grid) and may be cancelled, adding nothing.
+    std::function<std::string(size_t place)> add_grid;
+    std::function<std::string(size_t place)> add_auto;
 };
 
-// Runs until Close, Enter or L (on a press); returns the stack place chosen then. `map` is
+// Runs until Close, Enter or L (on a press); returns the stack place chosen then. G and A (on a
+// press) add a grid and an auto-layer, whose buttons show once the map holds either kind. `map` is
 // read afresh every iteration, so it shows what the commands did. The keys queued before it
 // opens are dropped, so that they are not typed into a name. `keys` is the rename prompt's; the
 // tiled profile draws the chosen row in inverse and the buttons' labels centred in them.

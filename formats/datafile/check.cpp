@@ -12,6 +12,7 @@
 #include "base/refusal.h"
 #include "base/regular_file.h"
 #include "base/size_text.h"
+#include "formats/datafile/rules_object.h"
 #include "formats/datafile/terrain_object.h"
 #include "map/tile_sheet.h"
 
@@ -117,18 +118,34 @@ bool check_palette(PACKFILE* chunk, long size, long& used, Fingerprint& print, s
     return true;
 }
 
-// The terrain sets: read whole and parsed as the editor will parse them.
-bool check_terrains(PACKFILE* chunk, long size, long& used, uint32_t index, std::string& reason) {
+// The terrain sets and the rules: read whole and parsed as the editor will parse them.
+struct ParsedObject {
+    const char* what;  // "terrains"
+    std::size_t max_bytes;
+    bool (*parse)(const uint8_t* bytes, std::size_t size, std::string& reason);
+};
+bool parse_terrains(const uint8_t* bytes, std::size_t size, std::string& reason) {
+    TerrainSets sets;
+    return read_terrain_object(bytes, size, sets, reason);
+}
+bool parse_rules(const uint8_t* bytes, std::size_t size, std::string& reason) {
+    RuleLayers layers;
+    return read_rules_object(bytes, size, layers, reason);
+}
+const ParsedObject kTerrainsObject{"terrains", kMaxTerrainObjectBytes, parse_terrains};
+const ParsedObject kRulesObject{"rules", kMaxRulesObjectBytes, parse_rules};
+
+bool check_parsed(PACKFILE* chunk, long size, long& used, uint32_t index, const ParsedObject& object,
+                  std::string& reason) {
     const std::string name = "object " + std::to_string(index);
-    if (size_t(size) > kMaxTerrainObjectBytes)
-        return fail(reason, name + " holds " + std::to_string(size) + " bytes of terrains, more than " +
-                                std::to_string(kMaxTerrainObjectBytes));
+    if (size_t(size) > object.max_bytes)
+        return fail(reason, name + " holds " + std::to_string(size) + " bytes of " + object.what + ", more than " +
+                                std::to_string(object.max_bytes));
     std::vector<unsigned char> bytes(static_cast<size_t>(size));
     used = size > 0 ? pack_fread(bytes.data(), size, chunk) : 0;
     if (used < size) return fail(reason, ends_early(int(index), used, size));
-    TerrainSets sets;
     std::string why;
-    return read_terrain_object(bytes.data(), bytes.size(), sets, why) || fail(reason, name + ": " + why);
+    return object.parse(bytes.data(), bytes.size(), why) || fail(reason, name + ": " + why);
 }
 
 // Types that Allegro hands to a loader of their own, and the end marker (which would cut the
@@ -144,7 +161,7 @@ bool parsed_by_allegro(uint32_t type) {
 
 // Its properties ("prop", type, size, text), its type, then its chunk: two sizes and the data.
 bool check_object(PACKFILE* f, uint32_t index, uint32_t count, Fingerprint& print,
-                  bool& terrains_seen, std::string& reason) {
+                  bool& terrains_seen, bool& rules_seen, std::string& reason) {
     const std::string name = "object " + std::to_string(index);
     uint32_t type;
     for (;;) {
@@ -169,6 +186,9 @@ bool check_object(PACKFILE* f, uint32_t index, uint32_t count, Fingerprint& prin
     const bool terrains = index >= 2 && type == kTerrainObjectType;
     if (terrains && terrains_seen) return fail(reason, name + " holds terrain sets a second time");
     terrains_seen = terrains_seen || terrains;
+    const bool rules = index >= 2 && type == kRulesObjectType;
+    if (rules && rules_seen) return fail(reason, name + " holds rules a second time");
+    rules_seen = rules_seen || rules;
 
     PACKFILE* chunk = pack_fopen_chunk(f, FALSE);
     if (!chunk) return fail(reason, name + " cannot be read (out of memory)");
@@ -179,7 +199,8 @@ bool check_object(PACKFILE* f, uint32_t index, uint32_t count, Fingerprint& prin
     if (ok && size > 0 && pack_feof(f)) ok = fail(reason, name + " ends before its data");
     if (ok && index == 0) ok = check_sheet(chunk, size, used, print, reason);
     if (ok && index == 1) ok = check_palette(chunk, size, used, print, reason);
-    if (ok && terrains) ok = check_terrains(chunk, size, used, index, reason);
+    if (ok && terrains) ok = check_parsed(chunk, size, used, index, kTerrainsObject, reason);
+    if (ok && rules) ok = check_parsed(chunk, size, used, index, kRulesObject, reason);
     if (ok) {
         used += skim(chunk, size - used, nullptr);
         ok = used == size || fail(reason, ends_early(int(index), used, size));
@@ -205,8 +226,9 @@ bool check(const char* path, uint64_t& seen, std::string& reason) {
         ok = fail(reason, "it holds " + std::to_string(count) + (count == 1 ? " object" : " objects") +
                               "; the editor needs a sheet and a palette");
     Fingerprint print;
-    bool terrains_seen = false;
-    for (uint32_t i = 0; ok && i < count; ++i) ok = check_object(f, i, count, print, terrains_seen, reason);
+    bool terrains_seen = false, rules_seen = false;
+    for (uint32_t i = 0; ok && i < count; ++i)
+        ok = check_object(f, i, count, print, terrains_seen, rules_seen, reason);
     pack_fclose(f);
     seen = print.value();
     return ok;
@@ -254,6 +276,15 @@ bool datafile_terrains(const DATAFILE* data, TerrainSets& out, std::string& reas
     for (const DATAFILE* d = data + 2; d->type != DAT_END; ++d)
         if (uint32_t(d->type) == kTerrainObjectType)
             return read_terrain_object(static_cast<const uint8_t*>(d->dat), size_t(d->size), out, reason);
+    return true;
+}
+
+bool datafile_rules(const DATAFILE* data, RuleLayers& out, std::string& reason) {
+    out.clear();
+    if (!data || data[0].type == DAT_END || data[1].type == DAT_END) return true;
+    for (const DATAFILE* d = data + 2; d->type != DAT_END; ++d)
+        if (uint32_t(d->type) == kRulesObjectType)
+            return read_rules_object(static_cast<const uint8_t*>(d->dat), size_t(d->size), out, reason);
     return true;
 }
 

@@ -5,13 +5,15 @@
 // the editor needs: object 0 an 8-bit bitmap of at least 480x256 with all its pixels, object 1
 // a palette of 256 colours (red, green and blue of 0..63, then a pad byte), and after them
 // only objects that Allegro keeps as plain bytes, among them at most one of terrain sets
-// (formats/datafile/terrain_object.h), which must parse whole.
+// (formats/datafile/terrain_object.h) and one of rules (formats/datafile/rules_object.h), which
+// must parse whole.
 #pragma once
 
 #include <allegro.h>
 
 #include <string>
 
+#include "map/auto_rules.h"
 #include "map/terrain_set.h"
 
 // True when the file at `path` passes; otherwise `reason` says why, on one line.
@@ -26,6 +28,9 @@ DATAFILE* load_checked_datafile(const char* path, std::string& reason);
 // The terrain sets of a loaded datafile, none when it holds no terrain object; false with the
 // fault when the object is malformed.
 bool datafile_terrains(const DATAFILE* data, TerrainSets& out, std::string& reason);
+
+// The rule layers of a loaded datafile, as datafile_terrains its terrain sets.
+bool datafile_rules(const DATAFILE* data, RuleLayers& out, std::string& reason);
 
 // True when a loaded datafile starts with an 8-bit bitmap of at least 480x256 and a palette
 // of 256 colours of 0..63. Reads no entry past the DAT_END that ends the array.

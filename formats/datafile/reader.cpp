@@ -21,9 +21,9 @@ bool read_tile_art_datafile(const std::string& path, TileArt& out, std::string& 
             sheet.pixels[size_t(y) * kSheetWidth + x] = uint8_t(getpixel(bmp, x, y));
     const RGB* pal = static_cast<const RGB*>(data[1].dat);
     for (int i = 0; i < 256; ++i) sheet.palette[size_t(i)] = {pal[i].r, pal[i].g, pal[i].b};
-    const bool terrains = datafile_terrains(data, sheet.terrains, reason);
+    const bool parsed = datafile_terrains(data, sheet.terrains, reason) && datafile_rules(data, sheet.rules, reason);
     unload_datafile(data);
-    if (!terrains) {
+    if (!parsed) {
         error = "not a tile sheet datafile (" + reason + ")";
         return false;
     }

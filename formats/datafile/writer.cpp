@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "formats/datafile/rules_object.h"
 #include "formats/datafile/terrain_object.h"
 
 namespace {
@@ -65,10 +66,12 @@ std::vector<uint8_t> datafile_bytes(const TileArt& sheet) {
     Bytes out;
     out.be32(kNoPackMagic);
     out.be32(kDatMagic);
-    out.be32(sheet.terrains.empty() ? 2 : 3);  // objects: the bitmap first, then the palette
+    // Objects: the bitmap first, then the palette.
+    out.be32(2 + uint32_t(!sheet.terrains.empty()) + uint32_t(!sheet.rules.empty()));
     write_object(out, kTypeBitmap, "TILES", bitmap_object(sheet.pixels));
     write_object(out, kTypePalette, "PALETTE", palette_object(sheet.palette));
     if (!sheet.terrains.empty())
         write_object(out, kTerrainObjectType, "TERRAINS", terrain_object_bytes(sheet.terrains));
+    if (!sheet.rules.empty()) write_object(out, kRulesObjectType, "RULES", rules_object_bytes(sheet.rules));
     return std::move(out.data());
 }

@@ -1,5 +1,6 @@
 // Any bytes as data.dat. The check never crashes, gives a reason on one line for what it
-// refuses, and whatever it passes load_datafile loads into the sheet and palette it read.
+// refuses, and whatever it passes load_datafile loads into the sheet and palette it read, its
+// rules readable.
 #include <allegro.h>
 
 #include <cerrno>
@@ -27,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     DATAFILE* loaded = load_checked_datafile(path.c_str(), reason);
     require(loaded != nullptr, "passed the check, then: " + reason);
+    RuleLayers rules;
+    require(datafile_rules(loaded, rules, reason), "passed the check, then its rules: " + reason);
     unload_datafile(loaded);
     return 0;
 }

@@ -16,7 +16,8 @@ bool loads_back(const std::string& temp, const TileArt& sheet, std::string& erro
         error = "Allegro cannot load the datafile just written: " + error;
         return false;
     }
-    if (back.pixels != sheet.pixels || back.palette != sheet.palette || !(back.terrains == sheet.terrains)) {
+    if (back.pixels != sheet.pixels || back.palette != sheet.palette || !(back.terrains == sheet.terrains) ||
+        !(back.rules == sheet.rules)) {
         error = "the datafile Allegro loads back differs from the sheet";
         return false;
     }

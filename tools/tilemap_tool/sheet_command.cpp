@@ -7,11 +7,15 @@
 #include "base/atomic_file.h"
 #include "base/one_line.h"
 #include "base/path_name.h"
+#include "base/refusal.h"
+#include "base/whole_file.h"
 #include "formats/datafile/reader.h"
+#include "formats/datafile/rules_object.h"
 #include "formats/image/image_file.h"
 #include "formats/image/png_file.h"
 #include "formats/image/tile_art_import.h"
 #include "formats/tiled/tsx_file.h"
+#include "map/rule_text.h"
 #include "tools/tilemap_tool/command.h"
 #include "tools/tilemap_tool/command_files.h"
 #include "tools/tilemap_tool/datafile_making.h"
@@ -20,19 +24,33 @@ namespace {
 
 constexpr const char* kUsage =
     "tilemap-tool sheet IMAGE -o data.dat [--transparent RRGGBB] [--exact] [--terrains FILE.tsx | "
-    "--no-terrains] | "
+    "--no-terrains] [--rules FILE.rules | --no-rules] | "
     "tilemap-tool sheet --extract data.dat -o sheet.png";
 
-enum { kOut = 'o', kTransparentOption = 1000, kExtract, kExact, kTerrains, kNoTerrains };
+enum { kOut = 'o', kTransparentOption = 1000, kExtract, kExact, kTerrains, kNoTerrains, kRules, kNoRules };
 
-// Where the terrain sets of `sheet IMAGE` come from.
-struct TerrainSource {
-    std::string file;  // --terrains
-    bool none = false; // --no-terrains
+// Where the terrain sets or the rule layers of `sheet IMAGE` come from.
+struct Source {
+    std::string file;  // --terrains, --rules
+    bool none = false; // --no-terrains, --no-rules
 };
 
-// The tileset file beside an image, or beside the PNG that --extract writes.
+// The tileset file beside an image, or beside the PNG that --extract writes; and the rules file.
 std::string tsx_beside(const std::string& image) { return without_extension(image) + ".tsx"; }
+std::string rules_beside(const std::string& image) { return without_extension(image) + ".rules"; }
+
+bool read_rules_file(const std::string& path, RuleLayers& out, std::string& error) {
+    std::string text;
+    const WholeFile got = read_whole_file(path, kMaxRulesObjectBytes, text);
+    switch (got.fault) {
+    case WholeFileFault::none: break;
+    case WholeFileFault::cannot_open: return fail(error, std::strerror(got.open_error));
+    case WholeFileFault::not_regular: return fail(error, "not a regular file");
+    case WholeFileFault::too_big:
+        return fail(error, "more than " + std::to_string(kMaxRulesObjectBytes) + " bytes, too big for rules");
+    }
+    return (got.complete || fail(error, "cannot be read")) && read_rule_layers_text(text, out, error);
+}
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -55,12 +73,16 @@ bool parse_colour(const char* text, Rgb8& out) {
 }
 
 int make_datafile(const std::string& image_path, const std::string& out,
-                  const std::optional<Rgb8>& transparent, bool exact, const TerrainSource& terrains) {
+                  const std::optional<Rgb8>& transparent, bool exact, const Source& terrains,
+                  const Source& rules) {
     const std::string tsx = terrains.file.empty() ? tsx_beside(image_path) : terrains.file;
     const bool reads_tsx = !terrains.none && (!terrains.file.empty() || exists(tsx));
+    const std::string rules_file = rules.file.empty() ? rules_beside(image_path) : rules.file;
+    const bool reads_rules = !rules.none && (!rules.file.empty() || exists(rules_file));
     CommandFiles files;
     files.reads(image_path, the_input(image_path));
     if (reads_tsx) files.reads(tsx, "the tileset file " + quoted_name(tsx) + " of the terrains");
+    if (reads_rules) files.reads(rules_file, "the rules file " + quoted_name(rules_file));
     files.writes(out, "the datafile " + quoted_name(out));
     if (int refused = files.refuse_clashes()) return refused;
     SourceImage image;
@@ -73,6 +95,7 @@ int make_datafile(const std::string& image_path, const std::string& out,
     std::vector<std::string> other_sizes;
     if (reads_tsx && !read_tsx_terrains(tsx, sheet.terrains, error, &other_sizes))
         return report(tsx, error);
+    if (reads_rules && !read_rules_file(rules_file, sheet.rules, error)) return report(rules_file, error);
     for (const std::string& other : other_sizes)
         files.reads(other, "the tileset file " + quoted_name(other) + " of the terrains");
     if (int refused = files.refuse_clashes()) return refused;
@@ -80,7 +103,7 @@ int make_datafile(const std::string& image_path, const std::string& out,
 }
 
 int extract(const std::string& datafile, const std::string& out) {
-    const std::string tsx = tsx_beside(out);
+    const std::string tsx = tsx_beside(out), rules = rules_beside(out);
     CommandFiles files;
     files.reads(datafile, the_input(datafile));
     files.writes(out, "the sheet image " + quoted_name(out));
@@ -99,10 +122,17 @@ int extract(const std::string& datafile, const std::string& out) {
         files.writes(path, "the tileset file " + quoted_name(path));
     }
     tilesets.push_back({tsx, tsx_tile_size(sheet.terrains)});
+    if (!sheet.rules.empty()) files.writes(rules, "the rules file " + quoted_name(rules));
     if (int refused = files.refuse_clashes()) return refused;
-    // The image and the tileset files that name it are one unit, the tileset files last.
+    // The image, its rules and the tileset files that name it are one unit, the tileset files last.
     AtomicFileSet unit;
     if (!add_png_file(unit, out, tile_art_png(sheet), error)) return report(out, error);
+    // A datafile without rules leaves a rules file there as it is.
+    if (!sheet.rules.empty()) {
+        const std::string text = rule_layers_text(sheet.rules);
+        if (!unit.add(rules, [&](int fd) { return write_all(fd, text.data(), text.size()); }, error))
+            return report(rules, error);
+    }
     for (const auto& [path, size] : tilesets) {
         const std::string text = sheet_tsx_text(file_name_of(without_extension(path)), file_name_of(out), size,
                                                 sheet.terrains);
@@ -134,8 +164,10 @@ int run_sheet(int argc, char** argv) {
                          {"extract", no_argument, nullptr, kExtract},
                          {"exact", no_argument, nullptr, kExact},
                          {"terrains", required_argument, nullptr, kTerrains},
-                         {"no-terrains", no_argument, nullptr, kNoTerrains}}};
-    TerrainSource terrains;
+                         {"no-terrains", no_argument, nullptr, kNoTerrains},
+                         {"rules", required_argument, nullptr, kRules},
+                         {"no-rules", no_argument, nullptr, kNoRules}}};
+    Source terrains, rules;
     std::string out;
     std::optional<Rgb8> transparent;
     bool extracting = false, exact = false;
@@ -145,6 +177,8 @@ int run_sheet(int argc, char** argv) {
         if (code == kExtract) extracting = true;
         if (code == kTerrains) terrains.file = arg;
         if (code == kNoTerrains) terrains.none = true;
+        if (code == kRules) rules.file = arg;
+        if (code == kNoRules) rules.none = true;
         if (code == kExact) exact = true;
         if (code == kTransparentOption) {
             Rgb8 c;
@@ -167,6 +201,9 @@ int run_sheet(int argc, char** argv) {
         return usage_error("--terrains and --no-terrains are for making a datafile", kUsage);
     if (terrains.none && !terrains.file.empty())
         return usage_error("give --terrains or --no-terrains, not both", kUsage);
+    if (extracting && (rules.none || !rules.file.empty()))
+        return usage_error("--rules and --no-rules are for making a datafile", kUsage);
+    if (rules.none && !rules.file.empty()) return usage_error("give --rules or --no-rules, not both", kUsage);
     return extracting ? extract(operands[0], out)
-                      : make_datafile(operands[0], out, transparent, exact, terrains);
+                      : make_datafile(operands[0], out, transparent, exact, terrains, rules);
 }

@@ -39,7 +39,7 @@ extern "C" {
    Allegro's load_datafile alone trusts every count and size in the file and crashes on a
    damaged one. The check passes only a datafile whose object 0 is an 8-bit bitmap of at least
    480x256 with all its pixels, object 1 a palette of 256 colours of 0..63, and after them only
-   objects Allegro keeps as plain bytes (the editor's terrain sets among them, whole).
+   objects Allegro keeps as plain bytes (the editor's terrain sets and rules among them, whole).
    Needs allegro_init (or install_allegro) first and the colour depth at 8, the default, as
    Allegro converts the sheet to the current depth. NULL when refused; then `reason`
    (reason_size bytes, may be NULL or 0) gets why, one line, cut to fit and always terminated.

@@ -280,6 +280,41 @@ TEST_F(DatafileStart, TheTerrainObjectStartsOrExitsWith255AndItsFault) {
     }
 }
 
+TEST_F(DatafileStart, TheRulesObjectStartsOrExitsWith255AndItsFault) {
+    // One more object, "RULES" of type RULE, holding `text`.
+    auto with_rules = [](const std::string& text, uint32_t declared = 0) {
+        return [=](std::string& b) {
+            put32(kCount, uint32_t(uint8_t(b[kCount + 3]) + 1))(b);
+            std::string object = std::string("propNAME\0\0\0\5RULESRULE", 21) + std::string(8, '\0') + text;
+            put32(21, declared ? declared : uint32_t(text.size()))(object);
+            put32(25, declared ? declared : uint32_t(text.size()))(object);
+            b += object;
+        };
+    };
+    const std::string rules = "tilemap-rules 1\nlayer \"a\" 16\n  group 1 \"g\"\n    rule 2\n      *\n      tiles 5\nend\n";
+    struct Case {
+        const char* name;
+        Edit edit;
+        std::string reason;
+    } cases[] = {
+        {"rules", with_rules(rules), ""},
+        {"an even pattern", with_rules(std::string(rules).replace(rules.find("*"), 1, "* *")),
+         "object 3: rules line 5, rule 2: pattern: 2 cells a row, not an odd count of 1..9"},
+        {"a value of no layer", with_rules(std::string(rules).replace(rules.find("*"), 1, "4")),
+         "object 3: rules line 4: rule layer 1 \"a\" rule 2: pattern row 1 column 1: 4 is no value or group of the layer"},
+        {"cut short", with_rules(rules.substr(0, rules.size() - 4)), "object 3: rules: the text ends before its end line"},
+        {"twice", both(with_rules(rules), with_rules(rules)), "object 4 holds rules a second time"},
+        {"declared 2^24 + 1 bytes", with_rules(rules, (1u << 24) + 1),
+         "object 3 holds 16777217 bytes of rules, more than 16777216"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = shipped_;
+        c.edit(bytes);
+        expect_start(bytes, c.reason);
+    }
+}
+
 TEST_F(DatafileStart, FilesCompressedByAllegrosDatToolStart) {
     for (const char* options : {"-n0 -s1 -c1", "-n0 -s1 -c2", "-n0 -c1", "-n0 -c2"}) {
         SCOPED_TRACE(options);

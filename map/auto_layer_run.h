@@ -1,0 +1,33 @@
+// Running a rule layer's rules over an integer grid: the tiles LDtk lays there, in the order
+// LDtk keeps them (the first beneath), from nothing but the grid, the layer's seed and which
+// optional groups are on. The caller keeps them (Layer::output); nothing here changes a map.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "map/auto_rules.h"
+
+struct AutoLayerRun {
+    const RuleLayer& rules;
+    const std::vector<uint16_t>& values;  // the grid the rules read, width * height row by row
+    int32_t width = 0, height = 0;        // in cells of rules.tile_size
+    int32_t seed = 0;                     // the laying layer's
+    const std::vector<int32_t>& optional_groups;  // the uids of the optional groups turned on
+    // By sheet index: whether a tile has no see-through pixel. A rule without break-on-match
+    // that lays such a tile, unmoved and unfaded, still stops later rules at its cell.
+    const std::vector<bool>& opaque;
+};
+
+std::vector<AutoTile> run_auto_rules(const AutoLayerRun& run);
+
+struct CellRect {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
+// The same after the values in `changed` changed, given what the run laid before: only the
+// cells the change can reach are run again. `laid` must be run_auto_rules' (or this) for the
+// same rules, seed, groups and tiles over the grid as it was; when it plainly is not, all is
+// run anew.
+std::vector<AutoTile> rerun_auto_rules(const AutoLayerRun& run, const CellRect& changed,
+                                       const std::vector<AutoTile>& laid);

@@ -134,11 +134,16 @@ TEST_F(SheetRules, AnLdtkProjectsRulesLandOnTheSheetIndicesOfTheirTilesAndLayWha
     for (size_t i = 0; i < laid.size(); ++i) {
         const nlohmann::json& t = level["autoLayerTiles"][i];
         const int f = t["f"].get<int>();
-        EXPECT_EQ(laid[i].tile, on_sheet(t["t"].get<int32_t>())) << i;
-        EXPECT_EQ(laid[i].x, t["px"][0].get<int32_t>()) << i;
-        EXPECT_EQ(laid[i].y, t["px"][1].get<int32_t>()) << i;
-        EXPECT_EQ(laid[i].flips, ((f & 1) ? kFlipHorizontal : 0) | ((f & 2) ? kFlipVertical : 0)) << i;
-        moved = moved || laid[i].tile != t["t"].get<int32_t>();
+        AutoTile saved;
+        saved.x = t["px"][0].get<int32_t>();
+        saved.y = t["px"][1].get<int32_t>();
+        saved.tile = on_sheet(t["t"].get<int32_t>());
+        saved.flips = uint8_t(((f & 1) ? kFlipHorizontal : 0) | ((f & 2) ? kFlipVertical : 0));
+        saved.alpha = t["a"].get<float>();
+        saved.rule = t["d"][0].get<int32_t>();
+        saved.cell = t["d"][1].get<int32_t>();
+        EXPECT_TRUE(laid[i] == saved) << "tile " << i;
+        moved = moved || saved.tile != t["t"].get<int32_t>();
     }
     EXPECT_TRUE(moved);
 }

@@ -133,6 +133,9 @@ void swap_stack(LayerStep& s, TileMap& map) {
         break;
     case LayerStep::Kind::Look:
         if (s.place >= map.stack.size()) break;
+        if (map.stack[s.place].kind == LayerKind::IntGrid)  // the auto-layers reading it follow its name
+            for (Layer& l : map.stack)
+                if (l.kind == LayerKind::Auto && l.source == map.stack[s.place].name) l.source = s.layer.name;
         std::swap(map.stack[s.place].name, s.layer.name);
         std::swap(map.stack[s.place].visible, s.layer.visible);
         break;
@@ -249,6 +252,13 @@ void History::perform(TileMap& map, LayerStep&& step) {
     swap_stack(*s.stack, map);
     s.layers = {s.stack->place};
     if (s.stack->kind == LayerStep::Kind::Order) s.layers.push_back(s.stack->place + 1);
+    if (s.stack->kind == LayerStep::Kind::Look && s.stack->place < map.stack.size() &&
+        map.stack[s.stack->place].kind == LayerKind::IntGrid) {
+        for (uint32_t i = 0; i < map.stack.size(); ++i)
+            if (map.stack[i].kind == LayerKind::Auto && map.stack[i].source == map.stack[s.stack->place].name)
+                s.layers.push_back(i);
+        std::sort(s.layers.begin(), s.layers.end());
+    }
     push(std::move(s));
 }
 

@@ -2,6 +2,7 @@
 // change nothing for documents without them.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "formats/tiled/tiled_file.h"
@@ -53,6 +54,56 @@ TEST(RuleLayersImport, OurExportComesBackWhole) {
         std::string error;
         ASSERT_TRUE(read_tiled(exported(format), format, dir.path(), back, error)) << error;
         EXPECT_TRUE(back == ruled_map());
+    }
+}
+
+// Random stacks of grids and auto-layers whose rules laid tiles on and off the grid, stacked
+// deep in cells and at many alphas (past the tile layers one layer may have), through both
+// formats and back.
+TEST(RuleLayersImport, RandomOutputsComeBackInTheirOrder) {
+    ScratchDir dir;
+    std::mt19937 rng(1218);
+    for (int round = 0; round < 40; ++round) {
+        TileMap map;
+        map.set_size(1 + int(rng() % 2), 1 + int(rng() % 9), 1 + int(rng() % 7));
+        const int cells = map.width * map.height;
+        for (Tile& t : map.tiles) t.index = int16_t(int(rng() % 40) - 1);
+        Layer grid;
+        grid.kind = LayerKind::IntGrid;
+        grid.name = "g";
+        grid.values.resize(size_t(cells));
+        for (uint16_t& v : grid.values) v = uint16_t(rng() % 3 ? 0 : 1 + rng() % 20);
+        map.stack.insert(map.stack.begin() + std::ptrdiff_t(rng() % 2), grid);
+        for (int n = int(rng() % 3); n > 0; --n) {
+            Layer a;
+            a.kind = LayerKind::Auto;
+            a.name = "a" + std::to_string(n);
+            a.source = "g";
+            a.seed = int32_t(rng());
+            map.stack.push_back(a);
+        }
+        const int alphas = rng() % 2 ? 3 : 200;
+        for (Layer& l : map.stack) {
+            if (l.kind != LayerKind::IntGrid && l.kind != LayerKind::Auto) continue;
+            for (int i = int(rng() % 150); i > 0; --i) {
+                const int cell = int(rng() % uint32_t(cells));
+                const bool off = rng() % 5 == 0;
+                l.output.push_back({cell % map.width * 16 + (off ? int(rng() % 40) - 20 : 0),
+                                    cell / map.width * 16 + (off ? int(rng() % 9) : 0), int32_t(rng() % 480),
+                                    uint8_t(rng() % 8), float(rng() % uint32_t(alphas) + 1) / float(alphas),
+                                    int32_t(rng() % 100), int32_t(rng() % uint32_t(cells))});
+            }
+        }
+        for (const TiledFormat format : {TiledFormat::tmx, TiledFormat::json}) {
+            TiledExportOptions options;
+            options.encoding = round % 2 ? LayerEncoding::csv : LayerEncoding::base64_zlib;
+            int64_t unmapped = 0;
+            TileMap back;
+            std::string error;
+            ASSERT_TRUE(read_tiled(write_tiled(map, format, options, unmapped), format, dir.path(), back, error))
+                << "round " << round << ": " << error;
+            EXPECT_TRUE(back == map) << "round " << round;
+        }
     }
 }
 

@@ -155,7 +155,7 @@ TEST_F(ExampleGame, RefusesADamagedDatafileInOneLine) {
 // --cave SEED: a cave grown from the seed and painted by the rule layer "cave", from the rules
 // file beside the example or from a datafile that carries it; the same seed gives the same
 // cave by either, another seed another.
-class ExampleCave : public ExampleGame {
+class ExampleGameCave : public ExampleGame {
 protected:
     const std::string rules = std::string(TILEMAP_FIXTURES) + "/../../examples/game/cave.rules";
 
@@ -185,7 +185,7 @@ protected:
     }
 };
 
-TEST_F(ExampleCave, PaintsTheSeedsCaveByTheRulesFromAFileOrTheDatafile) {
+TEST_F(ExampleGameCave, PaintsTheSeedsCaveByTheRulesFromAFileOrTheDatafile) {
     ASSERT_TRUE(x.ok());
     const auto [by_file, said] = first_frame({"--cave", "7", DATA_DAT_PATH, rules, "--window"});
     const auto by_datafile = first_frame({"--cave", "7", ruled_datafile(), "--window"}).first;
@@ -208,7 +208,7 @@ TEST_F(ExampleCave, PaintsTheSeedsCaveByTheRulesFromAFileOrTheDatafile) {
 
 // Each in one line and at once: a seed that is no number, a datafile of no rules, a rules file
 // that is refused, and rules without the cave's layer.
-TEST_F(ExampleCave, RefusesInOneLine) {
+TEST_F(ExampleGameCave, RefusesInOneLine) {
     ASSERT_TRUE(x.ok());
     ASSERT_TRUE(e2e::write_file(dir / "bad.rules", "tilemap-rules 1\nlayer \"cave\" 16\n  value 0 \"x\" #000000\nend\n"));
     ASSERT_TRUE(e2e::write_file(dir / "other.rules", "tilemap-rules 1\nlayer \"walls\" 16\nend\n"));

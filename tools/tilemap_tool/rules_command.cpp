@@ -31,7 +31,10 @@ bool lay_again(TileMap& map, const TileArt& art, const std::string& name) {
     for (size_t i = 0; i < map.stack.size(); ++i) {
         if (!is_rule_kind(map.stack[i].kind)) continue;
         std::string error;
-        if (!laid_by_rules(map, i, art.rules, opaque, map.stack[i].output, error)) all = report(name, error) == kExitOk;
+        if (!laid_by_rules(map, i, art.rules, opaque, map.stack[i].output, error)) {
+            report(name, error);
+            all = false;
+        }
     }
     return all;
 }

@@ -183,7 +183,7 @@ typedef struct tm_rules {
     void* owner;                   /* the library's; leave it alone */
 } tm_rules;
 
-/* Tiles laid by tm_lay_tiles, the rules' memory handed over. */
+/* Tiles laid by tm_lay_tiles, the rule engine's own memory handed over. */
 typedef struct tm_tiles {
     int count;
     const tm_auto_tile* tiles;     /* count of them, in drawing order, the first beneath */
@@ -196,7 +196,8 @@ typedef struct tm_tiles {
    editor lays for a grid of those values taking that rule layer with that seed and groups,
    tile for tile. 1 on success, with `out` holding them (free with tm_free_tiles); 0 when
    refused (no such rule layer, a size below 1 or past 2^24 cells, a value past 999), with
-   `out` empty and the reason in `err` as tm_load gives it. */
+   `out` empty and the reason in `err` as tm_load gives it. `values` is read during the call
+   only (the engine runs over a copy, 2 bytes a cell). */
 int tm_lay_tiles(const tm_rules* rules, const char* rule_layer, const uint16_t* values, int width,
                  int height, int32_t seed, const int32_t* optional_groups, int optional_group_count,
                  tm_tiles* out, char* err, size_t errlen);

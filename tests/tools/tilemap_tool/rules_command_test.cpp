@@ -88,6 +88,7 @@ protected:
 };
 
 TEST_F(RulesCommand, RunsRefusalsAndBatches) {
+    EXPECT_NE(run_tool("--help").out.find("rules MAP... --data data.dat [-o OUT | -o FOLDER/]"), std::string::npos);
     const TileMap good = laid_again("good.map");
     ASSERT_GT(good.stack[0].output.size(), 100u);
     ASSERT_EQ(good.stack[0].output.size(), good.stack[2].output.size());

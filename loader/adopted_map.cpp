@@ -1,12 +1,13 @@
 #include "loader/adopted_map.h"
 
 #include <cstddef>
-#include <cstring>
 #include <memory>
-#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "loader/handed_tiles.h"
+#include "loader/same_bytes.h"
 
 // The cells are handed over by using Tile's bytes as tm_cell's: the same layout, member by
 // member (bool is one byte, 0 or 1, on every target built).
@@ -17,36 +18,34 @@ static_assert(offsetof(tm_cell, index) == offsetof(Tile, index) &&
               offsetof(tm_cell, flips) == offsetof(Tile, flips));
 static_assert(std::is_trivially_copyable_v<Tile> && std::is_trivially_copyable_v<tm_cell> &&
               std::is_trivially_destructible_v<Tile>);
-static_assert(TM_FLIP_HORIZONTAL == kFlipHorizontal && TM_FLIP_VERTICAL == kFlipVertical &&
-              TM_FLIP_DIAGONAL == kFlipDiagonal);
 
 namespace {
-
-// Ends the life of the n objects at `p` and starts that of n objects of type To holding the
-// same bytes, as memmove does (it creates objects in its destination), so that no Tile is ever
-// read through a tm_cell nor the other way round. Optimised, it compiles to nothing.
-template <class To>
-To* same_bytes_as(void* p, size_t n) {
-    return std::launder(static_cast<To*>(std::memmove(p, p, n * sizeof(To))));
-}
 
 // Everything a tm_map points into.
 struct Owner {
     explicit Owner(TileMap&& m) : model(std::move(m)) {}
-    // The cells are Tiles again for the vector that frees them.
-    ~Owner() { same_bytes_as<Tile>(model.tiles.data(), model.tiles.size()); }
+    // The cells are Tiles again, and the laid tiles AutoTiles, for the vectors that free them.
+    ~Owner() {
+        if (handed) {
+            same_bytes_as<Tile>(model.tiles.data(), model.tiles.size());
+            for (Layer& l : model.stack) take_back_tiles(l.output);
+        }
+    }
 
     tm_map map{};
     TileMap model;  // its cells are tm_cells while the view lives
     std::vector<tm_layer> layers;
     std::vector<tm_object> objects;       // each object layer's in turn
     std::vector<tm_property> properties;  // the map's, then each object's in turn
+    bool handed = false;                  // the cells and laid tiles are the C structs'
 };
 
 tm_layer_kind c_kind(LayerKind k) {
     switch (k) {
     case LayerKind::Tiles: return TM_TILE_LAYER;
     case LayerKind::Objects: return TM_OBJECT_LAYER;
+    case LayerKind::IntGrid: return TM_GRID_LAYER;
+    case LayerKind::Auto: return TM_AUTO_LAYER;
     }
     return TM_TILE_LAYER;
 }
@@ -70,7 +69,7 @@ const tm_property* add_properties(std::vector<tm_property>& store, const Propert
     return store.data() + first;
 }
 
-// All but the cells, which stay Tiles until nothing else can fail.
+// All but the cells and laid tiles, which stay the model's until nothing else can fail.
 void lay_out(Owner& o) {
     const TileMap& m = o.model;
     size_t object_total = 0, property_total = m.properties.size();
@@ -83,7 +82,20 @@ void lay_out(Owner& o) {
     o.properties.reserve(property_total);
     const tm_property* map_properties = add_properties(o.properties, m.properties);
     for (const Layer& l : m.stack) {
-        tm_layer c{c_kind(l.kind), l.name.c_str(), l.visible ? 1 : 0, nullptr, 0, nullptr};
+        tm_layer c{};
+        c.kind = c_kind(l.kind);
+        c.name = l.name.c_str();
+        c.visible = l.visible ? 1 : 0;
+        c.rules = c.source = "";
+        if (l.kind == LayerKind::IntGrid || l.kind == LayerKind::Auto) {
+            if (l.kind == LayerKind::IntGrid) c.values = l.values.data();
+            c.tile_count = int(l.output.size());
+            c.rules = l.rules.c_str();
+            c.source = l.source.c_str();
+            c.seed = l.seed;
+            c.optional_group_count = int(l.optional_groups.size());
+            c.optional_groups = l.optional_groups.empty() ? nullptr : l.optional_groups.data();
+        }
         if (l.kind == LayerKind::Objects) {
             c.object_count = int(l.objects.size());
             c.objects = o.objects.data() + o.objects.size();
@@ -97,14 +109,17 @@ void lay_out(Owner& o) {
              int(m.properties.size()), map_properties, &o};
 }
 
-void hand_over_cells(Owner& o) {
+void hand_over(Owner& o) {
     TileMap& m = o.model;
+    o.handed = true;
     tm_cell* cells = same_bytes_as<tm_cell>(m.tiles.data(), m.tiles.size());
     for (size_t i = 0; i < m.tiles.size(); ++i) cells[i].reserved = 0;  // was Tile's padding
     const size_t per_layer = size_t(m.width) * size_t(m.height);
     int k = 0;
-    for (size_t i = 0; i < o.layers.size(); ++i)
+    for (size_t i = 0; i < o.layers.size(); ++i) {
         if (m.stack[i].kind == LayerKind::Tiles) o.layers[i].cells = cells + per_layer * size_t(k++);
+        o.layers[i].tiles = hand_over_tiles(m.stack[i].output);
+    }
 }
 
 }  // namespace
@@ -112,7 +127,7 @@ void hand_over_cells(Owner& o) {
 tm_map* adopt_map(TileMap&& model) {
     std::unique_ptr<Owner> owner(new Owner(std::move(model)));
     lay_out(*owner);
-    hand_over_cells(*owner);
+    hand_over(*owner);
     return &owner.release()->map;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <functional>
 #include <string>
 #include <utility>
@@ -147,6 +149,90 @@ TEST_F(ExampleGame, RefusesADamagedDatafileInOneLine) {
         EXPECT_EQ(err.rfind(data + ": ", 0), 0u) << err;
         EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
         EXPECT_EQ(e2e::read_file(dir / "stdout.txt").value_or("x"), "") << c.name;
+    }
+}
+
+// --cave SEED: a cave grown from the seed and painted by the rule layer "cave", from the rules
+// file beside the example or from a datafile that carries it; the same seed gives the same
+// cave by either, another seed another.
+class ExampleGameCave : public ExampleGame {
+protected:
+    const std::string rules = std::string(TILEMAP_FIXTURES) + "/../../examples/game/cave.rules";
+
+    // The first frame the game shows, once the player is in it, and what it prints at Escape.
+    std::pair<e2e::Shot, std::string> first_frame(const std::vector<std::string>& args) {
+        e2e::Shot first;
+        e2e::Process game(EXAMPLE_GAME_PATH, dir.path(), x.display(), {}, args);
+        EXPECT_TRUE(game.started());
+        EXPECT_EQ(x.wait_for([&](const e2e::Shot& s) {
+                      first = s;
+                      return player_left(s) >= 0 ? "" : "no player";
+                  }),
+                  "");
+        x.key_down("Escape");
+        const auto status = game.wait(kExitSeconds);
+        x.key_up("Escape");
+        EXPECT_EQ(status.value_or(-1), 0);
+        return {first, e2e::read_file(dir / "stdout.txt").value_or("")};
+    }
+    // A copy of the default datafile with the cave's rules in it, as tilemap-tool makes one.
+    std::string ruled_datafile() {
+        const std::string tool = TILEMAP_TOOL_PATH, png = dir / "sheet.png", out = dir / "cave.dat";
+        const std::string make = "'" + tool + "' sheet --extract '" + DATA_DAT_PATH + "' -o '" + png + "' && '" +
+                                 tool + "' sheet '" + png + "' -o '" + out + "' --rules '" + rules + "'";
+        EXPECT_EQ(std::system(make.c_str()), 0) << make;
+        return out;
+    }
+};
+
+TEST_F(ExampleGameCave, PaintsTheSeedsCaveByTheRulesFromAFileOrTheDatafile) {
+    ASSERT_TRUE(x.ok());
+    const auto [by_file, said] = first_frame({"--cave", "7", DATA_DAT_PATH, rules, "--window"});
+    const auto by_datafile = first_frame({"--cave", "7", ruled_datafile(), "--window"}).first;
+    const auto other = first_frame({"--cave", "8", DATA_DAT_PATH, rules, "--window"}).first;
+    EXPECT_EQ(by_file.rgb, by_datafile.rgb);
+    EXPECT_NE(by_file.rgb, other.rgb);
+    // Walls and floor with their edges: a good many of the art's colours, none of them the
+    // background's, which a cell the rules left bare would show.
+    std::set<unsigned> colours;
+    for (int yy = 0; yy < by_file.h; ++yy)
+        for (int xx = 0; xx < by_file.w; ++xx) colours.insert(by_file.rgb_at(xx, yy));
+    EXPECT_GT(colours.size(), 12u);
+    const e2e::Shot plain = first_frame({save(open_map(30, 15)), DATA_DAT_PATH, "--window"}).first;
+    EXPECT_EQ(colours.count(plain.rgb_at(319, 239)), 0u) << "the background shows";
+    int px = -1, py = -1;
+    ASSERT_EQ(std::sscanf(said.c_str(), "player at %d %d", &px, &py), 2) << said;
+    EXPECT_EQ((px - 2) % 16, 0) << "in the middle of its cell";
+    EXPECT_EQ((py - 2) % 16, 0);
+}
+
+// Each in one line and at once: a seed that is no number, a datafile of no rules, a rules file
+// that is refused, and rules without the cave's layer.
+TEST_F(ExampleGameCave, RefusesInOneLine) {
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(e2e::write_file(dir / "bad.rules", "tilemap-rules 1\nlayer \"cave\" 16\n  value 0 \"x\" #000000\nend\n"));
+    ASSERT_TRUE(e2e::write_file(dir / "other.rules", "tilemap-rules 1\nlayer \"walls\" 16\nend\n"));
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string starts;
+    } cases[] = {
+        {{"--cave", "seven", DATA_DAT_PATH}, 2, std::string(EXAMPLE_GAME_PATH) + ": --cave takes a whole number"},
+        {{"--cave", "99999999999", DATA_DAT_PATH}, 2, std::string(EXAMPLE_GAME_PATH) + ": --cave takes a whole number"},
+        {{"--cave", "7"}, 2, "usage: "},
+        {{"--cave", "7", DATA_DAT_PATH, "--window"}, 1, std::string(DATA_DAT_PATH) + ": the datafile holds no rules"},
+        {{"--cave", "7", DATA_DAT_PATH, dir / "bad.rules"}, 1, dir / "bad.rules" + ": rules line 2: rule layer 1 \"cave\" value 0"},
+        {{"--cave", "7", DATA_DAT_PATH, dir / "other.rules"}, 1,
+         dir / "other.rules" + ": no rule layer \"cave\" with the values \"wall\" and \"floor\""},
+        {{"--cave", "7", DATA_DAT_PATH, dir / "none.rules"}, 1, dir / "none.rules" + ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        e2e::Process game(EXAMPLE_GAME_PATH, dir.path(), x.display(), {}, c.args);
+        ASSERT_TRUE(game.started());
+        EXPECT_EQ(game.wait(kRefusalSeconds).value_or(-1), c.status) << c.starts;
+        const std::string err = e2e::read_file(dir / "stderr.txt").value_or("");
+        EXPECT_EQ(err.rfind(c.starts, 0), 0u) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
     }
 }
 

@@ -29,6 +29,7 @@ struct OptionParser {
 int run_sheet(int argc, char** argv);
 int run_export(int argc, char** argv);
 int run_import(int argc, char** argv);
+int run_rules(int argc, char** argv);
 
 struct TileArt;
 struct IndexedPng;

@@ -33,6 +33,9 @@ constexpr const char* kHelp =
     "        read a map that Tiled wrote into the editor's map format\n"
     "  import IN... -o MAP|FOLDER/ --make-data data.dat [--exact]\n"
     "        the same for maps of any tilesets, over a new datafile of their tiles\n"
+    "  rules MAP... --data data.dat [-o OUT | -o FOLDER/]\n"
+    "        lay the tiles of every integer grid and auto-layer again by the datafile's\n"
+    "        rules and write the map with them: over itself, to OUT, or into a folder\n"
     "\n"
     "  tilemap-tool --help | --version\n";
 
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
         if (command == "sheet") return run_sheet(argc - 1, argv + 1);
         if (command == "export") return run_export(argc - 1, argv + 1);
         if (command == "import") return run_import(argc - 1, argv + 1);
+        if (command == "rules") return run_rules(argc - 1, argv + 1);
     } catch (const std::bad_alloc&) {  // outputs are written only when whole, so none is hurt
         std::fputs("tilemap-tool: out of memory\n", stderr);
         return kExitFailed;

@@ -20,6 +20,13 @@
    show in `target` are visited. Both bitmaps should have the same colour depth (8-bit for the
    editor's sheet).
 
+   A grid or auto-layer draws the tiles its rules laid (tm_layer.tiles; a grid's values are not
+   drawn), in their order, each image of TM_IMAGE_SIZE at its own pixel place, masked and
+   flipped as a cell is. A tile of alpha below 1 is drawn through the editor's 4x4 ordered
+   dither: of its image's pixels that are not colour 0, those where the dither at that pixel of
+   the target passes alpha (a share alpha of them, spread evenly) are drawn, the rest let what
+   is below show; the palette's colours stay the art's own. A tile of alpha 0 draws nothing.
+
    Not drawn: the editor's own aids (grid, solid markers, cursor).
 */
 #ifndef TILEMAP_TILEMAP_ALLEGRO_H
@@ -50,10 +57,26 @@ DATAFILE* tm_load_datafile(const char* path, char* reason, size_t reason_size);
    scrolled so that map pixel (scroll_x, scroll_y) lands at the target's top-left. */
 void tm_draw(BITMAP* target, const tm_map* map, BITMAP* sheet, int scroll_x, int scroll_y);
 
-/* The same for layer number `layer` of the stack, drawn hidden or not; a layer without cells,
-   or one the map does not have, draws nothing. */
+/* The same for layer number `layer` of the stack, drawn hidden or not; a layer without cells
+   or laid tiles, or one the map does not have, draws nothing. */
 void tm_draw_layer(BITMAP* target, const tm_map* map, BITMAP* sheet, int scroll_x, int scroll_y,
                    int layer);
+
+/* Draws `count` laid tiles (tm_tiles from tm_lay_tiles, or a layer's) as a layer's are drawn,
+   scrolled so that map pixel (scroll_x, scroll_y) lands at the target's top-left. */
+void tm_draw_tiles(BITMAP* target, const tm_auto_tile* tiles, int count, BITMAP* sheet, int scroll_x,
+                   int scroll_y);
+
+/* The rule layers of a datafile that tm_load_datafile loaded, from its rules object, for
+   tm_lay_tiles (tilemap.h): the rules the editor lays tiles by with this datafile. NULL when
+   the datafile holds none, or is not one tm_load_datafile passes; then `reason` gets why, as
+   tm_load_datafile gives it. Free with tm_free_rules, before or after the datafile. */
+tm_rules* tm_load_rules(const DATAFILE* data, char* reason, size_t reason_size);
+
+/* The same from a rules file (what `tilemap-tool sheet --extract` writes beside the sheet, and
+   `tilemap-tool sheet` puts into a datafile) over the datafile's sheet: for a datafile of no
+   rules of its own. Refused as `tilemap-tool sheet` refuses the file, with the same reason. */
+tm_rules* tm_load_rules_file(const DATAFILE* data, const char* path, char* reason, size_t reason_size);
 
 #ifdef __cplusplus
 }

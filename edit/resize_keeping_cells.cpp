@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "edit/map_edit.h"
+#include "edit/rule_refresh.h"
 
 bool resize_keeping_cells(Document& d, int layers, int width, int height) {
     if (!size_fits(layers, width, height)) return false;
@@ -20,5 +21,6 @@ bool resize_keeping_cells(Document& d, int layers, int width, int height) {
             std::copy(from, from + kept_w, &resized.tiles[size_t(resized.cell_index(k, 0, y))]);
         }
     d.history.push_map(std::exchange(d.map, std::move(resized)));
+    refresh_all_rules(d);
     return true;
 }

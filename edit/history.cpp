@@ -14,8 +14,8 @@ size_t property_bytes(const Properties& list) {
 // Strings held inline are counted twice, which errs on the safe side.
 size_t layer_bytes(const Layer& l) {
     size_t n = l.name.capacity() + l.objects.capacity() * sizeof(MapObject) + l.values.capacity() * sizeof(uint16_t) +
-               l.output.capacity() * sizeof(AutoTile) + l.chunks.bytes() + l.rules.capacity() + l.source.capacity() +
-               l.optional_groups.capacity() * sizeof(int32_t);
+               l.output.capacity() * sizeof(AutoTile) + l.chunks.bytes() + l.optional_groups.capacity() * sizeof(int32_t);
+    if (l.kind == LayerKind::IntGrid || l.kind == LayerKind::Auto) n += l.rules.capacity() + l.source.capacity();
     for (const MapObject& o : l.objects) n += o.name.capacity() + o.type.capacity() + property_bytes(o.properties);
     return n;
 }
@@ -133,6 +133,9 @@ void swap_stack(LayerStep& s, TileMap& map) {
         break;
     case LayerStep::Kind::Look:
         if (s.place >= map.stack.size()) break;
+        if (map.stack[s.place].kind == LayerKind::IntGrid)  // the auto-layers reading it follow its name
+            for (Layer& l : map.stack)
+                if (l.kind == LayerKind::Auto && l.source == map.stack[s.place].name) l.source = s.layer.name;
         std::swap(map.stack[s.place].name, s.layer.name);
         std::swap(map.stack[s.place].visible, s.layer.visible);
         break;
@@ -249,6 +252,13 @@ void History::perform(TileMap& map, LayerStep&& step) {
     swap_stack(*s.stack, map);
     s.layers = {s.stack->place};
     if (s.stack->kind == LayerStep::Kind::Order) s.layers.push_back(s.stack->place + 1);
+    if (s.stack->kind == LayerStep::Kind::Look && s.stack->place < map.stack.size() &&
+        map.stack[s.stack->place].kind == LayerKind::IntGrid) {
+        for (uint32_t i = 0; i < map.stack.size(); ++i)
+            if (map.stack[i].kind == LayerKind::Auto && map.stack[i].source == map.stack[s.stack->place].name)
+                s.layers.push_back(i);
+        std::sort(s.layers.begin(), s.layers.end());
+    }
     push(std::move(s));
 }
 

@@ -43,7 +43,8 @@ struct LayerStep {
     enum class Kind : uint8_t {
         Presence,  // the layer at `place` is put in, or taken out
         Order,     // the layers at `place` and `place + 1` change places
-        Look,      // the layer at `place` and `layer` swap names and visibility
+        Look,      // the layer at `place` and `layer` swap names and visibility (a grid's name
+                   // also in the sources of the auto-layers reading it)
     };
     Kind kind = Kind::Look;
     uint32_t place = 0;

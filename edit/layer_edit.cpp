@@ -5,6 +5,7 @@
 
 #include "base/one_line.h"
 #include "edit/rule_refresh.h"
+#include "map/grid_layer_checks.h"
 #include "map/object_checks.h"
 
 namespace {
@@ -19,6 +20,16 @@ bool name_taken(const TileMap& map, const std::string& name) {
     for (const Layer& l : map.stack)
         if (l.name == name) return true;
     return false;
+}
+
+// "" unless `l` is a grid an auto-layer reads, which would then read nothing.
+std::string read_by(const TileMap& map, const Layer& l) {
+    if (l.kind != LayerKind::IntGrid) return "";
+    for (const Layer& a : map.stack)
+        if (a.kind == LayerKind::Auto && a.source == l.name)
+            return "the auto-layer " + quoted_excerpt(a.name) + " reads the grid " + quoted_excerpt(l.name) +
+                   "; remove it first";
+    return "";
 }
 
 // The step is made as a redo would make it, and every such change may move objects' places.
@@ -115,6 +126,7 @@ std::string add_auto_layer(Document& d, size_t place, const std::string& rules, 
 std::string remove_layer(Document& d, size_t place) {
     if (const std::string why = on_stack(d.map, place); !why.empty()) return why;
     if (d.map.stack[place].kind == LayerKind::Tiles && d.map.layers <= 1) return "a map keeps at least one tile layer";
+    if (const std::string why = read_by(d.map, d.map.stack[place]); !why.empty()) return why;
     LayerStep step;
     step.kind = LayerStep::Kind::Presence;
     step.place = uint32_t(place);
@@ -139,23 +151,9 @@ std::string rename_layer(Document& d, size_t place, const std::string& name) {
     if (std::string why; !check_name(name, "layer name", why)) return why;
     const Layer& l = d.map.stack[place];
     if (l.name == name) return "";
-    if (l.kind == LayerKind::IntGrid) {
-        if (name.empty()) return "a grid needs a name: auto-layers read it by its name";
-        if (name_taken(d.map, name)) return "another layer is named " + one_line(name) + " already";
-        bool read = false;
-        for (const Layer& other : d.map.stack) read = read || (other.kind == LayerKind::Auto && other.source == l.name);
-        if (read) {  // the grid and its readers change together, as one step of the stack
-            d.history.commit(d.map);
-            d.history.note_objects(d.map);
-            for (Layer& other : d.map.stack)
-                if (other.kind == LayerKind::Auto && other.source == l.name) other.source = name;
-            d.map.stack[place].name = name;
-            d.history.commit(d.map);
-            ++d.object_changes;
-            refresh_all_rules(d);
-            return "";
-        }
-    }
+    if (l.kind == LayerKind::IntGrid && name.empty()) return "a grid layer needs the name auto-layers read it by";
+    if (l.kind == LayerKind::IntGrid && grid_named(d.map.stack, name))
+        return "another grid layer is named " + quoted_excerpt(name);
     LayerStep step;
     step.kind = LayerStep::Kind::Look;
     step.place = uint32_t(place);

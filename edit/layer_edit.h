@@ -19,13 +19,13 @@ std::string add_layer(Document& d, LayerKind kind, size_t place);
 // Both are named by new_layer_name and, as every edit of the stack, end in refresh_all_rules.
 std::string add_grid_layer(Document& d, size_t place, const std::string& rules);
 std::string add_auto_layer(Document& d, size_t place, const std::string& rules, const std::string& source);
-// Refused for the last tile layer: a map keeps at least one.
+// Refused for the last tile layer: a map keeps at least one; and for a grid an auto-layer reads.
 std::string remove_layer(Document& d, size_t place);
 // Past the layer above (`direction` +1) or below (-1). Two tile layers trade their cells.
 std::string move_layer(Document& d, size_t place, int direction);
-// Names are checked as the map file's are. A name or visibility the layer has already records
-// no step. A grid's name is its own and never empty, as auto-layers read it by name: those
-// reading it follow it, in the same step.
+// Names are checked as the map file's are (a grid's is needed, and another grid's refused); a
+// grid renamed renames the source of the auto-layers reading it, in the same step. A name or
+// visibility the layer has already records no step.
 std::string rename_layer(Document& d, size_t place, const std::string& name);
 std::string show_layer(Document& d, size_t place, bool visible);
 

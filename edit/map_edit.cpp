@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edit/rule_refresh.h"
+#include "map/grid_layer_checks.h"
 #include "map/object_checks.h"
 #include "map/terrain_brush.h"
 
@@ -244,7 +245,7 @@ void clear_map(Document& d) {
 
 // Objects are not cells: they keep their pixel position, also past a new edge.
 bool resize_map(Document& d, int layers, int width, int height) {
-    if (!size_fits(layers, width, height)) return false;
+    if (!size_fits(layers, width, height) || !grids_fit(grid_count(d.map.stack), width, height)) return false;
     if (layers == d.map.layers && width == d.map.width && height == d.map.height) return true;
     d.history.commit(d.map);
     TileMap before = d.map;

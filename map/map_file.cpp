@@ -5,6 +5,7 @@
 #include "base/refusal.h"
 #include "base/regular_file.h"
 #include "map/column_bands.h"
+#include "map/grid_layer_checks.h"
 #include "map/layer_section.h"
 #include "map/number_reader.h"
 #include "map/object_section.h"
@@ -96,13 +97,15 @@ bool add_map(AtomicFileSet& unit, const TileMap& map, const std::string& path, s
     if (map.tiles.size() != size_t(cell_count(map)) || cell_count(map) < 1)
         return fail(error, "the map is inconsistent (" + std::to_string(map.tiles.size()) +
                                " cells stored, " + std::to_string(cell_count(map)) + " expected)");
+    if (!check_grid_layers(map, error)) return false;
     return unit.add(path, [&](int fd) {
         ChunkWriter out(fd);
         write_body(map, out);
         int error = out.flush();
         if (error == 0 && has_layer_section(map)) {
-            const std::string section = layer_section(map);
-            error = write_all(fd, section.data(), section.size());
+            FdOut section(fd);
+            put_layer_section(section, map);
+            error = section.finish();
         }
         if (error != 0 || !has_object_section(map)) return error;
         const std::string section = object_section(map);

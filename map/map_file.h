@@ -2,8 +2,9 @@
 //
 // Layout: width, height, layers and tile size, one per line; then for each
 // layer, column by column (x outer, y inner), "index flag0 flag1 " per cell.
-// Stored maps depend on this layout byte for byte. The layers' names, order and visibility
-// and the cells' flips follow the last cell in a section of their own (map/layer_section.h),
+// Stored maps depend on this layout byte for byte. The layers' names, order and visibility,
+// the cells' flips, and the grids' values and what the rules laid follow the last cell in a
+// section of their own (map/layer_section.h),
 // then objects and properties in theirs (map/object_section.h).
 #pragma once
 
@@ -17,8 +18,9 @@ constexpr int kMinTileSize = 6;
 // Above this the editor's toolbar leaves no room for the map view.
 constexpr int kMaxTileSize = 64;
 
-// Writes `map` to the file `name`. On failure prints one line on stderr and
-// returns false; the old file, if any, is left as it was.
+// Writes `map` to the file `name`. On failure (also a map past the limits of
+// map/grid_layer_checks.h) prints one line on stderr and returns false; the old file, if
+// any, is left as it was.
 // `failure`, when given, gets that line without its "tilemap: ".
 bool save_map(const TileMap& map, const char* name, std::string* failure = nullptr);
 // Replaces `out` with the file `name`, only if all of it is good. On failure

@@ -27,6 +27,10 @@ public:
     bool number(double& v);
     bool integer(int32_t& v);
     bool string(std::string& s);
+    // What is left of the line, its fields then taken in one go by a caller's loop: `count`
+    // fields, `used` bytes.
+    std::string_view rest() const { return rest_; }
+    void took(size_t used, int count) { rest_.remove_prefix(used), taken_ += count; }
 
 private:
     bool start();  // one space before every field but the first

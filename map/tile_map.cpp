@@ -1,5 +1,7 @@
 #include "map/tile_map.h"
 
+#include "map/grid_layer_checks.h"
+
 int32_t TileMap::cell_index(int layer, int x, int y) const {
     return x + width * (y + layer * height);
 }
@@ -32,13 +34,20 @@ bool size_fits(int64_t layers, int64_t width, int64_t height) {
 }
 
 bool TileMap::set_size(int new_layers, int new_width, int new_height) {
-    if (!size_fits(new_layers, new_width, new_height)) return false;
+    if (!size_fits(new_layers, new_width, new_height) || !grids_fit(grid_count(stack), new_width, new_height))
+        return false;
     for (int k = layers; k < new_layers; ++k) stack.emplace_back();
     for (int k = layers; k > new_layers; --k) stack.erase(stack.begin() + std::ptrdiff_t(stack_place(k - 1)));
+    const bool moved = new_width != width || new_height != height;  // the cells' numbers change
     layers = int16_t(new_layers);
     width = new_width;
     height = new_height;
     tiles.resize(std::size_t(layers) * std::size_t(width) * std::size_t(height));
+    for (Layer& l : stack) {
+        if (l.kind == LayerKind::IntGrid) l.values.resize(std::size_t(width) * std::size_t(height));
+        if (moved) l.output.clear();
+        if (moved) l.chunks = RuleChunks();
+    }
     return true;
 }
 

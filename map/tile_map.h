@@ -37,8 +37,10 @@ struct TileMap {
     // Cells outside the map read as empty and swallow writes.
     Tile& cell(int layer, int x, int y);
     const Tile& cell(int layer, int x, int y) const;
-    // Refuses (returns false, changes nothing) sizes below 1 or above kMaxCells in all. Tile
-    // layers added go on top of the stack; those dropped are the topmost.
+    // Refuses (returns false, changes nothing) sizes below 1 or above kMaxCells in all, or
+    // grids past kMaxGridCells. Tile layers added go on top of the stack; those dropped are the
+    // topmost. Grids' values are resized as `tiles` is; a new width or height drops what the
+    // rules laid, for the rules to lay again.
     bool set_size(int layers, int width, int height);
     void clear();
     int32_t to_cell(int32_t scroll, int32_t pixel) const;

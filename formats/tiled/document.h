@@ -16,9 +16,10 @@
 #include "map/map_objects.h"
 #include "map/terrain_set.h"
 
-// Tilesets a document may name: the sheet and our flags tileset when a map comes in over the
-// sheet; the tiles of a whole project when its sheet is made from them.
-constexpr size_t kMaxTilesets = 2;
+// Tilesets a document may name: the sheet, our flags tileset and our values tileset (of a map
+// with integer grids) when a map comes in over the sheet; the tiles of a whole project when
+// its sheet is made from them.
+constexpr size_t kMaxTilesets = 3;
 constexpr size_t kMaxProjectTilesets = 4096;
 
 struct TiledTileset {
@@ -38,6 +39,7 @@ struct TiledTileset {
     std::string image_dir;  // where `image` is found from: its .tsx's folder; empty for the map's
     std::string file;       // the tileset file it was read from, as found; empty in the map
     TiledTileFacts facts;
+    std::vector<std::string> tile_names;  // written: each tile's "name" property, "" for none
 };
 
 enum class TiledLayerKind { tiles, objects, image, group, unknown };
@@ -54,6 +56,9 @@ struct TiledLayer {
     LayerEncoding encoding = LayerEncoding::csv;
     std::string_view text;
     const std::vector<uint32_t>* gids = nullptr;
+    // Read only for the marks of our grids and auto-layers: unreadable ones are none.
+    Properties properties;
+    double opacity = 1;
 };
 
 struct TiledDocument {
@@ -63,6 +68,8 @@ struct TiledDocument {
     std::vector<TiledTileset> tilesets;
     std::vector<TiledLayer> layers;
     std::vector<Layer> object_layers;  // as read; an object without an id has 0
+    // Beside object_layers: the gids of a marked layer's tile objects, none for the others.
+    std::vector<std::vector<uint32_t>> object_gids;
     Properties properties;                   // the map's
 };
 

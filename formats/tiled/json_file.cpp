@@ -12,6 +12,7 @@
 #include "formats/tiled/json_objects.h"
 #include "formats/tiled/layer_data.h"
 #include "formats/tiled/map_from_tiled.h"
+#include "formats/tiled/rule_layer_import.h"
 #include "formats/tiled/tileset_reader.h"
 #include "formats/tiled/wang_sets.h"
 #include "map/object_checks.h"
@@ -34,6 +35,11 @@ json tileset_json(const TiledTileset& t) {
             {"tilecount", t.tile_count},
             {"tileheight", t.tile_height},
             {"tilewidth", t.tile_width}};
+    json tiles = json::array();
+    for (size_t id = 0; id < t.tile_names.size(); ++id)
+        if (!t.tile_names[id].empty())
+            tiles.push_back({{"id", id}, {"properties", json_properties({{"name", PropertyType::String, t.tile_names[id]}})}});
+    if (!tiles.empty()) j["tiles"] = std::move(tiles);
     write_wang_sets(j, t.terrains, int(t.tile_width));
     return j;
 }
@@ -65,12 +71,13 @@ void put_layer(const TileMap& map, const TiledLayerPlan& layer, int64_t id, Laye
               {"height", map.height},
               {"id", id},
               {"name", layer.name},
-              {"opacity", 1},
+              {"opacity", layer.opacity},
               {"type", "tilelayer"},
               {"visible", layer.visible},
               {"width", map.width},
               {"x", 0},
               {"y", 0}};
+    if (!layer.properties.empty()) j["properties"] = json_properties(layer.properties);
     j["encoding"] = encoding_name(encoding);  // "csv" too: strict readers of the format want it
     if (*compression_name(encoding)) j["compression"] = compression_name(encoding);
     put_object_with(j, "data", out, [&] {
@@ -79,6 +86,14 @@ void put_layer(const TileMap& map, const TiledLayerPlan& layer, int64_t id, Laye
         put_layer_data(gids, encoding, kOneLine, out);
         out.put(csv ? ']' : '"');
     });
+}
+
+json object_group(const TiledLayerPlan& layer, int64_t id) {
+    json j = json_object_group(*layer.objects, id);
+    if (!layer.properties.empty()) j["properties"] = json_properties(layer.properties);
+    for (size_t n = 0; n < layer.object_gids.size() && n < j["objects"].size(); ++n)
+        j["objects"][n]["gid"] = layer.object_gids[n];
+    return j;
 }
 
 // ---- reading ----
@@ -141,10 +156,14 @@ bool read_layer(const json& j, const std::vector<GidList>& lists, TiledDocument&
     layer.kind = kind_of(layer.type);
     const bool held = layer.kind == TiledLayerKind::tiles || layer.kind == TiledLayerKind::objects;
     if (held && !json_flag(j, what, "visible", layer.visible, error)) return false;
+    if (std::string ignored; !read_json_properties(j, "", layer.properties, ignored)) layer.properties.clear();
+    if (const json* opacity = json_field(j, "opacity"); opacity && opacity->is_number()) layer.opacity = opacity->get<double>();
     if (layer.kind == TiledLayerKind::objects) {
         layer.objects = doc.object_layers.size();
         doc.object_layers.push_back(object_layer(""));
-        return read_json_object_group(j, doc.object_layers.back(), error);
+        doc.object_gids.emplace_back();
+        return read_json_object_group(j, doc.object_layers.back(), error,
+                                      holds_tile_objects(layer.properties) ? &doc.object_gids.back() : nullptr);
     }
     if (layer.kind != TiledLayerKind::tiles) return true;
     if (!json_number(j, what, "width", layer.width, error) ||
@@ -204,7 +223,7 @@ void write_tiled_json(const TileMap& map, const TiledExportOptions& options, int
                 {"infinite", false},
                 {"layers", nullptr},
                 {"nextlayerid", int64_t(plan.layers.size()) + 1},
-                {"nextobjectid", std::max(next_object_id(map), 1)},
+                {"nextobjectid", std::max<int64_t>(std::max(next_object_id(map), 1), plan.next_object_id)},
                 {"orientation", "orthogonal"},
                 {"renderorder", "right-down"},
                 {"tiledversion", "1.8.2"},
@@ -222,7 +241,7 @@ void write_tiled_json(const TileMap& map, const TiledExportOptions& options, int
         for (const TiledLayerPlan& layer : plan.layers) {
             if (id) out.put(',');
             if (layer.objects)
-                out.put(dumped(json_object_group(*layer.objects, ++id)));
+                out.put(dumped(object_group(layer, ++id)));
             else
                 put_layer(map, layer, ++id, options.encoding, gids, unmapped, out);
         }

@@ -60,13 +60,13 @@ bool read_double(const json& object, const std::string& owner, const char* key, 
     return true;
 }
 
-bool refuse_shapes(const json& j, const std::string& owner, std::string& error) {
+bool refuse_shapes(const json& j, const std::string& owner, bool tiles, std::string& error) {
     for (const char* shape : {"polygon", "polyline", "text"})
         if (json_field(j, shape)) return fail(error, owner + " is a " + shape);
     bool ellipse = false, point = false;
     if (!json_flag(j, owner, "ellipse", ellipse, error) || !json_flag(j, owner, "point", point, error)) return false;
     if (ellipse) return fail(error, owner + " is an ellipse");
-    if (json_field(j, "gid")) return fail(error, owner + " is a tile object");
+    if (json_field(j, "gid") && !tiles) return fail(error, owner + " is a tile object");
     if (json_field(j, "template")) return fail(error, owner + " uses an object template");
     double rotation = 0;
     if (!read_double(j, owner, "rotation", rotation, error)) return false;
@@ -74,7 +74,7 @@ bool refuse_shapes(const json& j, const std::string& owner, std::string& error) 
     return true;
 }
 
-bool read_object(const json& j, MapObject& o, std::string& error) {
+bool read_object(const json& j, MapObject& o, std::vector<uint32_t>* gids, std::string& error) {
     if (!j.is_object()) return fail(error, "an object is not a JSON object");
     int64_t id = 0;
     if (!json_number(j, "an object", "id", id, error)) return false;
@@ -84,11 +84,17 @@ bool read_object(const json& j, MapObject& o, std::string& error) {
     const std::string owner = "object " + (o.name.empty() ? std::to_string(id) : quoted_excerpt(o.name));
     bool point = false;
     if (!json_text(j, owner, json_field(j, "type") ? "type" : "class", o.type, error) ||
-        !refuse_shapes(j, owner, error) || !read_double(j, owner, "x", o.x, error) ||
+        !refuse_shapes(j, owner, gids != nullptr, error) || !read_double(j, owner, "x", o.x, error) ||
         !read_double(j, owner, "y", o.y, error) || !read_double(j, owner, "width", o.width, error) ||
         !read_double(j, owner, "height", o.height, error) || !json_flag(j, owner, "point", point, error))
         return false;
     if (point) o.width = o.height = 0;
+    if (gids) {
+        int64_t gid = 0;
+        if (!json_number(j, owner, "gid", gid, error)) return false;
+        if (gid < 0 || gid > int64_t(UINT32_MAX)) return fail(error, owner + " gid " + std::to_string(gid) + " is out of range");
+        gids->push_back(uint32_t(gid));
+    }
     return read_json_properties(j, owner, o.properties, error);
 }
 
@@ -139,7 +145,7 @@ bool read_json_properties(const json& object, const std::string& owner, Properti
     return true;
 }
 
-bool read_json_object_group(const json& layer, Layer& out, std::string& error) {
+bool read_json_object_group(const json& layer, Layer& out, std::string& error, std::vector<uint32_t>* tile_gids) {
     if (!json_text(layer, "a layer", "name", out.name, error)) return false;
     const json* objects = json_field(layer, "objects");
     if (!objects) return true;
@@ -148,7 +154,7 @@ bool read_json_object_group(const json& layer, Layer& out, std::string& error) {
         if (out.objects.size() >= kMaxObjects)
             return fail(error, "more than " + std::to_string(kMaxObjects) + " objects");
         out.objects.emplace_back();
-        if (!read_object(j, out.objects.back(), error)) return false;
+        if (!read_object(j, out.objects.back(), tile_gids, error)) return false;
     }
     return true;
 }

@@ -2,6 +2,9 @@
 // objects (name, type, x, y, width, height, point) and "properties" lists of typed values.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -17,5 +20,7 @@ nlohmann::json json_object_group(const Layer& group, int64_t layer_id);
 bool read_json_properties(const nlohmann::json& object, const std::string& owner, Properties& out,
                           std::string& error);
 // What the editor cannot hold (polygons, polylines, ellipses, text, tile objects, rotation,
-// templates) is refused, naming the object.
-bool read_json_object_group(const nlohmann::json& layer, Layer& out, std::string& error);
+// templates) is refused, naming the object; tile objects are taken when `tile_gids` is given,
+// which gets each object's gid (0 for none).
+bool read_json_object_group(const nlohmann::json& layer, Layer& out, std::string& error,
+                            std::vector<uint32_t>* tile_gids = nullptr);

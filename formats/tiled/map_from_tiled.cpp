@@ -10,6 +10,9 @@
 #include "formats/tiled/export_names.h"
 #include "formats/tiled/gid_flips.h"
 #include "formats/tiled/layer_gids.h"
+#include "formats/tiled/rule_layer_export.h"
+#include "formats/tiled/rule_layer_import.h"
+#include "map/grid_layer_checks.h"
 #include "map/map_file.h"
 #include "map/object_checks.h"
 #include "map/tile_sheet.h"
@@ -62,7 +65,12 @@ bool check_layer_kinds(const TiledDocument& doc, std::string& error) {
 struct GidRanges {
     int64_t sheet_first = 0, sheet_end = 0;  // [first, end)
     int64_t flag = 0;                        // the one flag tile; 0 without the flags tileset
+    int64_t values = 0;                      // value 1 of our values tileset; 0 without it
 };
+
+bool has_grid_marks(const TiledDocument& doc) {
+    return std::any_of(doc.layers.begin(), doc.layers.end(), is_grid_mark);
+}
 
 // Columns as Tiled counts them when the file leaves them out.
 int64_t columns_of(const TiledTileset& t) {
@@ -106,14 +114,19 @@ std::string several_tilesets(size_t count) {
 }
 
 bool find_tilesets(const TiledDocument& doc, int64_t tile_size, GidRanges& r, std::string& error) {
-    const TiledTileset *sheet = nullptr, *flags = nullptr;
+    const TiledTileset *sheet = nullptr, *flags = nullptr, *values = nullptr;
     size_t others = 0;
+    const bool grids = has_grid_marks(doc);
     for (const TiledTileset& t : doc.tilesets) {
         if (!flags && is_flags_tileset(t, tile_size))
             flags = &t;
+        else if (grids && !values && t.name == kValuesTilesetName && t.tile_width == tile_size && t.tile_height == tile_size)
+            values = &t;
         else
             sheet = &t, ++others;
     }
+    if (values && !check_firstgid(*values, error)) return false;
+    r.values = values ? values->firstgid : 0;
     if (others > 1) return fail(error, several_tilesets(doc.tilesets.size()));
     if (flags && !check_firstgid(*flags, error)) return false;
     r.flag = flags ? flags->firstgid : 0;
@@ -123,6 +136,7 @@ bool find_tilesets(const TiledDocument& doc, int64_t tile_size, GidRanges& r, st
     const int64_t count = sheet_tiles(*sheet, tile_size);
     r.sheet_end = count > 0 ? r.sheet_first + count : kNoEnd;
     if (r.flag > r.sheet_first) r.sheet_end = std::min(r.sheet_end, r.flag);
+    if (r.values > r.sheet_first) r.sheet_end = std::min(r.sheet_end, r.values);
     return true;
 }
 
@@ -243,7 +257,41 @@ bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) 
     std::vector<Layer> stack;
     int64_t map_layers = 0;
     const std::string* map_layer_name = nullptr;  // the last map layer's
+    RuleLayerImport rules(doc.width, doc.tile_width, ranges.sheet_first, ranges.sheet_end);
+    Layer* ruled = nullptr;  // the grid or auto-layer whose output layers may follow
+    const auto finish_ruled = [&] { return !ruled || rules.finish(*ruled, error); };
     for (const TiledLayer& layer : doc.layers) {
+        const bool laid = ruled && is_laid_mark(layer);
+        if (!laid && !finish_ruled()) return false;
+        if (!laid) ruled = nullptr;
+        if (layer.kind == TiledLayerKind::objects && (is_auto_mark(layer) || laid)) {
+            static const std::vector<uint32_t> none;
+            const std::vector<uint32_t>& gids = layer.objects < doc.object_gids.size() ? doc.object_gids[layer.objects] : none;
+            if (!laid) {
+                stack.emplace_back();
+                if (!rules.start(layer, stack.back(), error)) return false;
+                ruled = &stack.back();
+            }
+            if (!rules.laid_objects(doc.object_layers[layer.objects], gids, error)) return false;
+            map_layer_name = nullptr;
+            continue;
+        }
+        if (layer.kind == TiledLayerKind::tiles && (is_grid_mark(layer) || laid)) {
+            const std::vector<uint32_t>* gids = nullptr;
+            if (!layer_gids(layer, doc, buffer, gids, error)) return false;
+            if (laid) {
+                if (!rules.laid_tiles(layer, *gids, error)) return false;
+            } else {
+                if (!grids_fit(grid_count(stack) + 1, doc.width, doc.height))
+                    return fail(error, "more grids than " + std::to_string(kMaxGridCells) + " values hold");
+                stack.emplace_back();
+                if (!rules.start(layer, stack.back(), error) || !rules.values(layer, *gids, ranges.values, stack.back(), error))
+                    return false;
+                ruled = &stack.back();
+            }
+            map_layer_name = nullptr;
+            continue;
+        }
         if (layer.kind == TiledLayerKind::objects) {
             stack.push_back(doc.object_layers[layer.objects]);
             stack.back().visible = layer.visible;
@@ -266,6 +314,7 @@ bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) 
         ++map_layers;
         map_layer_name = &layer.name;
     }
+    if (!finish_ruled()) return false;
 
     TileMap map;
     map.width = int32_t(doc.width);
@@ -276,6 +325,7 @@ bool map_from_tiled(const TiledDocument& doc, TileMap& out, std::string& error) 
     map.stack = std::move(stack);
     map.properties = doc.properties;
     if (!objects_from_tiled(map, error)) return false;
+    if (std::string why; !check_grid_layers(map, why)) return fail(error, "its grids and auto-layers cannot be held: " + why);
     out = std::move(map);
     return true;
 }

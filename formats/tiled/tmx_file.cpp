@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <deque>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "formats/tiled/export_plan.h"
 #include "formats/tiled/layer_data.h"
 #include "formats/tiled/map_from_tiled.h"
+#include "formats/tiled/rule_layer_import.h"
 #include "formats/tiled/tileset_reader.h"
 #include "formats/tiled/tmx_objects.h"
 #include "formats/tiled/wang_sets.h"
@@ -79,7 +81,31 @@ void add_tileset(pugi::xml_node map, const TiledTileset& t) {
     set(image, "source", t.image);
     set(image, "width", t.image_width);
     set(image, "height", t.image_height);
+    for (size_t id = 0; id < t.tile_names.size(); ++id) {
+        if (t.tile_names[id].empty()) continue;
+        pugi::xml_node tile = node.append_child("tile");
+        set(tile, "id", int64_t(id));
+        add_tmx_properties(tile, {{"name", PropertyType::String, t.tile_names[id]}});
+    }
     write_wang_sets(node, t.terrains, int(t.tile_width));
+}
+
+std::string number_text(double v) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+// What a planned layer says besides its data: its opacity, its properties (first, as Tiled
+// writes them) and, for tile objects, their gids.
+void add_layer_extras(pugi::xml_node node, const TiledLayerPlan& layer) {
+    if (layer.opacity != 1) set(node, "opacity", number_text(layer.opacity));
+    if (!layer.properties.empty()) {
+        add_tmx_properties(node, layer.properties);
+        node.prepend_move(node.last_child());
+    }
+    size_t n = 0;
+    for (pugi::xml_node object : node.children("object"))
+        if (n < layer.object_gids.size()) set(object, "gid", int64_t(layer.object_gids[n++]));
 }
 
 // A layer as pugixml prints an element holding only text, the text made piece by piece:
@@ -89,6 +115,10 @@ void put_layer(pugi::xml_node layer, const std::vector<uint32_t>& gids, LayerEnc
     const bool csv = encoding == LayerEncoding::csv;
     out.put(start_tag(layer, 1));
     out.put('\n');
+    if (pugi::xml_node properties = layer.child("properties")) {
+        TextOutWriter writer(out);
+        print(properties, 2, writer);
+    }
     out.put(start_tag(layer.child("data"), 2));
     out.put(csv ? "\n" : "\n   ");
     put_layer_data(gids, encoding, row_width, out);
@@ -148,12 +178,16 @@ bool read_layer(pugi::xml_node node, TiledDocument& doc, TiledLayer& layer,
     int64_t visible = 1;
     if ((tiles || objects) && !xml_number(node, "visible", visible, error)) return false;
     layer.visible = visible != 0;
+    if (std::string ignored; !read_tmx_properties(node, "", layer.properties, ignored)) layer.properties.clear();
+    layer.opacity = node.attribute("opacity").as_double(1);
     if (tiles) return read_tile_layer(node, layer, tile_lists, error);
     if (objects) {
         layer.kind = TiledLayerKind::objects;
         layer.objects = doc.object_layers.size();
         doc.object_layers.push_back(object_layer(""));
-        return read_tmx_object_group(node, doc.object_layers.back(), error);
+        doc.object_gids.emplace_back();
+        return read_tmx_object_group(node, doc.object_layers.back(), error,
+                                     holds_tile_objects(layer.properties) ? &doc.object_gids.back() : nullptr);
     }
     if (std::strcmp(kind, "imagelayer") == 0)
         layer.kind = TiledLayerKind::image;
@@ -215,7 +249,7 @@ void write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& u
     set(root, "tileheight", map.tile_size);
     set(root, "infinite", int64_t{0});
     set(root, "nextlayerid", int64_t(plan.layers.size()) + 1);
-    set(root, "nextobjectid", int64_t(std::max(next_object_id(map), 1)));
+    set(root, "nextobjectid", std::max<int64_t>(std::max(next_object_id(map), 1), plan.next_object_id));
     add_tmx_properties(root, map.properties);
     for (const TiledTileset& t : plan.tilesets) add_tileset(root, t);
     // Layers hold no data in the tree; it is written as each is printed.
@@ -223,6 +257,7 @@ void write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& u
         const TiledLayerPlan& layer = plan.layers[i];
         if (layer.objects) {
             add_tmx_object_group(root, *layer.objects, int64_t(i) + 1);
+            add_layer_extras(root.last_child(), layer);
             continue;
         }
         pugi::xml_node node = root.append_child("layer");
@@ -231,6 +266,7 @@ void write_tmx(const TileMap& map, const TiledExportOptions& options, int64_t& u
         set(node, "width", map.width);
         set(node, "height", map.height);
         if (!layer.visible) set(node, "visible", int64_t{0});
+        add_layer_extras(node, layer);
         pugi::xml_node data = node.append_child("data");
         set(data, "encoding", encoding_name(options.encoding));
         if (*compression_name(options.encoding))

@@ -27,10 +27,10 @@ bool read_double(pugi::xml_node node, const char* name, const std::string& owner
     return fail(error, owner + " attribute " + name + "=" + quoted_excerpt(text) + " is not a number");
 }
 
-bool refuse_shapes(pugi::xml_node node, const std::string& owner, std::string& error) {
+bool refuse_shapes(pugi::xml_node node, const std::string& owner, bool tiles, std::string& error) {
     for (const char* shape : {"polygon", "polyline", "ellipse", "text"})
         if (node.child(shape)) return fail(error, owner + " is " + (*shape == 'e' ? "an " : "a ") + shape);
-    if (node.attribute("gid")) return fail(error, owner + " is a tile object");
+    if (node.attribute("gid") && !tiles) return fail(error, owner + " is a tile object");
     if (node.attribute("template")) return fail(error, owner + " uses an object template");
     double rotation = 0;
     if (!read_double(node, "rotation", owner, rotation, error)) return false;
@@ -38,7 +38,7 @@ bool refuse_shapes(pugi::xml_node node, const std::string& owner, std::string& e
     return true;
 }
 
-bool read_object(pugi::xml_node node, MapObject& o, std::string& error) {
+bool read_object(pugi::xml_node node, MapObject& o, std::vector<uint32_t>* gids, std::string& error) {
     int64_t id = 0;
     if (!xml_number(node, "id", id, error)) return false;
     if (id < 0 || id > INT32_MAX) return fail(error, "<object> id " + std::to_string(id) + " is out of range");
@@ -46,7 +46,13 @@ bool read_object(pugi::xml_node node, MapObject& o, std::string& error) {
     o.name = node.attribute("name").value();
     const std::string owner = "object " + (o.name.empty() ? std::to_string(id) : quoted_excerpt(o.name));
     o.type = node.attribute(node.attribute("type") ? "type" : "class").value();
-    if (!refuse_shapes(node, owner, error) || !read_double(node, "x", owner, o.x, error) ||
+    if (gids) {
+        int64_t gid = 0;
+        if (!xml_number(node, "gid", gid, error)) return false;
+        if (gid < 0 || gid > int64_t(UINT32_MAX)) return fail(error, owner + " gid " + std::to_string(gid) + " is out of range");
+        gids->push_back(uint32_t(gid));
+    }
+    if (!refuse_shapes(node, owner, gids != nullptr, error) || !read_double(node, "x", owner, o.x, error) ||
         !read_double(node, "y", owner, o.y, error) || !read_double(node, "width", owner, o.width, error) ||
         !read_double(node, "height", owner, o.height, error))
         return false;
@@ -109,13 +115,13 @@ bool read_tmx_properties(pugi::xml_node parent, const std::string& owner, Proper
     return true;
 }
 
-bool read_tmx_object_group(pugi::xml_node node, Layer& out, std::string& error) {
+bool read_tmx_object_group(pugi::xml_node node, Layer& out, std::string& error, std::vector<uint32_t>* tile_gids) {
     out.name = node.attribute("name").value();
     for (pugi::xml_node child : node.children("object")) {
         if (out.objects.size() >= kMaxObjects)
             return fail(error, "more than " + std::to_string(kMaxObjects) + " objects");
         out.objects.emplace_back();
-        if (!read_object(child, out.objects.back(), error)) return false;
+        if (!read_object(child, out.objects.back(), tile_gids, error)) return false;
     }
     return true;
 }

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include <cstdint>
+#include <vector>
+
 #include "map/layer.h"
 #include "map/map_objects.h"
 
@@ -17,5 +20,7 @@ void add_tmx_object_group(pugi::xml_node map, const Layer& group, int64_t layer_
 // `parent`'s <properties>, added to `out`; what they cannot be is refused, naming `owner`.
 bool read_tmx_properties(pugi::xml_node parent, const std::string& owner, Properties& out, std::string& error);
 // What the editor cannot hold (polygons, polylines, ellipses, text, tile objects, rotation,
-// templates) is refused, naming the object.
-bool read_tmx_object_group(pugi::xml_node node, Layer& out, std::string& error);
+// templates) is refused, naming the object; tile objects are taken when `tile_gids` is given,
+// which gets each object's gid (0 for none).
+bool read_tmx_object_group(pugi::xml_node node, Layer& out, std::string& error,
+                           std::vector<uint32_t>* tile_gids = nullptr);

@@ -205,7 +205,7 @@ TEST_F(GridTools, AutoLayersFollowTheirGridsNewNameAndUndoTakesBoth) {
     ASSERT_EQ(add_auto_layer(doc, doc.map.stack.size(), "ground", grid), "");
     const size_t reader = doc.map.stack.size() - 1;
     EXPECT_EQ(doc.map.stack[reader].name, "Auto Layer 1");
-    EXPECT_EQ(rename_layer(doc, place, ""), "a grid needs a name: auto-layers read it by its name");
+    EXPECT_EQ(rename_layer(doc, place, ""), "a grid layer needs the name auto-layers read it by");
     ASSERT_EQ(rename_layer(doc, place, "floor"), "");
     EXPECT_EQ(doc.map.stack[reader].source, "floor");
     ASSERT_TRUE(undo_edit(doc));

@@ -29,7 +29,7 @@ TilesetImages folder_images(const std::string& folder, int tile_size, int first_
     const std::string suffix =
         tile_size == first_tile_size ? "" : "-" + std::to_string(tile_size);
     const std::string sheet = "sheet" + suffix + ".png", flags = "flags" + suffix + ".png";
-    return {folder + sheet, sheet, folder + flags, flags};
+    return {folder + sheet, sheet, folder + flags, flags, "", ""};
 }
 
 bool make_folder(const std::string& folder, std::string& error) {
@@ -48,6 +48,8 @@ CommandFiles export_inputs(const std::vector<std::string>& maps, const ExportRun
 void add_images(CommandFiles& files, const TilesetImages& images) {
     files.writes(images.sheet_path, "the tileset image " + quoted_name(images.sheet_path));
     files.writes(images.flags_path, "the flags image " + quoted_name(images.flags_path));
+    if (!images.values_path.empty())
+        files.writes(images.values_path, "the values image " + quoted_name(images.values_path));
 }
 
 std::string folder_output(const std::string& map, const ExportRun& run) {
@@ -115,7 +117,10 @@ int export_into_folder(const std::vector<std::string>& maps, const ExportRun& ru
             continue;
         }
         if (!first_tile_size) first_tile_size = map.tile_size;
-        const TilesetImages images = folder_images(run.out, map.tile_size, first_tile_size);
+        TilesetImages images = folder_images(run.out, map.tile_size, first_tile_size);
+        // The values' colours are the map's own: its image is too.
+        images.values_source = file_name_of(without_extension(folder_output(name, run))) + "-values.png";
+        images.values_path = run.out + images.values_source;
         if (map.tile_size != first_tile_size && run.settings.format != ExportFormat::png) {
             auto [judgement, first] = sized.try_emplace(map.tile_size, kExitOk);
             if (first) {

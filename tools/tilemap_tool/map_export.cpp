@@ -1,12 +1,15 @@
 #include "tools/tilemap_tool/map_export.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "base/atomic_file.h"
 #include "base/path_name.h"
 #include "base/text_out.h"
 #include "formats/image/png_file.h"
 #include "formats/tiled/export_plan.h"
+#include "formats/tiled/rule_layer_export.h"
 #include "formats/tiled/tiled_file.h"
 #include "map/tile_sheet.h"
 #include "tools/tilemap_tool/command.h"
@@ -52,6 +55,35 @@ IndexedPng flag_png(const TileArt& sheet, int ts) {
     return png;
 }
 
+// The values tileset: each value's tile filled with its colour, as near as the palette's
+// 6-bit channels come (past 255 colours, the rest take the last).
+IndexedPng values_png(const ValueTiles& v, int ts) {
+    auto palette = std::make_shared<TilePalette>();
+    std::vector<uint8_t> index(v.colours.size());
+    int used = 0;
+    for (size_t i = 0; i < v.colours.size(); ++i) {
+        const uint32_t c = v.colours[i];
+        const Rgb6 six{to_6bit(uint8_t(c >> 16)), to_6bit(uint8_t(c >> 8)), to_6bit(uint8_t(c))};
+        int at = 1;
+        while (at <= used && !((*palette)[size_t(at)] == six)) ++at;
+        if (at > used && used < 255) (*palette)[size_t(at = ++used)] = six;
+        index[i] = uint8_t(std::min(at, 255));
+    }
+    IndexedPng png;
+    png.width = v.columns * ts;
+    png.height = (v.count + v.columns - 1) / v.columns * ts;
+    png.palette = palette.get();
+    png.index0_clear = true;
+    const int columns = v.columns, count = v.count, width = png.width;
+    png.rows = [palette, index, columns, count, width, ts](int y, uint8_t* row) {
+        for (int x = 0; x < width; ++x) {
+            const int tile = y / ts * columns + x / ts;
+            row[x] = tile < count ? index[size_t(tile)] : 0;
+        }
+    };
+    return png;
+}
+
 bool picture_outputs(const TileMap& map, const TileArt& sheet, const std::string& map_name,
                      const std::string& out, const ExportSettings& s,
                      std::vector<OutputFile>& files, ExportFailure& failure) {
@@ -82,8 +114,8 @@ bool picture_outputs(const TileMap& map, const TileArt& sheet, const std::string
 
 TilesetImages images_beside(const std::string& out) {
     const std::string stem = without_extension(out);
-    return {stem + "-sheet.png", file_name_of(stem) + "-sheet.png", stem + "-flags.png",
-            file_name_of(stem) + "-flags.png"};
+    return {stem + "-sheet.png",  file_name_of(stem) + "-sheet.png",  stem + "-flags.png",
+            file_name_of(stem) + "-flags.png", stem + "-values.png", file_name_of(stem) + "-values.png"};
 }
 
 bool map_outputs(const TileMap& map, const TileArt& sheet, const std::string& map_name,
@@ -97,8 +129,12 @@ bool map_outputs(const TileMap& map, const TileArt& sheet, const std::string& ma
     options.flag_image = images.flags_source;
     options.encoding = settings.encoding;
     options.terrains = &sheet.terrains;
+    options.values_image = images.values_source;
+    options.rules = &sheet.rules;
     files.push_back(png_output(images.sheet_path, sheet_png(sheet, map.tile_size)));
     if (has_flags(map)) files.push_back(png_output(images.flags_path, flag_png(sheet, map.tile_size)));
+    if (has_grids(map))
+        files.push_back(png_output(images.values_path, values_png(value_tiles(map, &sheet.rules), map.tile_size)));
     warn_past_sheet(map, map_name, cells_past_sheet(map, kAllLayers), "written as empty");
     const TiledFormat format = settings.format == ExportFormat::tmx ? TiledFormat::tmx : TiledFormat::json;
     files.push_back({out, [&map, format, options](int fd, std::string&) {

@@ -23,13 +23,15 @@ struct ExportSettings {
 // document gives it (relative to the document).
 struct TilesetImages {
     std::string sheet_path, sheet_source, flags_path, flags_source;
+    std::string values_path, values_source;  // the values tileset's, for a map with grids
 };
 
-// "level-sheet.png" and "level-flags.png" beside the document "level.tmx".
+// "level-sheet.png", "level-flags.png" and "level-values.png" beside the document "level.tmx".
 TilesetImages images_beside(const std::string& out);
 
 // The files that export `map` (read from `map_name`) to `out`: the tileset images first
-// (the flags image only for a map with flags), then the document; or the picture. Warns on
+// (the flags image only for a map with flags, the values image only for one with grids),
+// then the document; or the picture. Warns on
 // stderr of cells with no tile on the sheet. False when the map cannot be exported so. The
 // files are made from `map` and `sheet` as they are written, so both must outlive them.
 bool map_outputs(const TileMap& map, const TileArt& sheet, const std::string& map_name,

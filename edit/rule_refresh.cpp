@@ -16,11 +16,7 @@ bool relay(Document& d, size_t place, const CellRect* changed, std::string& why)
     RulesInput in;
     if (!rules_input(d.map, place, d.rules, in, why)) return false;
     Layer& layer = d.map.stack[place];
-    if (!in.rules) {  // names no rules: lays nothing
-        layer.chunks = RuleChunks();
-        layer.output = {};
-        return true;
-    }
+    if (!in.rules) return true;  // names none: what it holds is not the rules' to change
     const std::vector<bool>& opaque = in.rules_place < d.opaque.size() ? d.opaque[in.rules_place] : kNoOpaque;
     const AutoLayerRun run{*in.rules, in.grid->values, d.map.width, d.map.height, layer.seed, layer.optional_groups, opaque};
     if (changed && !layer.chunks.empty())

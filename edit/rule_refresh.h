@@ -3,7 +3,7 @@
 // changed, so the rules need look again only around them; every step of the stack (a layer
 // added, removed, moved or renamed, and its undo) ends in refresh_all_rules. The tiles are kept
 // by chunks (Layer::chunks), laid again only where a change reaches; a layer whose rules the
-// art lacks keeps the output it has.
+// art lacks, or that names none, keeps the output it has.
 #pragma once
 
 #include <cstddef>

@@ -130,6 +130,7 @@ TEST_F(RuleRefresh, RulesTheArtLacksKeepTheStoredOutputAndAreSaidOnce) {
     map.stack.push_back(g);
     start_with_map(doc, std::move(map));
     const size_t old = doc.map.stack.size() - 1;
+    mouse(px(40), px(40), 0);
     run();
     EXPECT_NE(s.title.result.find("\"gone\", which the art lacks"), std::string::npos) << s.title.result;
     EXPECT_TRUE(doc.rules_note.empty());

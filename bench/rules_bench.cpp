@@ -111,9 +111,12 @@ struct GridDocument {
     Document d;
     explicit GridDocument(int32_t side) {
         d.map.set_size(1, side, side);
-        if (!add_grid_layer(d, d.map.stack.size(), sample().rules.name).empty()) throw std::runtime_error("no grid");
-        d.map.stack.back().values = sample().grid(side);
+        d.map.tile_size = sample().rules.tile_size;
         take_rules(d, {sample().rules}, {kOpaque});
+        if (const std::string why = add_grid_layer(d, d.map.stack.size(), sample().rules.name); !why.empty())
+            throw std::runtime_error(why);
+        d.map.stack.back().values = sample().grid(side);
+        refresh_all_rules(d);
         d.history.set_limit(size_t(1) << 20);
     }
 };
@@ -190,6 +193,10 @@ BENCHMARK(BM_LoadMap)->Args({1000, 1000, 4})->ArgNames({"w", "h", "layers"})->Un
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every block from the heap and kept there once freed, as tiled_bench does: each time is
+    // that of warm memory, for the figures and their yardsticks alike.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT32_MAX);
     const int status = run_with_ratios(argc, argv,
                                        {{"BM_RerunAfterPaint/side:1024", "BM_WholeRun/side:64", 1.0},
                                         {"BM_Stroke/side:4096", "BM_Stroke/side:64", 1.2},

@@ -102,12 +102,27 @@ private:
     std::vector<int32_t> value_slot_, group_slot_;  // by cell value: the slots it counts for
 };
 
+// A pattern's entry other than 0, by its offset from the centre.
+struct PatternCell {
+    int32_t dx, dy, p;
+};
+
 struct RuleState {
     const AutoRule* rule;
     std::vector<int32_t> asked;  // the distinct positive values and groups its pattern asks for
     bool moves;                  // any offset: such a rule never hides what lies under it
     std::vector<AutoTile> laid;  // in order of anchor cell
     std::vector<const std::vector<bool>*> held = {};  // the areas holding each asked; null: none
+    // The pattern's entries, the centre's first when it has one: it does not mirror, so it is
+    // tried once before the rest and before the costlier chance and noise.
+    std::vector<PatternCell> cells = {};
+    bool centred = false;
+    std::vector<bool> centre = {};  // by cell value up to the highest defined: the centre entry holds
+    bool every_cell = false;  // no modulo: the lattice takes every cell
+    // Relevance as last worked out, which holds along row `row` from `from` until the areas of
+    // the pattern's corners change at `until`: neighbouring cells mostly share them.
+    int32_t row = INT32_MIN, from = 0, until = 0;
+    bool relevant = false;
 };
 
 bool group_runs(const AutoRuleGroup& g, const std::vector<int32_t>& optional_groups) {
@@ -168,6 +183,17 @@ public:
                     if (p > 0 && p != kPatternAnyValue &&
                         std::find(s.asked.begin(), s.asked.end(), p) == s.asked.end())
                         s.asked.push_back(p);
+                const int32_t radius = r.size / 2;
+                s.centred = r.pattern[size_t(radius * r.size + radius)] != 0;
+                if (s.centred) s.cells.push_back({0, 0, r.pattern[size_t(radius * r.size + radius)]});
+                for (int32_t py = 0; py < r.size; ++py)
+                    for (int32_t px = 0; px < r.size; ++px) {
+                        const int32_t p = r.pattern[size_t(px + py * r.size)];
+                        if (p != 0 && (px != radius || py != radius)) s.cells.push_back({px - radius, py - radius, p});
+                    }
+                s.every_cell = r.x_modulo == 1 && r.y_modulo == 1;
+                if (s.centred)
+                    for (size_t v = 0; v < group_of_.size(); ++v) s.centre.push_back(value_holds(s.cells[0].p, int32_t(v)));
                 rules.push_back(std::move(s));
             }
         }
@@ -181,6 +207,7 @@ public:
     void count(const Cells& cells) {
         counts_.emplace(run_, group_of_, asked_, cells);
         for (RuleState& s : rules_) {
+            s.row = INT32_MIN;
             s.held.clear();
             for (int32_t v : s.asked) s.held.push_back(counts_->areas_of(v, asked_));
         }
@@ -195,11 +222,14 @@ public:
         for (int32_t cy = cells.top; cy < cells.top + cells.height; ++cy)
             for (int32_t cx = cells.left; cx < cells.left + cells.width; ++cx) {
                 bool locked = false;
+                const uint16_t here = run_.values[size_t(cy) * size_t(run_.width) + size_t(cx)];
                 for (RuleState& s : rules) {
                     const AutoRule& r = *s.rule;
-                    if (!relevant(s, counts, cx, cy) || !on_rule_lattice(r, cx, cy)) continue;
+                    if (s.centred && !(here < s.centre.size() ? s.centre[here] : value_holds(s.cells[0].p, here)))
+                        continue;  // the cheapest test first: all of them are
+                    if ((!s.every_cell && !on_rule_lattice(r, cx, cy)) || !relevant(s, counts, cx, cy)) continue;
                     const size_t before = s.laid.size();
-                    if (!lay_at(r, cx, cy, s.laid)) continue;
+                    if (!lay_at(s, cx, cy)) continue;
                     if (r.break_on_match) {
                         locked = true;
                     } else if (!s.moves && r.alpha >= 1) {
@@ -214,44 +244,55 @@ public:
     }
 
 private:
-    bool relevant(const RuleState& s, const GridCounts& counts, int32_t cx, int32_t cy) const {
+    bool relevant(RuleState& s, const GridCounts& counts, int32_t cx, int32_t cy) const {
+        if (cy == s.row && cx >= s.from && cx < s.until) return s.relevant;
+        const int32_t r = s.rule->size / 2;
+        // Toward zero, as may_hold divides: left of the grid is area 0.
+        s.row = cy, s.from = cx;
+        s.until = std::min(kAreaSize * ((cx - r) / kAreaSize + 1) + r, kAreaSize * ((cx + r) / kAreaSize + 1) - r);
+        s.relevant = true;
         for (const std::vector<bool>* held : s.held)
-            if (!held || !counts.may_hold(*held, s.rule->size, cx, cy)) return false;
+            if (!held || !counts.may_hold(*held, s.rule->size, cx, cy)) return s.relevant = false;
         return true;
     }
 
-    // The pattern at (cx, cy), its offsets mirrored by dir_x and dir_y.
-    bool pattern_matches(const AutoRule& r, int32_t cx, int32_t cy, int32_t dir_x, int32_t dir_y) const {
-        const int32_t radius = r.size / 2;
-        for (int32_t py = 0; py < r.size; ++py)
-            for (int32_t px = 0; px < r.size; ++px) {
-                const int32_t p = r.pattern[size_t(px + py * r.size)];
-                if (p == 0) continue;
-                const int32_t x = cx + dir_x * (px - radius), y = cy + dir_y * (py - radius);
-                int32_t value;
-                if (x >= 0 && y >= 0 && x < run_.width && y < run_.height) {
-                    value = run_.values[size_t(y) * size_t(run_.width) + size_t(x)];
-                } else {
-                    if (!r.out_of_bounds) return false;
-                    value = *r.out_of_bounds;
-                }
-                const int32_t a = p < 0 ? -p : p;
-                if (a == kPatternAnyValue) {
-                    if ((p > 0) != (value != 0)) return false;
-                } else if (a > kMaxGridValue) {
-                    const int32_t g = a / 1000 - 1;
-                    const bool in = value >= 0 && size_t(value) < group_of_.size() && group_of_[size_t(value)] >= 0 &&
-                                    group_of_[size_t(value)] == g;
-                    if (in != (p > 0)) return false;
-                } else if ((value == a) != (p > 0)) {
-                    return false;
-                }
-            }
+    // Whether the pattern entry `p` holds for the cell (x, y).
+    bool entry_holds(const AutoRule& r, int32_t p, int32_t x, int32_t y) const {
+        int32_t value;
+        if (x >= 0 && y >= 0 && x < run_.width && y < run_.height) {
+            value = run_.values[size_t(y) * size_t(run_.width) + size_t(x)];
+        } else {
+            if (!r.out_of_bounds) return false;
+            value = *r.out_of_bounds;
+        }
+        return value_holds(p, value);
+    }
+
+    bool value_holds(int32_t p, int32_t value) const {
+        const int32_t a = p < 0 ? -p : p;
+        if (a == kPatternAnyValue) return (p > 0) == (value != 0);
+        if (a > kMaxGridValue) {
+            const int32_t g = a / 1000 - 1;
+            const bool in = value >= 0 && size_t(value) < group_of_.size() && group_of_[size_t(value)] >= 0 &&
+                            group_of_[size_t(value)] == g;
+            return in == (p > 0);
+        }
+        return (value == a) == (p > 0);
+    }
+
+    // The pattern's entries from `first` on at (cx, cy), their offsets mirrored by dir_x and dir_y.
+    bool pattern_matches(const RuleState& s, size_t first, int32_t cx, int32_t cy, int32_t dir_x, int32_t dir_y) const {
+        for (size_t i = first; i < s.cells.size(); ++i) {
+            const PatternCell& c = s.cells[i];
+            if (!entry_holds(*s.rule, c.p, cx + dir_x * c.dx, cy + dir_y * c.dy)) return false;
+        }
         return true;
     }
 
-    // Tries the rule at a cell unmirrored, then mirrored as it allows, laying what matches.
-    bool lay_at(const AutoRule& r, int32_t cx, int32_t cy, std::vector<AutoTile>& laid) const {
+    // Tries the rule at a cell unmirrored, then mirrored as it allows, laying what matches; the
+    // centre's entry holds.
+    bool lay_at(RuleState& s, int32_t cx, int32_t cy) const {
+        const AutoRule& r = *s.rule;
         if (r.tiles.empty() || r.chance <= 0) return false;
         if (r.chance < 1 && double(coord_random(int64_t(run_.seed) + r.uid, cx, cy, 100)) >= r.chance * 100)
             return false;
@@ -263,8 +304,8 @@ private:
         for (int32_t flips = 0; flips < 4; ++flips) {
             if (matched && r.break_on_match) break;
             if (((flips & 1) && !r.flip_x) || ((flips & 2) && !r.flip_y)) continue;
-            if (!pattern_matches(r, cx, cy, kDirs[flips][0], kDirs[flips][1])) continue;
-            lay(r, cx, cy, flips, laid);
+            if (!pattern_matches(s, s.centred ? 1 : 0, cx, cy, kDirs[flips][0], kDirs[flips][1])) continue;
+            lay(r, cx, cy, flips, s.laid);
             matched = true;
         }
         return matched;

@@ -187,8 +187,8 @@ void print_lay_memory(int32_t side) {
 BENCHMARK(BM_WholeRun)->Arg(64)->ArgName("side")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RerunAfterPaint)->Arg(1024)->ArgName("side")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stroke)->Arg(64)->Arg(4096)->ArgName("side")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WholeLay)->Arg(1000)->ArgName("side")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMap)->Args({1000, 1000, 4})->ArgNames({"w", "h", "layers"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLay)->Arg(1000)->ArgName("side")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LoadMap)->Args({1000, 1000, 4})->ArgNames({"w", "h", "layers"})->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 

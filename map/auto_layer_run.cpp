@@ -117,7 +117,7 @@ struct RuleState {
     // tried once before the rest and before the costlier chance and noise.
     std::vector<PatternCell> cells = {};
     bool centred = false;
-    std::vector<bool> centre = {};  // by cell value up to the highest defined: the centre entry holds
+    std::vector<uint8_t> centre = {};  // by cell value up to the highest defined: the centre entry holds
     bool every_cell = false;  // no modulo: the lattice takes every cell
     // Relevance as last worked out, which holds along row `row` from `from` until the areas of
     // the pattern's corners change at `until`: neighbouring cells mostly share them.
@@ -294,21 +294,26 @@ private:
     bool lay_at(RuleState& s, int32_t cx, int32_t cy) const {
         const AutoRule& r = *s.rule;
         if (r.tiles.empty() || r.chance <= 0) return false;
+        constexpr int32_t kDirs[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+        const auto matches = [&](int32_t flips) {
+            if (((flips & 1) && !r.flip_x) || ((flips & 2) && !r.flip_y)) return false;
+            return pattern_matches(s, s.centred ? 1 : 0, cx, cy, kDirs[flips][0], kDirs[flips][1]);
+        };
+        // The chance and the noise take no part in which mirror matches: they are drawn only
+        // for a cell where one does, the costlier tests last.
+        int32_t first = 0;
+        while (first < 4 && !matches(first)) ++first;
+        if (first == 4) return false;
         if (r.chance < 1 && double(coord_random(int64_t(run_.seed) + r.uid, cx, cy, 100)) >= r.chance * 100)
             return false;
         if (r.perlin && rule_noise(int64_t(run_.seed) + r.perlin_seed, cx * r.perlin_scale, cy * r.perlin_scale,
                                    r.perlin_octaves) < 0)
             return false;
-        bool matched = false;
-        constexpr int32_t kDirs[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
-        for (int32_t flips = 0; flips < 4; ++flips) {
-            if (matched && r.break_on_match) break;
-            if (((flips & 1) && !r.flip_x) || ((flips & 2) && !r.flip_y)) continue;
-            if (!pattern_matches(s, s.centred ? 1 : 0, cx, cy, kDirs[flips][0], kDirs[flips][1])) continue;
-            lay(r, cx, cy, flips, s.laid);
-            matched = true;
-        }
-        return matched;
+        lay(r, cx, cy, first, s.laid);
+        if (!r.break_on_match)
+            for (int32_t flips = first + 1; flips < 4; ++flips)
+                if (matches(flips)) lay(r, cx, cy, flips, s.laid);
+        return true;
     }
 
     static int32_t random_offset(const AutoRule& r, int64_t seed, int32_t cx, int32_t cy, int32_t lo, int32_t hi) {

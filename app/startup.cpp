@@ -50,7 +50,8 @@ void take_datafile_rules(Document& d) {
         TileArt art;  // only its pixels, which opaque_tiles reads
         BITMAP* sheet = tile_sheet();
         for (int y = 0; y < kSheetHeight; ++y)
-            for (int x = 0; x < kSheetWidth; ++x) art.pixels[size_t(y) * kSheetWidth + size_t(x)] = uint8_t(sheet->line[y][x]);
+            for (int x = 0; x < kSheetWidth; ++x)
+                art.pixels[size_t(y) * kSheetWidth + size_t(x)] = uint8_t(sheet->line[y][x]);
         for (const RuleLayer& r : rules) opaque.push_back(opaque_tiles(art, r.tile_size));
     }
     take_rules(d, std::move(rules), std::move(opaque));

@@ -18,7 +18,8 @@ bool relay(Document& d, size_t place, const CellRect* changed, std::string& why)
     Layer& layer = d.map.stack[place];
     if (!in.rules) return true;  // names none: what it holds is not the rules' to change
     const std::vector<bool>& opaque = in.rules_place < d.opaque.size() ? d.opaque[in.rules_place] : kNoOpaque;
-    const AutoLayerRun run{*in.rules, in.grid->values, d.map.width, d.map.height, layer.seed, layer.optional_groups, opaque};
+    const AutoLayerRun run{*in.rules,  in.grid->values,        d.map.width, d.map.height,
+                           layer.seed, layer.optional_groups, opaque};
     if (changed && !layer.chunks.empty())
         rerun_auto_rule_chunks(run, *changed, layer.chunks);
     else

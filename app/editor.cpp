@@ -1,6 +1,8 @@
 #include "app/editor.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "app/key_commands.h"
 #include "app/startup.h"
@@ -12,6 +14,7 @@
 #include "edit/quit_question.h"
 #include "edit/recovery.h"
 #include "edit/recovery_notice.h"
+#include "edit/rule_refresh.h"
 #include "edit/terrain_tool.h"
 #include "edit/tool_status.h"
 #include "edit/toolbar.h"
@@ -90,6 +93,7 @@ void run_editor_frame(EditorState& s, Document& d) {
     if (s.show_toolbar) draw_toolbar(buffer, s, map);
     draw_quit_question(buffer, s);
 
+    if (!d.rules_note.empty()) note_file_result(s.title, std::exchange(d.rules_note, std::string()));
     s.title.status = tool_status(s, map);
     show_title(s.title, d.file_name, unsaved_changes_shown(d));
     present_frame();
@@ -106,6 +110,7 @@ int run_editor(Document& d, const EditorOptions& options) {
         fit_view_to_toolbar(state, d.map);  // the view beside the toolbar follows the map's tile size
     }
     d.terrains = startup(options);
+    take_datafile_rules(d);
     announce_recovery_copies(state.title);
     show_title(state.title, d.file_name, false);
     place_minimaps();

@@ -10,6 +10,7 @@
 #include "base/path_name.h"
 #include "edit/editor_state.h"
 #include "edit/map_edit.h"
+#include "edit/rule_refresh.h"
 #include "map/map_file.h"
 #include "platform/stop_signal.h"
 #include "ui/mouse_clicks.h"
@@ -44,6 +45,7 @@ bool file_name_typed(const EditorState& s, std::string& name) {
 
 void save_named(EditorState& s, Document& d, const std::string& name) {
     std::string failure;
+    flatten_rule_outputs(d.map);
     if (!save_map(d.map, name.c_str(), &failure)) return note_file_result(s.title, failure);
     note_saved(d);
     name_map(s, d, "saved", name);

@@ -14,7 +14,8 @@ size_t property_bytes(const Properties& list) {
 // Strings held inline are counted twice, which errs on the safe side.
 size_t layer_bytes(const Layer& l) {
     size_t n = l.name.capacity() + l.objects.capacity() * sizeof(MapObject) + l.values.capacity() * sizeof(uint16_t) +
-               l.output.capacity() * sizeof(AutoTile) + l.optional_groups.capacity() * sizeof(int32_t);
+               l.output.capacity() * sizeof(AutoTile) + l.chunks.bytes() +
+               l.optional_groups.capacity() * sizeof(int32_t);
     if (l.kind == LayerKind::IntGrid || l.kind == LayerKind::Auto) n += l.rules.capacity() + l.source.capacity();
     for (const MapObject& o : l.objects) n += o.name.capacity() + o.type.capacity() + property_bytes(o.properties);
     return n;

@@ -9,12 +9,9 @@
 #include <vector>
 
 #include "edit/document.h"
+#include "map/cell_rect.h"
 #include "map/terrain_table.h"
 #include "map/tile_map.h"
-
-struct CellRect {
-    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // corners, both inclusive
-};
 
 // Where a write takes `flips`, the cells get them (kFlip* bits); without, each keeps its own.
 // A stroke: the writes made while a mouse button stays down are one step, ended by end_stroke.

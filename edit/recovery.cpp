@@ -13,6 +13,7 @@
 
 #include "base/one_line.h"
 #include "edit/map_edit.h"
+#include "edit/rule_refresh.h"
 #include "map/map_file.h"
 
 namespace {
@@ -103,6 +104,7 @@ bool write_recovery_file(const TileMap& map, const std::string& folder, std::str
 void keep_unsaved_changes(Document& d) {
     if (!unsaved_changes(d)) return;
     std::string folder, path, error;
+    flatten_rule_outputs(d.map);
     if (recovery_folder(folder, error) && write_recovery_file(d.map, folder, path, error)) {
         std::fprintf(stderr, "tilemap: unsaved changes kept in %s\n", one_line(path).c_str());
         return;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "edit/map_edit.h"
+#include "edit/rule_refresh.h"
 #include "map/grid_layer_checks.h"
 
 namespace {
@@ -52,5 +53,6 @@ bool resize_keeping_cells(Document& d, int layers, int width, int height) {
         }
     keep_rule_layers(d.map, resized);
     d.history.push_map(std::exchange(d.map, std::move(resized)));
+    refresh_all_rules(d);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "map/coord_random.h"
@@ -10,6 +11,11 @@
 
 namespace {
 
+// Cells by their top-left and size, as the runs go over them.
+struct Cells {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
 // LDtk counts which pattern values each 10 x 10 area of the grid holds and skips a rule where
 // none of the areas around a cell holds a value it asks for. That is not only a shortcut: a
 // value that only the out-of-bounds value gives is skipped too, so it is done as LDtk does it.
@@ -17,12 +23,12 @@ constexpr int32_t kAreaSize = 10;
 constexpr int32_t kMaxCellValue = 0xFFFF;  // what a grid cell can hold
 
 // The codes the rules ask for (values, and groups as pattern_group gives them) that each area
-// holds, counted only in the areas around the cells being run, which are all their corners
-// can fall in.
+// holds, counted and kept only for the areas around the cells being run, which are all their
+// corners can fall in: a run of a few cells costs the same on any grid.
 class GridCounts {
 public:
     GridCounts(const AutoLayerRun& run, const std::vector<int32_t>& group_of, const std::vector<int32_t>& asked,
-               const CellRect& cells)
+               const Cells& cells)
         : areas_x_((run.width + kAreaSize - 1) / kAreaSize), areas_y_((run.height + kAreaSize - 1) / kAreaSize) {
         std::unordered_map<int32_t, int32_t> slot;
         for (int32_t code : asked) slot.emplace(code, int32_t(slot.size()));
@@ -39,8 +45,13 @@ public:
                 if (const auto it = slot.find(pattern_group(group_of[size_t(v)])); it != slot.end())
                     group_slot_[size_t(v)] = it->second;
         }
-        for (auto& h : held_) h.assign(size_t(areas_x_) * size_t(areas_y_), false);
         const int32_t reach = kMaxPatternSize / 2;
+        first_x_ = std::max(0, cells.left - reach) / kAreaSize;
+        first_y_ = std::max(0, cells.top - reach) / kAreaSize;
+        span_x_ = std::min(areas_x_ - 1, (cells.left + cells.width - 1 + reach) / kAreaSize) - first_x_ + 1;
+        span_y_ = std::min(areas_y_ - 1, (cells.top + cells.height - 1 + reach) / kAreaSize) - first_y_ + 1;
+        span_x_ = std::max(span_x_, 0), span_y_ = std::max(span_y_, 0);
+        for (auto& h : held_) h.assign(size_t(span_x_) * size_t(span_y_), false);
         const int32_t left = std::max(0, cells.left - reach) / kAreaSize * kAreaSize;
         const int32_t right = std::min(run.width, cells.left + cells.width + reach + kAreaSize);
         const int32_t first = std::max(0, cells.top - reach) / kAreaSize * kAreaSize;
@@ -74,18 +85,26 @@ public:
 private:
     void mark(int32_t slot, int32_t x, int32_t y) {
         if (slot < 0) return;
-        held_[size_t(slot)][size_t(y / kAreaSize) * size_t(areas_x_) + size_t(x / kAreaSize)] = true;
+        const int32_t ax = x / kAreaSize - first_x_, ay = y / kAreaSize - first_y_;
+        if (ax < 0 || ay < 0 || ax >= span_x_ || ay >= span_y_) return;
+        held_[size_t(slot)][size_t(ay) * size_t(span_x_) + size_t(ax)] = true;
         present_[size_t(slot)] = true;
     }
     bool holds(const std::vector<bool>& held, int32_t ax, int32_t ay) const {
-        return ax >= 0 && ay >= 0 && ax < areas_x_ && ay < areas_y_ &&
-               held[size_t(ay) * size_t(areas_x_) + size_t(ax)];
+        ax -= first_x_, ay -= first_y_;
+        return ax >= 0 && ay >= 0 && ax < span_x_ && ay < span_y_ && held[size_t(ay) * size_t(span_x_) + size_t(ax)];
     }
 
-    int32_t areas_x_, areas_y_;
+    int32_t areas_x_, areas_y_;                    // the grid's
+    int32_t first_x_ = 0, first_y_ = 0, span_x_ = 0, span_y_ = 0;  // the areas kept
     std::vector<std::vector<bool>> held_;  // by slot, by area
     std::vector<bool> present_;            // by slot: some area holds it
     std::vector<int32_t> value_slot_, group_slot_;  // by cell value: the slots it counts for
+};
+
+// A pattern's entry other than 0, by its offset from the centre.
+struct PatternCell {
+    int32_t dx, dy, p;
 };
 
 struct RuleState {
@@ -94,6 +113,16 @@ struct RuleState {
     bool moves;                  // any offset: such a rule never hides what lies under it
     std::vector<AutoTile> laid;  // in order of anchor cell
     std::vector<const std::vector<bool>*> held = {};  // the areas holding each asked; null: none
+    // The pattern's entries, the centre's first when it has one: it does not mirror, so it is
+    // tried once before the rest and before the costlier chance and noise.
+    std::vector<PatternCell> cells = {};
+    bool centred = false;
+    std::vector<uint8_t> centre = {};  // by cell value up to the highest defined: the centre entry holds
+    bool every_cell = false;  // no modulo: the lattice takes every cell
+    // Relevance as last worked out, which holds along row `row` from `from` until the areas of
+    // the pattern's corners change at `until`: neighbouring cells mostly share them.
+    int32_t row = INT32_MIN, from = 0, until = 0;
+    bool relevant = false;
 };
 
 bool group_runs(const AutoRuleGroup& g, const std::vector<int32_t>& optional_groups) {
@@ -130,8 +159,19 @@ public:
     }
 
     // Each running rule's tiles anchored in the cells, in evaluation order.
-    std::vector<RuleState> run(const CellRect& cells) {
-        std::vector<RuleState> rules;
+    std::vector<RuleState> run(const Cells& cells) {
+        prepare();
+        count(cells);
+        lay_cells(cells);
+        return std::move(rules_);
+    }
+
+    // The running rules, in evaluation order; their tiles are laid by lay_cells.
+    std::vector<RuleState>& rules() { return rules_; }
+
+    void prepare() {
+        std::vector<RuleState>& rules = rules_;
+        rules.clear();
         for (const AutoRuleGroup& g : run_.rules.groups) {
             if (!group_runs(g, run_.optional_groups)) continue;
             for (const AutoRule& r : g.rules) {
@@ -143,26 +183,53 @@ public:
                     if (p > 0 && p != kPatternAnyValue &&
                         std::find(s.asked.begin(), s.asked.end(), p) == s.asked.end())
                         s.asked.push_back(p);
+                const int32_t radius = r.size / 2;
+                s.centred = r.pattern[size_t(radius * r.size + radius)] != 0;
+                if (s.centred) s.cells.push_back({0, 0, r.pattern[size_t(radius * r.size + radius)]});
+                for (int32_t py = 0; py < r.size; ++py)
+                    for (int32_t px = 0; px < r.size; ++px) {
+                        const int32_t p = r.pattern[size_t(px + py * r.size)];
+                        if (p != 0 && (px != radius || py != radius)) s.cells.push_back({px - radius, py - radius, p});
+                    }
+                s.every_cell = r.x_modulo == 1 && r.y_modulo == 1;
+                if (s.centred)
+                    for (size_t v = 0; v < group_of_.size(); ++v) s.centre.push_back(value_holds(s.cells[0].p, int32_t(v)));
                 rules.push_back(std::move(s));
             }
         }
-        std::vector<int32_t> asked;
+        asked_.clear();
         for (const RuleState& s : rules)
             for (int32_t v : s.asked)
-                if (std::find(asked.begin(), asked.end(), v) == asked.end()) asked.push_back(v);
-        const GridCounts counts(run_, group_of_, asked, cells);
-        for (RuleState& s : rules)
-            for (int32_t v : s.asked) s.held.push_back(counts.areas_of(v, asked));
+                if (std::find(asked_.begin(), asked_.end(), v) == asked_.end()) asked_.push_back(v);
+    }
+
+    // The areas' counts for runs of cells within `cells`.
+    void count(const Cells& cells) {
+        counts_.emplace(run_, group_of_, asked_, cells);
+        for (RuleState& s : rules_) {
+            s.row = INT32_MIN;
+            s.held.clear();
+            for (int32_t v : s.asked) s.held.push_back(counts_->areas_of(v, asked_));
+        }
+    }
+
+    // Appends each rule's tiles anchored in the cells, which lie within those counted.
+    void lay_cells(const Cells& cells) {
+        const GridCounts& counts = *counts_;
+        std::vector<RuleState>& rules = rules_;
         // What a rule lays at a cell depends on no other rule; only which of them keep their
         // tiles there does, in evaluation order, so the cells can go one by one.
         for (int32_t cy = cells.top; cy < cells.top + cells.height; ++cy)
             for (int32_t cx = cells.left; cx < cells.left + cells.width; ++cx) {
                 bool locked = false;
+                const uint16_t here = run_.values[size_t(cy) * size_t(run_.width) + size_t(cx)];
                 for (RuleState& s : rules) {
                     const AutoRule& r = *s.rule;
-                    if (!relevant(s, counts, cx, cy) || !on_rule_lattice(r, cx, cy)) continue;
+                    if (s.centred && !(here < s.centre.size() ? s.centre[here] : value_holds(s.cells[0].p, here)))
+                        continue;  // the cheapest test first: all of them are
+                    if ((!s.every_cell && !on_rule_lattice(r, cx, cy)) || !relevant(s, counts, cx, cy)) continue;
                     const size_t before = s.laid.size();
-                    if (!lay_at(r, cx, cy, s.laid)) continue;
+                    if (!lay_at(s, cx, cy)) continue;
                     if (r.break_on_match) {
                         locked = true;
                     } else if (!s.moves && r.alpha >= 1) {
@@ -174,64 +241,79 @@ public:
                     if (locked) break;  // later rules' tiles here are dropped: they need not run
                 }
             }
-        return rules;
     }
 
 private:
-    bool relevant(const RuleState& s, const GridCounts& counts, int32_t cx, int32_t cy) const {
+    bool relevant(RuleState& s, const GridCounts& counts, int32_t cx, int32_t cy) const {
+        if (cy == s.row && cx >= s.from && cx < s.until) return s.relevant;
+        const int32_t r = s.rule->size / 2;
+        // Toward zero, as may_hold divides: left of the grid is area 0.
+        s.row = cy, s.from = cx;
+        s.until = std::min(kAreaSize * ((cx - r) / kAreaSize + 1) + r, kAreaSize * ((cx + r) / kAreaSize + 1) - r);
+        s.relevant = true;
         for (const std::vector<bool>* held : s.held)
-            if (!held || !counts.may_hold(*held, s.rule->size, cx, cy)) return false;
+            if (!held || !counts.may_hold(*held, s.rule->size, cx, cy)) return s.relevant = false;
         return true;
     }
 
-    // The pattern at (cx, cy), its offsets mirrored by dir_x and dir_y.
-    bool pattern_matches(const AutoRule& r, int32_t cx, int32_t cy, int32_t dir_x, int32_t dir_y) const {
-        const int32_t radius = r.size / 2;
-        for (int32_t py = 0; py < r.size; ++py)
-            for (int32_t px = 0; px < r.size; ++px) {
-                const int32_t p = r.pattern[size_t(px + py * r.size)];
-                if (p == 0) continue;
-                const int32_t x = cx + dir_x * (px - radius), y = cy + dir_y * (py - radius);
-                int32_t value;
-                if (x >= 0 && y >= 0 && x < run_.width && y < run_.height) {
-                    value = run_.values[size_t(y) * size_t(run_.width) + size_t(x)];
-                } else {
-                    if (!r.out_of_bounds) return false;
-                    value = *r.out_of_bounds;
-                }
-                const int32_t a = p < 0 ? -p : p;
-                if (a == kPatternAnyValue) {
-                    if ((p > 0) != (value != 0)) return false;
-                } else if (a > kMaxGridValue) {
-                    const int32_t g = a / 1000 - 1;
-                    const bool in = value >= 0 && size_t(value) < group_of_.size() && group_of_[size_t(value)] >= 0 &&
-                                    group_of_[size_t(value)] == g;
-                    if (in != (p > 0)) return false;
-                } else if ((value == a) != (p > 0)) {
-                    return false;
-                }
-            }
+    // Whether the pattern entry `p` holds for the cell (x, y).
+    bool entry_holds(const AutoRule& r, int32_t p, int32_t x, int32_t y) const {
+        int32_t value;
+        if (x >= 0 && y >= 0 && x < run_.width && y < run_.height) {
+            value = run_.values[size_t(y) * size_t(run_.width) + size_t(x)];
+        } else {
+            if (!r.out_of_bounds) return false;
+            value = *r.out_of_bounds;
+        }
+        return value_holds(p, value);
+    }
+
+    bool value_holds(int32_t p, int32_t value) const {
+        const int32_t a = p < 0 ? -p : p;
+        if (a == kPatternAnyValue) return (p > 0) == (value != 0);
+        if (a > kMaxGridValue) {
+            const int32_t g = a / 1000 - 1;
+            const bool in = value >= 0 && size_t(value) < group_of_.size() && group_of_[size_t(value)] >= 0 &&
+                            group_of_[size_t(value)] == g;
+            return in == (p > 0);
+        }
+        return (value == a) == (p > 0);
+    }
+
+    // The pattern's entries from `first` on at (cx, cy), their offsets mirrored by dir_x and dir_y.
+    bool pattern_matches(const RuleState& s, size_t first, int32_t cx, int32_t cy, int32_t dir_x, int32_t dir_y) const {
+        for (size_t i = first; i < s.cells.size(); ++i) {
+            const PatternCell& c = s.cells[i];
+            if (!entry_holds(*s.rule, c.p, cx + dir_x * c.dx, cy + dir_y * c.dy)) return false;
+        }
         return true;
     }
 
-    // Tries the rule at a cell unmirrored, then mirrored as it allows, laying what matches.
-    bool lay_at(const AutoRule& r, int32_t cx, int32_t cy, std::vector<AutoTile>& laid) const {
+    // Tries the rule at a cell unmirrored, then mirrored as it allows, laying what matches; the
+    // centre's entry holds.
+    bool lay_at(RuleState& s, int32_t cx, int32_t cy) const {
+        const AutoRule& r = *s.rule;
         if (r.tiles.empty() || r.chance <= 0) return false;
+        constexpr int32_t kDirs[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+        const auto matches = [&](int32_t flips) {
+            if (((flips & 1) && !r.flip_x) || ((flips & 2) && !r.flip_y)) return false;
+            return pattern_matches(s, s.centred ? 1 : 0, cx, cy, kDirs[flips][0], kDirs[flips][1]);
+        };
+        // The chance and the noise take no part in which mirror matches: they are drawn only
+        // for a cell where one does, the costlier tests last.
+        int32_t first = 0;
+        while (first < 4 && !matches(first)) ++first;
+        if (first == 4) return false;
         if (r.chance < 1 && double(coord_random(int64_t(run_.seed) + r.uid, cx, cy, 100)) >= r.chance * 100)
             return false;
         if (r.perlin && rule_noise(int64_t(run_.seed) + r.perlin_seed, cx * r.perlin_scale, cy * r.perlin_scale,
                                    r.perlin_octaves) < 0)
             return false;
-        bool matched = false;
-        constexpr int32_t kDirs[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
-        for (int32_t flips = 0; flips < 4; ++flips) {
-            if (matched && r.break_on_match) break;
-            if (((flips & 1) && !r.flip_x) || ((flips & 2) && !r.flip_y)) continue;
-            if (!pattern_matches(r, cx, cy, kDirs[flips][0], kDirs[flips][1])) continue;
-            lay(r, cx, cy, flips, laid);
-            matched = true;
-        }
-        return matched;
+        lay(r, cx, cy, first, s.laid);
+        if (!r.break_on_match)
+            for (int32_t flips = first + 1; flips < 4; ++flips)
+                if (matches(flips)) lay(r, cx, cy, flips, s.laid);
+        return true;
     }
 
     static int32_t random_offset(const AutoRule& r, int64_t seed, int32_t cx, int32_t cy, int32_t lo, int32_t hi) {
@@ -280,9 +362,92 @@ private:
 
     const AutoLayerRun& run_;
     std::vector<int32_t> group_of_;  // by value: its group's uid (0 for none), -1 when undefined
+    std::vector<RuleState> rules_;
+    std::vector<int32_t> asked_;     // every rule's asked, each once
+    std::optional<GridCounts> counts_;
 };
 
+// A cell's tiles depend on the values its pattern reaches and on which values the 10 x 10
+// areas its pattern's corners fall in hold: whole areas, then a pattern's reach around them.
+// The first cell and the count along one axis of `size` cells.
+std::pair<int32_t, int32_t> grown(int64_t lo, int64_t n, int64_t size) {
+    const int32_t reach = kMaxPatternSize / 2;
+    const int64_t first = std::max<int64_t>(0, std::clamp<int64_t>(lo, 0, size) / kAreaSize * kAreaSize - reach);
+    const int64_t end =
+        std::min(size, (std::clamp<int64_t>(lo + n, 0, size) + kAreaSize - 1) / kAreaSize * kAreaSize + reach);
+    return {int32_t(first), int32_t(end - first)};
+}
+
+// The chunk's tiles laid again, with where each rule's begin; the runner counted its cells.
+void lay_chunk(Runner& runner, RuleChunks& k, int32_t cx, int32_t cy) {
+    const Cells cells{cx * kRuleChunkSide, cy * kRuleChunkSide, std::min(kRuleChunkSide, k.width - cx * kRuleChunkSide),
+                      std::min(kRuleChunkSide, k.height - cy * kRuleChunkSide)};
+    std::vector<RuleState>& rules = runner.rules();
+    for (RuleState& s : rules) s.laid.clear();
+    runner.lay_cells(cells);
+    size_t total = 0, laying = 0;
+    for (const RuleState& s : rules) total += s.laid.size(), laying += !s.laid.empty();
+    RuleChunk c;  // made to size: a whole run holds little beyond its tiles
+    c.tiles.reserve(total);
+    c.ranks.reserve(laying);
+    for (size_t r = 0; r < rules.size(); ++r) {
+        const std::vector<AutoTile>& laid = rules[rules.size() - 1 - r].laid;
+        if (laid.empty()) continue;
+        c.ranks.push_back({uint32_t(r), uint32_t(c.tiles.size())});
+        c.tiles.insert(c.tiles.end(), laid.begin(), laid.end());
+    }
+    const int32_t size = k.tile_size;
+    const int64_t x0 = int64_t(cells.left) * size, y0 = int64_t(cells.top) * size;
+    const int64_t x1 = int64_t(cells.left + cells.width) * size, y1 = int64_t(cells.top + cells.height) * size;
+    int64_t reach = 0;
+    for (const AutoTile& t : c.tiles)
+        reach = std::max({reach, x0 - t.x, y0 - t.y, int64_t(t.x) + size - x1, int64_t(t.y) + size - y1});
+    k.reach = std::max(k.reach, int32_t(std::min<int64_t>(reach, INT32_MAX)));
+    k.chunks[size_t(cy) * size_t(k.across()) + size_t(cx)] = std::move(c);
+}
+
+// Chunks [cx1, cx2] x [cy1, cy2] laid again.
+void lay_chunks(Runner& runner, RuleChunks& k, int32_t cx1, int32_t cy1, int32_t cx2, int32_t cy2) {
+    const int32_t left = cx1 * kRuleChunkSide, top = cy1 * kRuleChunkSide;
+    runner.count({left, top, std::min(k.width, (cx2 + 1) * kRuleChunkSide) - left,
+                  std::min(k.height, (cy2 + 1) * kRuleChunkSide) - top});
+    for (int32_t cy = cy1; cy <= cy2; ++cy)
+        for (int32_t cx = cx1; cx <= cx2; ++cx) lay_chunk(runner, k, cx, cy);
+}
+
 }  // namespace
+
+RuleChunks run_auto_rule_chunks(const AutoLayerRun& run) {
+    Runner runner(run);
+    RuleChunks k;
+    if (!runner.fits()) return k;
+    runner.prepare();
+    k.width = run.width, k.height = run.height, k.tile_size = run.rules.tile_size;
+    k.rule_count = uint32_t(runner.rules().size());
+    k.chunks.resize(size_t(k.across()) * size_t(k.down()));
+    lay_chunks(runner, k, 0, 0, k.across() - 1, k.down() - 1);
+    return k;
+}
+
+void rerun_auto_rule_chunks(const AutoLayerRun& run, const CellRect& changed, RuleChunks& chunks) {
+    Runner runner(run);
+    if (!runner.fits()) {
+        chunks = RuleChunks();
+        return;
+    }
+    runner.prepare();
+    if (chunks.width != run.width || chunks.height != run.height || chunks.tile_size != run.rules.tile_size ||
+        chunks.rule_count != runner.rules().size()) {
+        chunks = run_auto_rule_chunks(run);
+        return;
+    }
+    if (changed.empty()) return;
+    const auto [left, width] = grown(changed.x1, int64_t(changed.x2) - changed.x1 + 1, run.width);
+    const auto [top, height] = grown(changed.y1, int64_t(changed.y2) - changed.y1 + 1, run.height);
+    if (width <= 0 || height <= 0) return;
+    lay_chunks(runner, chunks, left / kRuleChunkSide, top / kRuleChunkSide, (left + width - 1) / kRuleChunkSide,
+               (top + height - 1) / kRuleChunkSide);
+}
 
 std::vector<AutoTile> run_auto_rules(const AutoLayerRun& run) {
     Runner runner(run);
@@ -297,18 +462,9 @@ std::vector<AutoTile> rerun_auto_rules(const AutoLayerRun& run, const CellRect& 
                                        const std::vector<AutoTile>& laid) {
     Runner runner(run);
     if (!runner.fits()) return {};
-    // A cell's tiles depend on the values its pattern reaches and on which values the 10 x 10
-    // areas its pattern's corners fall in hold: whole areas, then a pattern's reach around them.
-    const int32_t reach = kMaxPatternSize / 2;
-    const auto grown = [&](int64_t lo, int64_t n, int64_t size) {
-        const int64_t first = std::max<int64_t>(0, std::clamp<int64_t>(lo, 0, size) / kAreaSize * kAreaSize - reach);
-        const int64_t end =
-            std::min(size, (std::clamp<int64_t>(lo + n, 0, size) + kAreaSize - 1) / kAreaSize * kAreaSize + reach);
-        return std::pair<int32_t, int32_t>(int32_t(first), int32_t(end - first));
-    };
-    if (changed.width <= 0 || changed.height <= 0) return laid;
-    const auto [left, width] = grown(changed.left, changed.width, run.width);
-    const auto [top, height] = grown(changed.top, changed.height, run.height);
+    if (changed.empty()) return laid;
+    const auto [left, width] = grown(changed.x1, int64_t(changed.x2) - changed.x1 + 1, run.width);
+    const auto [top, height] = grown(changed.y1, int64_t(changed.y2) - changed.y1 + 1, run.height);
     if (width <= 0 || height <= 0) return laid;
     const std::vector<RuleState> rules = runner.run({left, top, width, height});
     // The old tiles are the rules' runs in reverse order, each by anchor cell: in each, the

@@ -10,6 +10,7 @@
 
 #include "map/auto_rules.h"
 #include "map/map_objects.h"
+#include "map/rule_chunks.h"
 
 enum class LayerKind : uint8_t { Tiles, Objects, IntGrid, Auto };
 
@@ -24,12 +25,23 @@ struct Layer {
     int32_t seed = 0;                // of the rules' chances and noise
     std::vector<int32_t> optional_groups;  // the uids of the optional rule groups turned on
     std::vector<AutoTile> output;    // what the rules laid, in drawing order (the first beneath)
+    // The same while the editor keeps it up to date, by chunks (edit/rule_refresh): then
+    // `output` is empty, or their flat list as a save leaves it.
+    RuleChunks chunks;
 };
+
+// What the rules laid, however it is kept.
+inline bool same_output(const Layer& a, const Layer& b) {
+    if (a.chunks.empty() && b.chunks.empty()) return a.output == b.output;
+    if (!a.chunks.empty() && !b.chunks.empty()) return a.chunks == b.chunks;
+    return (a.chunks.empty() ? a.output : flat_rule_tiles(a.chunks)) ==
+           (b.chunks.empty() ? b.output : flat_rule_tiles(b.chunks));
+}
 
 inline bool operator==(const Layer& a, const Layer& b) {
     return a.kind == b.kind && a.name == b.name && a.visible == b.visible && a.objects == b.objects &&
            a.values == b.values && a.rules == b.rules && a.source == b.source && a.seed == b.seed &&
-           a.optional_groups == b.optional_groups && a.output == b.output;
+           a.optional_groups == b.optional_groups && same_output(a, b);
 }
 inline bool operator!=(const Layer& a, const Layer& b) { return !(a == b); }
 

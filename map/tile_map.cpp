@@ -46,6 +46,7 @@ bool TileMap::set_size(int new_layers, int new_width, int new_height) {
     for (Layer& l : stack) {
         if (l.kind == LayerKind::IntGrid) l.values.resize(std::size_t(width) * std::size_t(height));
         if (moved) l.output.clear();
+        if (moved) l.chunks = RuleChunks();
     }
     return true;
 }

@@ -41,17 +41,35 @@ void draw_faded_tile(BITMAP* target, BITMAP* sheet, const AutoTile& t, int zoom,
     destroy_bitmap(scratch);
 }
 
-void draw_output(BITMAP* target, const Layer& layer, BITMAP* sheet, int32_t sx, int32_t sy, int zoom) {
+void draw_output_tile(BITMAP* target, const AutoTile& t, BITMAP* sheet, int32_t sx, int32_t sy, int zoom) {
     const int side = kViewTileSize / zoom;
-    for (const AutoTile& t : layer.output) {
-        if (!tile_on_sheet(t.tile, kViewTileSize) || t.alpha <= 0) continue;
-        const int64_t x = view_pixel(t.x, sx, zoom), y = view_pixel(t.y, sy, zoom);
-        if (x + side <= 0 || y + side <= 0 || x >= target->w || y >= target->h) continue;
-        if (t.alpha >= 1)
-            draw_tile(target, sheet, t.tile, zoom, t.flips, int(x), int(y));
-        else
-            draw_faded_tile(target, sheet, t, zoom, int(x), int(y));
+    if (!tile_on_sheet(t.tile, kViewTileSize) || t.alpha <= 0) return;
+    const int64_t x = view_pixel(t.x, sx, zoom), y = view_pixel(t.y, sy, zoom);
+    if (x + side <= 0 || y + side <= 0 || x >= target->w || y >= target->h) return;
+    if (t.alpha >= 1)
+        draw_tile(target, sheet, t.tile, zoom, t.flips, int(x), int(y));
+    else
+        draw_faded_tile(target, sheet, t, zoom, int(x), int(y));
+}
+
+int64_t floor_over(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Kept by chunks, only those whose tiles can reach the view are visited: their cells, grown by
+// how far any chunk's tiles lie past its cells, overlap what the target shows.
+void draw_output(BITMAP* target, const Layer& layer, BITMAP* sheet, int32_t sx, int32_t sy, int zoom) {
+    const auto each = [&](const AutoTile& t) { draw_output_tile(target, t, sheet, sx, sy, zoom); };
+    const RuleChunks& k = layer.chunks;
+    if (k.empty()) {
+        for (const AutoTile& t : layer.output) each(t);
+        return;
     }
+    const int64_t span = int64_t(kRuleChunkSide) * std::max(1, k.tile_size);
+    const int64_t margin = int64_t(k.reach) + kViewTileSize;
+    const int64_t cx1 = floor_over(int64_t(sx) - margin, span), cy1 = floor_over(int64_t(sy) - margin, span);
+    const int64_t cx2 = floor_over(int64_t(sx) + int64_t(target->w) * zoom + margin, span);
+    const int64_t cy2 = floor_over(int64_t(sy) + int64_t(target->h) * zoom + margin, span);
+    const auto clip = [](int64_t v, int32_t n) { return int32_t(std::clamp<int64_t>(v, -1, n)); };
+    visit_rule_chunks(k, clip(cx1, k.across()), clip(cy1, k.down()), clip(cx2, k.across()), clip(cy2, k.down()), each);
 }
 
 void draw_values(BITMAP* target, const TileMap& map, const Layer& grid, const GridLook& look, int32_t sx,

@@ -18,9 +18,10 @@ struct GridLook {
     bool values = false;
 };
 
-// The layer at stack place `place`: its output in drawing order, each tile with its flips at
-// its own pixel position (off the grid where the rules put it), a tile of alpha below 1 drawn
-// through a 4x4 ordered dither of that share of its pixels; then, for a grid with `look.values`,
+// The layer at stack place `place`: its output in drawing order (of its chunks, Layer::chunks,
+// only those whose tiles can reach the target), each tile with its flips at its own pixel
+// position (off the grid where the rules put it), a tile of alpha below 1 drawn through a 4x4
+// ordered dither of that share of its pixels; then, for a grid with `look.values`,
 // every cell of a value other than 0 in its value's colour over half its pixels in the same
 // dither, so the art beneath shows through. Tiles off the sheet are skipped.
 void draw_rule_layer(BITMAP* target, const TileMap& map, size_t place, BITMAP* sheet, int32_t sx, int32_t sy,

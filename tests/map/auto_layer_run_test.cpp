@@ -275,26 +275,42 @@ TEST(AutoLayerRun, LaysWhatLdtksTwoPassesLayOnRandomGridsAndRules) {
         const RandomLayer l(rng, 15);
         const std::vector<AutoTile> expected = Reference{l.run()}.laid();
         ASSERT_EQ(run_auto_rules(l.run()), expected);
+        ASSERT_EQ(flat_rule_tiles(run_auto_rule_chunks(l.run())), expected);
         total += expected.size();
     }
     EXPECT_GT(total, 2000u);  // the rounds lay enough to mean something
 }
 
-// Painting a rectangle and running only what it reaches gives what a whole run gives.
+// Painting a rectangle and running only what it reaches gives what a whole run gives, kept
+// whole or by chunks (of which any block of chunks holds the whole list's tiles anchored there,
+// in its order); grids past a chunk's side so that tiles of neighbours interleave.
 TEST(AutoLayerRun, ARerunAfterAChangeLaysWhatAWholeRunLays) {
     std::mt19937 rng(1812);
     for (int round = 0; round < 150; ++round) {
         SCOPED_TRACE(round);
-        RandomLayer l(rng, 32);
+        RandomLayer l(rng, 40);
         std::vector<AutoTile> laid = run_auto_rules(l.run());
+        RuleChunks chunks = run_auto_rule_chunks(l.run());
         for (int edit = 0; edit < 4; ++edit) {
-            const CellRect r{int32_t(rng() % uint32_t(l.width)), int32_t(rng() % uint32_t(l.height)),
-                             int32_t(rng() % 4) + 1, int32_t(rng() % 3) + 1};
+            const int32_t x1 = int32_t(rng() % uint32_t(l.width)), y1 = int32_t(rng() % uint32_t(l.height));
+            const CellRect r{x1, y1, x1 + int32_t(rng() % 4), y1 + int32_t(rng() % 3)};
             const uint16_t v = uint16_t(rng() % 4);
-            for (int32_t y = r.top; y < std::min(l.height, r.top + r.height); ++y)
-                for (int32_t x = r.left; x < std::min(l.width, r.left + r.width); ++x) l.values[size_t(y * l.width + x)] = v;
+            for (int32_t y = r.y1; y <= std::min(l.height - 1, r.y2); ++y)
+                for (int32_t x = r.x1; x <= std::min(l.width - 1, r.x2); ++x) l.values[size_t(y * l.width + x)] = v;
+            const std::vector<AutoTile> whole = run_auto_rules(l.run());
             laid = rerun_auto_rules(l.run(), r, laid);
-            ASSERT_EQ(laid, run_auto_rules(l.run())) << "edit " << edit;
+            ASSERT_EQ(laid, whole) << "edit " << edit;
+            rerun_auto_rule_chunks(l.run(), r, chunks);
+            ASSERT_EQ(flat_rule_tiles(chunks), whole) << "edit " << edit;
+            const int32_t cx1 = int32_t(rng() % uint32_t(chunks.across())), cy1 = int32_t(rng() % uint32_t(chunks.down()));
+            const int32_t cx2 = cx1 + int32_t(rng() % 2), cy2 = cy1 + int32_t(rng() % 2);
+            std::vector<AutoTile> block, want;
+            visit_rule_chunks(chunks, cx1, cy1, cx2, cy2, [&](const AutoTile& t) { block.push_back(t); });
+            for (const AutoTile& t : whole) {
+                const int32_t cx = t.cell % l.width / kRuleChunkSide, cy = t.cell / l.width / kRuleChunkSide;
+                if (cx >= cx1 && cx <= cx2 && cy >= cy1 && cy <= cy2) want.push_back(t);
+            }
+            ASSERT_EQ(block, want) << "edit " << edit;
         }
     }
 }

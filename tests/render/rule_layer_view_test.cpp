@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <tuple>
+
 #include "map/tile_flips.h"
 #include "platform/display.h"
 #include "render/map_view.h"
@@ -80,5 +83,57 @@ TEST_F(RuleLayerView, ValuesShowAsTheirColoursWhenAsked) {
             for (int x = 32; x < 48; ++x)
                 ASSERT_EQ(pixel(x, y), c.values && c.visible && dither_shows(0.5f, x, y) ? red : kBackground);
         EXPECT_EQ(pixel(31, 16), kBackground);
+    }
+}
+
+// Kept by chunks, the view draws what the whole list draws, pixel for pixel, wherever it lies
+// and however zoomed: tiles moved off their cells or into a neighbour's chunk included.
+TEST_F(RuleLayerView, ChunksDrawWhatTheirWholeListDraws) {
+    std::mt19937 rng(77);
+    RuleChunks k;
+    k.width = map.width, k.height = map.height;
+    k.chunks.resize(size_t(k.across()) * size_t(k.down()));
+    for (int32_t cell = 0; cell < map.width * map.height; cell += 1 + int32_t(rng() % 5)) {
+        const int32_t cx = cell % map.width, cy = cell / map.width;
+        RuleChunk& c = k.chunks[size_t(cy / kRuleChunkSide * k.across() + cx / kRuleChunkSide)];
+        for (uint32_t rank = uint32_t(rng() % 2); rank < 3; rank += 1 + uint32_t(rng() % 2)) {
+            AutoTile t{cx * 16 + int32_t(rng() % 61) - 30, cy * 16 + int32_t(rng() % 61) - 30, int32_t(rng() % 400),
+                       uint8_t(rng() % 2 ? kFlipHorizontal : 0), 1, int32_t(rank), cell};
+            k.reach = std::max(k.reach, 30 + 16);
+            c.tiles.push_back(t);
+            c.ranks.push_back({rank, uint32_t(c.tiles.size() - 1)});
+        }
+    }
+    // The ranks of each chunk rising, each its tiles in cell order.
+    for (RuleChunk& c : k.chunks) {
+        std::vector<AutoTile> sorted;
+        c.ranks.clear();
+        for (uint32_t rank = 0; rank < 3; ++rank) {
+            const size_t first = sorted.size();
+            for (const AutoTile& t : c.tiles)
+                if (uint32_t(t.rule) == rank) sorted.push_back(t);
+            if (sorted.size() > first) c.ranks.push_back({rank, uint32_t(first)});
+        }
+        c.tiles = sorted;
+    }
+    const std::vector<AutoTile> flat = flat_rule_tiles(k);
+    ASSERT_GT(flat.size(), 500u);
+    for (const auto& [sx, sy, zoom] : {std::tuple{0, 0, 1}, {300, 170, 1}, {-40, 500, 2}, {8, 8, 4}, {700, 700, 1}}) {
+        SCOPED_TRACE(testing::Message() << sx << "," << sy << " zoom " << zoom);
+        grid().chunks = k;
+        grid().output.clear();
+        clear_to_color(buffer, kBackground);
+        draw_layers(buffer, map, tile_sheet(), sx, sy, zoom);
+        BITMAP* chunked = create_bitmap_ex(8, buffer->w, buffer->h);
+        blit(buffer, chunked, 0, 0, 0, 0, buffer->w, buffer->h);
+        grid().chunks = RuleChunks();
+        grid().output = flat;
+        clear_to_color(buffer, kBackground);
+        draw_layers(buffer, map, tile_sheet(), sx, sy, zoom);
+        int differ = 0;
+        for (int y = 0; y < buffer->h; ++y)
+            for (int x = 0; x < buffer->w; ++x) differ += getpixel(buffer, x, y) != getpixel(chunked, x, y);
+        destroy_bitmap(chunked);
+        EXPECT_EQ(differ, 0);
     }
 }

@@ -84,28 +84,6 @@ const Sample& sample() {
 const std::vector<int32_t> kNoGroups;
 const std::vector<bool> kOpaque(4096, true);
 
-void BM_WholeRun(benchmark::State& st) {
-    const int32_t side = int32_t(st.range(0));
-    const std::vector<uint16_t> values = sample().grid(side);
-    for (auto _ : st)
-        benchmark::DoNotOptimize(run_auto_rules({sample().rules, values, side, side, 1234, kNoGroups, kOpaque}));
-}
-
-void BM_RerunAfterPaint(benchmark::State& st) {
-    const int32_t side = int32_t(st.range(0));
-    std::vector<uint16_t> values = sample().grid(side);
-    std::vector<AutoTile> laid = run_auto_rules({sample().rules, values, side, side, 1234, kNoGroups, kOpaque});
-    uint16_t v = 0;
-    for (auto _ : st) {
-        const CellRect r{side / 2, side / 2, side / 2 + 2, side / 2 + 2};
-        v = uint16_t(v == 1 ? 0 : 1);
-        for (int32_t y = r.y1; y <= r.y2; ++y)
-            for (int32_t x = r.x1; x <= r.x2; ++x) values[size_t(y) * size_t(side) + size_t(x)] = v;
-        laid = rerun_auto_rules({sample().rules, values, side, side, 1234, kNoGroups, kOpaque}, r, laid);
-        benchmark::DoNotOptimize(laid.data());
-    }
-}
-
 // A document whose one grid, of the sample tiled out, the rules lay.
 struct GridDocument {
     Document d;
@@ -184,8 +162,6 @@ void print_lay_memory(int32_t side) {
                 peak / held, 2);
 }
 
-BENCHMARK(BM_WholeRun)->Arg(64)->ArgName("side")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RerunAfterPaint)->Arg(1024)->ArgName("side")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stroke)->Arg(64)->Arg(4096)->ArgName("side")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeLay)->Arg(1000)->ArgName("side")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LoadMap)->Args({1000, 1000, 4})->ArgNames({"w", "h", "layers"})->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -198,8 +174,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, INT32_MAX);
     const int status = run_with_ratios(argc, argv,
-                                       {{"BM_RerunAfterPaint/side:1024", "BM_WholeRun/side:64", 1.0},
-                                        {"BM_Stroke/side:4096", "BM_Stroke/side:64", 1.2},
+                                       {{"BM_Stroke/side:4096", "BM_Stroke/side:64", 1.2},
                                         {"BM_WholeLay/side:1000", "BM_LoadMap/w:1000/h:1000/layers:4", 3}});
     print_lay_memory(1000);
     return status;

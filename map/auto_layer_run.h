@@ -23,13 +23,6 @@ struct AutoLayerRun {
 
 std::vector<AutoTile> run_auto_rules(const AutoLayerRun& run);
 
-// The same after the values in `changed` changed, given what the run laid before: only the
-// cells the change can reach are run again. `laid` must be run_auto_rules' (or this) for the
-// same rules, seed, groups and tiles over the grid as it was; when it plainly is not, all is
-// run anew.
-std::vector<AutoTile> rerun_auto_rules(const AutoLayerRun& run, const CellRect& changed,
-                                       const std::vector<AutoTile>& laid);
-
 // The same kept by chunks, as the editor keeps it while the grid is edited.
 RuleChunks run_auto_rule_chunks(const AutoLayerRun& run);
 // After the values in `changed` changed: only the chunks the change can reach are laid again,

@@ -282,14 +282,13 @@ TEST(AutoLayerRun, LaysWhatLdtksTwoPassesLayOnRandomGridsAndRules) {
 }
 
 // Painting a rectangle and running only what it reaches gives what a whole run gives, kept
-// whole or by chunks (of which any block of chunks holds the whole list's tiles anchored there,
+// by chunks (of which any block of chunks holds the whole list's tiles anchored there,
 // in its order); grids past a chunk's side so that tiles of neighbours interleave.
 TEST(AutoLayerRun, ARerunAfterAChangeLaysWhatAWholeRunLays) {
     std::mt19937 rng(1812);
     for (int round = 0; round < 150; ++round) {
         SCOPED_TRACE(round);
         RandomLayer l(rng, 40);
-        std::vector<AutoTile> laid = run_auto_rules(l.run());
         RuleChunks chunks = run_auto_rule_chunks(l.run());
         for (int edit = 0; edit < 4; ++edit) {
             const int32_t x1 = int32_t(rng() % uint32_t(l.width)), y1 = int32_t(rng() % uint32_t(l.height));
@@ -298,8 +297,6 @@ TEST(AutoLayerRun, ARerunAfterAChangeLaysWhatAWholeRunLays) {
             for (int32_t y = r.y1; y <= std::min(l.height - 1, r.y2); ++y)
                 for (int32_t x = r.x1; x <= std::min(l.width - 1, r.x2); ++x) l.values[size_t(y * l.width + x)] = v;
             const std::vector<AutoTile> whole = run_auto_rules(l.run());
-            laid = rerun_auto_rules(l.run(), r, laid);
-            ASSERT_EQ(laid, whole) << "edit " << edit;
             rerun_auto_rule_chunks(l.run(), r, chunks);
             ASSERT_EQ(flat_rule_tiles(chunks), whole) << "edit " << edit;
             const int32_t cx1 = int32_t(rng() % uint32_t(chunks.across())), cy1 = int32_t(rng() % uint32_t(chunks.down()));

@@ -1999,8 +1999,9 @@ std::string output_of(const std::string& exe, const std::string& args) {
 std::string run_tool(const std::string& args) { return output_of(TILEMAP_TOOL_PATH, args); }
 
 // A 15x12 map whose grid takes the rule layer "runs" over an empty tile layer: a stroke
-// painted next to a run lays that run's left end anew, Ctrl+S saves what the tool lays for the
-// saved values, one Ctrl+Z takes the whole stroke back, and the loader reads the laid tiles.
+// painted next to a run lays that run's left end anew, the saved file holds what `tilemap-tool
+// rules` lays for its values, one Ctrl+Z takes the whole stroke back, and the loader reads the
+// laid tiles as the file has them.
 TEST_F(ToolsE2E, PaintingAGridLaysTheRulesArtOneUndoAStrokeAndTheLoaderReadsIt) {
     const std::string q = "'" + dir.path() + "/";
     ASSERT_EQ(run_tool("sheet --extract '" + std::string(DATA_DAT_PATH) + "' -o " + q + "sheet.png'"), "");

@@ -1933,4 +1933,138 @@ TEST_F(WindowE2E, AtSixtyFramesAHeldArrowScrollsAboutSixtyTilesAndTheIdleEditorU
     quit();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Integer grids: the rules lay the art again as a grid is painted
+
+// A run of value 1 gets sand at its left end and water after it.
+constexpr const char* kRunRules =
+    "tilemap-rules 1\n"
+    "layer \"runs\" 16\n"
+    "  value 1 \"rock\" #808080\n"
+    "  group 1 \"runs\"\n"
+    "    rule 1\n"
+    "       .  .  .\n"
+    "      -1  1  .\n"
+    "       .  .  .\n"
+    "      tiles 30\n"
+    "    rule 2\n"
+    "      1\n"
+    "      tiles 45\n"
+    "end\n";
+
+// A `laid` record's fields: layer, x, y, tile, flips, alpha, rule, cell.
+using LaidTile = std::tuple<int, int, int, int, int, double, int, int>;
+
+std::vector<LaidTile> laid_records(const std::string& text) {
+    std::vector<LaidTile> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("laid ", 0) != 0) continue;
+        std::istringstream f(line.substr(5));
+        LaidTile t;
+        auto& [l, px, py, tile, flips, alpha, rule, cell] = t;
+        if (f >> l >> px >> py >> tile >> flips >> alpha >> rule >> cell) out.push_back(t);
+        else out.push_back({-1, 0, 0, 0, 0, 0, 0, 0});  // shows as a difference
+    }
+    return out;
+}
+
+std::string lines_of(const std::string& text, const std::string& start) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(start, 0) == 0) out += line + "\n";
+    return out;
+}
+
+// The view's cells as the laid tiles of a map 16 pixels a cell, scrolled to 0.
+std::vector<CellTile> laid_cells(const std::vector<LaidTile>& laid) {
+    std::vector<CellTile> out;
+    for (const auto& [l, px, py, tile, flips, alpha, rule, cell] : laid) out.push_back({px / kTs, py / kTs, tile, uint8_t(flips)});
+    return out;
+}
+
+// What a program printed on both streams, and "[failed]" after it when it did not end with 0.
+std::string output_of(const std::string& exe, const std::string& args) {
+    const std::string command = exe + " " + args + " 2>&1";
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[512];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        if (pclose(p) != 0) out += "[failed]";
+    }
+    return out;
+}
+
+std::string run_tool(const std::string& args) { return output_of(TILEMAP_TOOL_PATH, args); }
+
+// A 15x12 map whose grid takes the rule layer "runs" over an empty tile layer: a stroke
+// painted next to a run lays that run's left end anew, the saved file holds what `tilemap-tool
+// rules` lays for its values, one Ctrl+Z takes the whole stroke back, and the loader reads the
+// laid tiles as the file has them.
+TEST_F(ToolsE2E, PaintingAGridLaysTheRulesArtOneUndoAStrokeAndTheLoaderReadsIt) {
+    const std::string q = "'" + dir.path() + "/";
+    ASSERT_EQ(run_tool("sheet --extract '" + std::string(DATA_DAT_PATH) + "' -o " + q + "sheet.png'"), "");
+    ASSERT_TRUE(e2e::write_file(dir / "sheet.rules", kRunRules));
+    ASSERT_EQ(run_tool("sheet " + q + "sheet.png' -o " + q + "data.dat'"), "");
+
+    constexpr int kW = 15, kH = 12;
+    std::string values = "values 1";
+    for (int i = 0; i < kW * kH; ++i) values += i == 4 * kW + 5 || i == 4 * kW + 6 ? " 1" : " 0";
+    ASSERT_TRUE(e2e::write_file(dir / "ruled.map", map_file(kW, kH, 1, {}) + "\ntilemap-layers 1\ntiles shown \"\"\n"
+                                                   "grid shown \"ground\" \"runs\" 0\n" + values + "\nend\n"));
+    ASSERT_EQ(run_tool("rules " + q + "ruled.map' --data " + q + "data.dat'"), "");
+    const std::string before = e2e::read_file(dir / "ruled.map").value_or("");
+    const std::vector<CellTile> initial = laid_cells(laid_records(before));
+    ASSERT_EQ(initial.size(), 2u) << before;
+
+    ASSERT_NO_FATAL_FAILURE(launch(false, {}, {"ruled.map"}));
+    ASSERT_SCREEN(check_welcome);
+    park();
+    x.tap("Return");
+    ASSERT_SCREEN(check_panels);
+    x.tap("i");  // the values' colours off: the view shows the laid art alone
+    ASSERT_EQ(wait_view(initial), "");
+    x.tap("l");
+    ASSERT_SCREEN([](const Shot& s) { return s.rgb_at(221, 14) == 0xffffff ? "" : "no layers screen"; });
+    x.click(100, 19);  // the top row: the grid
+    x.tap("Return");
+    park();
+    ASSERT_EQ(wait_view(initial), "");
+
+    drag_row(2, 4, 4);  // value 1 on cells 2..4 of row 4: the run now starts at 2
+    std::vector<CellTile> painted = {{2, 4, 30}};
+    for (int cx = 3; cx <= 6; ++cx) painted.push_back({cx, 4, 45});
+    ASSERT_EQ(wait_view(painted), "");
+
+    const auto saved_over = [&](const std::string& old) {
+        for (int i = 0; i < kFilePolls; ++i, e2e::sleep_s(0.03))
+            if (auto text = e2e::read_file(dir / "ruled.map"); text && *text != old) return *text;
+        return old;
+    };
+    ASSERT_NO_FATAL_FAILURE(save_as("ruled.map"));
+    const std::string stroke = saved_over(before);
+    ASSERT_NE(stroke, before) << "Ctrl+S wrote nothing";
+    std::vector<LaidTile> laid = laid_records(stroke);
+    std::set<std::tuple<int, int, int>> got, want;
+    for (const CellTile& c : laid_cells(laid)) got.insert({c.cx, c.cy, c.tile});
+    for (const CellTile& c : painted) want.insert({c.cx, c.cy, c.tile});
+    EXPECT_EQ(got, want) << stroke;
+    ASSERT_TRUE(e2e::write_file(dir / "stroke.map", stroke));
+    ASSERT_EQ(run_tool("rules " + q + "stroke.map' --data " + q + "data.dat' -o " + q + "relaid.map'"), "");
+    EXPECT_EQ(laid, laid_records(e2e::read_file(dir / "relaid.map").value_or(""))) << "the editor's laid tiles are not the tool's";
+
+    x.chord("Control_L", "z");
+    ASSERT_EQ(wait_view(initial), "");
+    ASSERT_NO_FATAL_FAILURE(save_as("ruled.map"));
+    const std::string undone = saved_over(stroke);
+    ASSERT_NE(undone, stroke) << "the second Ctrl+S wrote nothing";
+    EXPECT_EQ(lines_of(undone, "laid "), lines_of(before, "laid "));
+    EXPECT_EQ(lines_of(undone, "values "), lines_of(before, "values "));
+    quit();
+
+    const std::string loaded = output_of(LOADED_TILES_PATH, q + "stroke.map'");
+    EXPECT_EQ(laid_records(loaded), laid) << loaded;
+}
+
 }  // namespace
